@@ -1,0 +1,105 @@
+#include "RecordGenerator.h"
+
+#include "core/ScheduleFile.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// A small, fixed generator so the list is the same on every machine.
+class Sequence {
+public:
+    explicit Sequence(unsigned seed) : m_state(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+    quint32 next()
+    {
+        m_state ^= m_state >> 12;
+        m_state ^= m_state << 25;
+        m_state ^= m_state >> 27;
+        return quint32((m_state * 0x2545F4914F6CDD1DULL) >> 32);
+    }
+    int below(int n) { return int(next() % quint32(n)); }
+
+private:
+    quint64 m_state;
+};
+
+// Words of everyday office work; summaries are strung together from them.
+const std::array<const char16_t *, 40> kWords{
+    u"交",   u"季度", u"报表", u"晨会", u"例会", u"周报", u"客户", u"回访", u"合同", u"审核",
+    u"缴纳", u"房租", u"水电", u"网费", u"年终", u"总结", u"检查", u"设备", u"维护", u"培训",
+    u"项目", u"进度", u"汇报", u"预算", u"采购", u"发票", u"报销", u"整理", u"档案", u"会议",
+    u"纪要", u"提交", u"材料", u"联系", u"供应商", u"安排", u"出差", u"体检", u"生日", u"准备",
+};
+const std::array<const char16_t *, 6> kSeparators{u"，", u",", u"、", u"：", u" ", u"（备注）"};
+const std::array<const char *, 3> kMarks{"明天再办", "已转交", "待确认"};
+
+QString summaryOf(Sequence &seq)
+{
+    // Mostly short texts, some up to 40 characters.
+    const int length = 10 + std::min(seq.below(31), seq.below(31));
+    QString text;
+    while (text.size() < length) {
+        if (!text.isEmpty() && seq.below(6) == 0)
+            text += QString::fromUtf16(kSeparators[size_t(seq.below(int(kSeparators.size())))]);
+        else if (seq.below(12) == 0)
+            text += QString::number(seq.below(1000));
+        else
+            text += QString::fromUtf16(kWords[size_t(seq.below(int(kWords.size())))]);
+    }
+    text.truncate(length);
+    return text;
+}
+
+QString dateSpecOf(Sequence &seq)
+{
+    const int kind = seq.below(20);
+    if (kind < 8)
+        return QStringLiteral("%1-%2").arg(1 + seq.below(12), 2, 10, QLatin1Char('0')).arg(1 + seq.below(31), 2, 10,
+                                                                                        QLatin1Char('0'));
+    if (kind < 10)
+        return QStringLiteral("每天");
+    if (kind < 15)
+        return QStringLiteral("每周%1").arg(1 + seq.below(7));
+    return QStringLiteral("每月%1日").arg(1 + seq.below(30), 2, 10, QLatin1Char('0'));
+}
+
+QString settingOf(Sequence &seq)
+{
+    const int pick = seq.below(20);
+    if (pick < 8)
+        return ReminderSettings::onTheDay;
+    if (pick < 11)
+        return ReminderSettings::oneDayEarly;
+    if (pick < 14)
+        return ReminderSettings::twoDaysEarly;
+    if (pick < 16)
+        return ReminderSettings::threeDaysEarly;
+    if (pick < 19)
+        return ReminderSettings::workDone;
+    return QString::fromUtf8(kMarks[size_t(seq.below(int(kMarks.size())))]);
+}
+
+} // namespace
+
+QList<ScheduleRecord> generateRecords(int count, unsigned seed)
+{
+    Sequence seq(seed);
+    QList<ScheduleRecord> records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        ScheduleRecord record;
+        record.dateSpec = dateSpecOf(seq);
+        record.time = QStringLiteral("%1:%2").arg(seq.below(24), 2, 10, QLatin1Char('0')).arg(seq.below(12) * 5, 2, 10,
+                                                                                            QLatin1Char('0'));
+        record.summary = summaryOf(seq);
+        record.reminderSetting = settingOf(seq);
+        records.append(std::move(record));
+    }
+    return records;
+}
+
+bool writeScheduleFile(const QString &folder, const QList<ScheduleRecord> &records)
+{
+    return ScheduleFile(folder).rewriteAll(records).ok();
+}

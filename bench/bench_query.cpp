@@ -1,0 +1,46 @@
+#include "RecordGenerator.h"
+#include "core/PeriodSelection.h"
+#include "core/ScheduleFile.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+// A query as the button runs it: read the whole data file, then keep the records
+// the period lists, in file order. Nothing is cached between iterations.
+namespace {
+
+constexpr int kRecordCount = 32767;
+
+void queryFromFile(benchmark::State &state, QueryPeriod period)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid() || !writeScheduleFile(folder.path(), generateRecords(kRecordCount))) {
+        state.SkipWithError("cannot write the data file");
+        return;
+    }
+    const ScheduleFile file(folder.path());
+    const QDate reference(2025, 6, 30); // a Monday whose week runs into July
+    const int currentYear = reference.year();
+
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        QList<ScheduleRecord> rows;
+        if (file.exists())
+            rows = selectRecords(period, reference, currentYear, file.readAll().records);
+        listed = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["listed"] = double(listed);
+}
+
+[[maybe_unused]] const bool registered = [] {
+    benchmark::RegisterBenchmark("BM_Query/Today/32767", queryFromFile, QueryPeriod::Today)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Query/ThisWeek/32767", queryFromFile, QueryPeriod::ThisWeek)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Query/ThisMonth/32767", queryFromFile, QueryPeriod::ThisMonth)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace

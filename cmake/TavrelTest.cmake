@@ -1,0 +1,14 @@
+# tavrel_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [GUI] [ARGS ...])
+# One Qt Test executable per unit. GUI tests run on the offscreen platform.
+function(tavrel_add_test)
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tavrel_test_support Qt6::Test)
+  target_compile_definitions(${T_NAME} PRIVATE
+    TAVREL_FIXTURES_DIR="${TAVREL_SOURCE_ROOT}/../shared/fixtures"
+    TAVREL_TEST_DATA_DIR="${TAVREL_SOURCE_ROOT}/tests/data")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(T_GUI)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()

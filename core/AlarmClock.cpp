@@ -1,0 +1,98 @@
+#include "core/AlarmClock.h"
+
+#include <utility>
+
+namespace {
+
+int minuteOfDay(QTime time)
+{
+    return time.hour() * 60 + time.minute();
+}
+
+// Minutes counted along the calendar, so that gaps across midnight are measured too.
+qint64 minuteIndex(const QDateTime &moment)
+{
+    return moment.date().toJulianDay() * 1440 + minuteOfDay(moment.time());
+}
+
+// Marks the message as open for as long as the box is shown.
+class MessageOpen {
+public:
+    explicit MessageOpen(bool &open) : m_open(open) { m_open = true; }
+    ~MessageOpen() { m_open = false; }
+    MessageOpen(const MessageOpen &) = delete;
+    MessageOpen &operator=(const MessageOpen &) = delete;
+
+private:
+    bool &m_open;
+};
+
+} // namespace
+
+AlarmClock::AlarmClock(const GridModel &grid, const Clock &clock, ShowMessage showMessage)
+    : m_grid(grid), m_clock(clock), m_showMessage(std::move(showMessage))
+{
+}
+
+QString AlarmClock::entryText(const QString &dateSpec, const QString &time, const QString &summary)
+{
+    return QStringLiteral("\r\n\r\n") + dateSpec + QStringLiteral(" 时间 ") + time + QStringLiteral("\r\nTavrel：") +
+           summary;
+}
+
+QString AlarmClock::titleText(QTime now)
+{
+    return QStringLiteral("特别提醒：现在是 ") + now.toString(QStringLiteral("HH:mm:ss")) +
+           QStringLiteral("，设定的Tavrel时间到了！");
+}
+
+QString AlarmClock::minuteMarker(QTime time)
+{
+    return time.toString(QStringLiteral("HH:mm"));
+}
+
+int AlarmClock::firstMinuteToScan(const QDateTime &now) const
+{
+    const int current = minuteOfDay(now.time());
+    // One minute after the last tick's is the ordinary step; a backward change
+    // of the clock announces nothing extra.
+    if (!m_lastTick.isValid() || minuteIndex(now) - minuteIndex(m_lastTick) <= 1)
+        return current;
+    // Minutes skipped within today; after a change of day, from midnight.
+    return m_lastTick.date() == now.date() ? minuteOfDay(m_lastTick.time()) + 1 : 0;
+}
+
+QString AlarmClock::dueEntries(QDate today, int firstMinute, int lastMinute) const
+{
+    QString text;
+    const int rows = m_grid.rowCount();
+    for (int r = 1; r < rows; ++r) {
+        const AlarmKey &key = m_grid.alarmKey(r);
+        // The minute test is a compare of two numbers; the day test follows for the few that pass.
+        if (key.minuteOfDay < firstMinute || key.minuteOfDay > lastMinute || !alarmDayMatches(key, today))
+            continue;
+        text += entryText(m_grid.text(r, 0), m_grid.text(r, 1), m_grid.text(r, 2));
+    }
+    return text;
+}
+
+void AlarmClock::checkAlarms()
+{
+    if (m_paused || m_messageOpen)
+        return;
+    const QDateTime now = m_clock.now();
+    const int firstMinute = firstMinuteToScan(now);
+    m_lastTick = now;
+
+    const QString text = dueEntries(now.date(), firstMinute, minuteOfDay(now.time()));
+    if (text.isEmpty() || (now.date() == m_lastAlarmDay && minuteMarker(now.time()) == m_lastAlarmMinute))
+        return;
+    {
+        const MessageOpen open(m_messageOpen);
+        m_showMessage(titleText(now.time()), text);
+    }
+    // The marker is the minute in which the box was closed.
+    const QDateTime closed = m_clock.now();
+    m_lastAlarmMinute = minuteMarker(closed.time());
+    m_lastAlarmDay = closed.date();
+}

@@ -1,0 +1,103 @@
+#include "core/AlarmRule.h"
+
+#include "core/TextRules.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kEveryDay = QStringLiteral("每天");
+const QString kEveryWeek = QStringLiteral("每周");
+const QString kEveryMonth = QStringLiteral("每月");
+
+// A leadingValue that is a whole number in [low, high], or -1.
+int wholeIn(double value, int low, int high)
+{
+    if (value < low || value > high || std::floor(value) != value)
+        return -1;
+    return static_cast<int>(value);
+}
+
+// Hours from the first two characters, minutes from the last two.
+int minuteOfDayOf(QStringView time)
+{
+    const int hour = wholeIn(leadingValue(time.left(2)), 0, 23);
+    const int minute = wholeIn(leadingValue(time.right(2)), 0, 59);
+    return hour < 0 || minute < 0 ? -1 : hour * 60 + minute;
+}
+
+void readAlarmDays(QStringView dateSpec, AlarmKey &key)
+{
+    if (startsWithAscii(dateSpec)) {
+        // A leap year admits every month and day that any year has; a 02-29
+        // then matches only in a year that has that day, as today is never
+        // 02-29 in a common year.
+        if (const auto date = calendarDateOf(dateSpec, 2000)) {
+            key.days = AlarmDays::FixedDate;
+            key.month = static_cast<unsigned char>(date->month());
+            key.day = static_cast<unsigned char>(date->day());
+        }
+        return;
+    }
+    if (dateSpec == kEveryDay) {
+        key.days = AlarmDays::EveryDay;
+        return;
+    }
+    const QStringView head = dateSpec.left(2);
+    if (head == kEveryWeek) {
+        // The last character must be the weekday's own digit, 1 (Monday) to 7.
+        const QChar last = dateSpec.back();
+        if (last >= u'1' && last <= u'7') {
+            key.days = AlarmDays::Weekly;
+            key.day = static_cast<unsigned char>(last.unicode() - u'0');
+        }
+        return;
+    }
+    if (head == kEveryMonth) {
+        const int day = wholeIn(leadingValue(dateSpec.mid(2, 2)), 1, 31);
+        if (day > 0) {
+            key.days = AlarmDays::Monthly;
+            key.day = static_cast<unsigned char>(day);
+        }
+    }
+}
+
+} // namespace
+
+AlarmKey alarmKeyOf(QStringView dateSpec, QStringView time)
+{
+    AlarmKey key;
+    key.minuteOfDay = minuteOfDayOf(time);
+    readAlarmDays(dateSpec, key);
+    key.rule = dateRuleOf(dateSpec);
+    return key;
+}
+
+bool alarmDayMatches(const AlarmKey &key, QDate today)
+{
+    switch (key.days) {
+    case AlarmDays::FixedDate:
+        return today.month() == key.month && today.day() == key.day;
+    case AlarmDays::EveryDay:
+        return true;
+    case AlarmDays::Weekly:
+        return weekdayOf(today) == key.day;
+    case AlarmDays::Monthly:
+        return today.day() == key.day;
+    case AlarmDays::Never:
+        break;
+    }
+    return false;
+}
+
+bool isAlarmDue(const AlarmKey &key, QDate today, int hour, int minute)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return false;
+    return key.minuteOfDay == hour * 60 + minute && alarmDayMatches(key, today);
+}
+
+bool isAlarmDue(QStringView dateSpec, QStringView time, QDate today, int hour, int minute)
+{
+    return isAlarmDue(alarmKeyOf(dateSpec, time), today, hour, minute);
+}

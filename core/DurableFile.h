@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writing files so that a crash or a full disk never leaves half a file behind.
+// Each function returns an empty text on success, otherwise the system's error text.
+namespace DurableFile {
+
+// Writes bytes to a new file at tempPath (which must not exist), syncs it,
+// gives it the permissions of permissionsFrom when that file exists, then
+// renames it over targetPath and syncs the folder. On failure targetPath is
+// untouched and tempPath is removed.
+QString replace(const QString &tempPath, const QString &targetPath, const QByteArray &bytes);
+
+// Appends bytes in one write and syncs. A partial write is cut back to the
+// previous size so no torn line stays behind.
+QString append(const QString &path, const QByteArray &bytes);
+
+} // namespace DurableFile

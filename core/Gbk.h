@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// Code page 936 (GBK). The tables are built once from Qt's ICU-backed converter;
+// after that decoding and encoding are plain table lookups.
+namespace Gbk {
+
+// False when Qt offers no GBK converter on this system; the program cannot
+// read or write its files then and says so at start.
+bool isAvailable();
+
+// Bytes to text. A byte sequence that is not GBK becomes U+FFFD and sets
+// *clean to false (when given); the rest of the bytes still decode.
+QString decode(const char *data, qsizetype size, bool *clean = nullptr);
+// Decodes into out, which must have room for size units (each byte gives at most
+// one). Returns the number of units written. For scanning without allocation.
+qsizetype decodeInto(const char *data, qsizetype size, char16_t *out, bool *clean = nullptr);
+
+inline QString decode(const QByteArray &bytes, bool *clean = nullptr)
+{
+    return decode(bytes.constData(), bytes.size(), clean);
+}
+
+// Text to bytes, appended to out. Returns the index of the first character that
+// GBK cannot hold, or nothing on success (out is then extended by the encoding).
+std::optional<qsizetype> encodeAppend(QStringView text, QByteArray &out);
+
+// Text to bytes; nothing when a character cannot be encoded.
+std::optional<QByteArray> encode(QStringView text);
+
+} // namespace Gbk

@@ -1,0 +1,151 @@
+#include "core/GridModel.h"
+
+#include <numeric>
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    resetToHeaderRow();
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= kColumns)
+        return {};
+    const Row &row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return row.texts[index.column()];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(static_cast<int>(row.alignments[index.column()]));
+    case kRowHeightRole:
+        return row.heightTwips;
+    default:
+        return {};
+    }
+}
+
+void GridModel::resetToHeaderRow()
+{
+    beginResetModel();
+    m_rows.clear();
+    Row header;
+    header.heightTwips = kHeaderRowHeight;
+    m_rows.append(header);
+    m_alarmKeys.assign(1, AlarmKey{});
+    endResetModel();
+}
+
+void GridModel::appendRow(const Row &row)
+{
+    const int r = static_cast<int>(m_rows.size());
+    beginInsertRows({}, r, r);
+    m_rows.append(row);
+    m_alarmKeys.push_back(alarmKeyOf(row.texts[0], row.texts[1]));
+    endInsertRows();
+}
+
+void GridModel::appendRows(const QList<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.append(rows);
+    m_alarmKeys.reserve(m_rows.size());
+    for (const Row &row : rows)
+        m_alarmKeys.push_back(alarmKeyOf(row.texts[0], row.texts[1]));
+    endInsertRows();
+}
+
+void GridModel::removeRows(int first, int count)
+{
+    if (count <= 0 || first < 0 || first + count > m_rows.size())
+        return;
+    beginRemoveRows({}, first, first + count - 1);
+    m_rows.remove(first, count);
+    m_alarmKeys.erase(m_alarmKeys.begin() + first, m_alarmKeys.begin() + first + count);
+    endRemoveRows();
+}
+
+void GridModel::setRows(QList<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_alarmKeys.clear();
+    m_alarmKeys.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        m_alarmKeys.push_back(alarmKeyOf(row.texts[0], row.texts[1]));
+    endResetModel();
+}
+
+void GridModel::setText(int r, int c, const QString &text)
+{
+    m_rows[r].texts[c] = text;
+    if (c <= 1)
+        refreshAlarmKey(r);
+    const QModelIndex i = index(r, c);
+    emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+void GridModel::setAlignment(int r, int c, Qt::Alignment alignment)
+{
+    m_rows[r].alignments[c] = alignment;
+    const QModelIndex i = index(r, c);
+    emit dataChanged(i, i, {Qt::TextAlignmentRole});
+}
+
+void GridModel::setRowHeight(int r, int twips)
+{
+    m_rows[r].heightTwips = twips;
+    emit rowHeightChanged(r);
+}
+
+void GridModel::setColumnWidth(int c, int twips)
+{
+    m_columnWidths[c] = twips;
+    emit columnWidthChanged(c);
+}
+
+int GridModel::totalWidth() const
+{
+    return std::accumulate(m_columnWidths.begin(), m_columnWidths.end(), 0);
+}
+
+int GridModel::totalHeight() const
+{
+    int sum = 0;
+    for (const Row &row : m_rows)
+        sum += row.heightTwips;
+    return sum;
+}
+
+ScheduleRecord GridModel::record(int r) const
+{
+    const Texts &t = m_rows[r].texts;
+    return {t[0], t[1], t[2], t[3]};
+}
+
+QList<ScheduleRecord> GridModel::records() const
+{
+    QList<ScheduleRecord> out;
+    out.reserve(m_rows.size() - 1);
+    for (int r = 1; r < m_rows.size(); ++r)
+        out.append(record(r));
+    return out;
+}
+
+void GridModel::refreshAlarmKey(int r)
+{
+    m_alarmKeys[r] = alarmKeyOf(m_rows[r].texts[0], m_rows[r].texts[1]);
+}

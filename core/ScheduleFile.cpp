@@ -1,0 +1,183 @@
+#include "core/ScheduleFile.h"
+
+#include "core/DurableFile.h"
+#include "core/Gbk.h"
+#include "core/ScheduleLines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString &fieldOf(const ScheduleRecord &record, int field)
+{
+    switch (field) {
+    case 0:
+        return record.dateSpec;
+    case 1:
+        return record.time;
+    case 2:
+        return record.summary;
+    default:
+        return record.reminderSetting;
+    }
+}
+
+// The first character the line format cannot hold (a quotation mark, CR or LF).
+qsizetype firstUnstorable(QStringView text, WriteError &why)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'"') {
+            why = WriteError::QuoteInField;
+            return i;
+        }
+        if (c == u'\r' || c == u'\n') {
+            why = WriteError::LineBreakInField;
+            return i;
+        }
+    }
+    return -1;
+}
+
+// True when the file ends in the middle of a line (a torn last line), so an
+// appended record must start on a fresh line.
+bool endsInsideLine(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    char last = '\n';
+    return file.seek(file.size() - 1) && file.getChar(&last) && last != '\n';
+}
+
+} // namespace
+
+ScheduleFile::ScheduleFile(QString folder) : m_folder(std::move(folder)) {}
+
+QString ScheduleFile::dataPath() const
+{
+    return QDir(m_folder).filePath(kDataFileName);
+}
+
+QString ScheduleFile::tempPath() const
+{
+    return QDir(m_folder).filePath(kTempFileName);
+}
+
+bool ScheduleFile::exists() const
+{
+    return QFileInfo::exists(dataPath());
+}
+
+WriteResult ScheduleFile::encodeLine(const ScheduleRecord &record, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    for (int field = 0; field < 4; ++field) {
+        const QString &text = fieldOf(record, field);
+        WriteError why = WriteError::None;
+        qsizetype bad = firstUnstorable(text, why);
+        QByteArray &target = out;
+        if (field > 0)
+            target.append(',');
+        target.append('"');
+        const std::optional<qsizetype> unencodable = Gbk::encodeAppend(bad < 0 ? QStringView(text) : QStringView(text).left(bad), target);
+        if (unencodable) {
+            bad = *unencodable;
+            why = WriteError::NotEncodable;
+        }
+        if (bad >= 0) {
+            out.truncate(start);
+            WriteResult result;
+            result.error = why;
+            result.row = 0;
+            result.field = field;
+            result.character = text[bad];
+            return result;
+        }
+        target.append('"');
+    }
+    out.append("\r\n", 2);
+    return {};
+}
+
+WriteResult ScheduleFile::appendRecord(const ScheduleRecord &record) const
+{
+    QByteArray line;
+    WriteResult result = encodeLine(record, line);
+    if (!result)
+        return result;
+    if (endsInsideLine(dataPath()))
+        line.prepend("\r\n", 2);
+    const QString error = DurableFile::append(dataPath(), line);
+    if (!error.isEmpty()) {
+        result.error = WriteError::FileError;
+        result.detail = error;
+    }
+    return result;
+}
+
+ScheduleFile::RawContent ScheduleFile::readBytes() const
+{
+    RawContent content;
+    QFile file(dataPath());
+    if (!file.exists())
+        return content;
+    content.exists = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        content.readWhole = false;
+        return content;
+    }
+    content.bytes = file.readAll();
+    content.readWhole = file.error() == QFileDevice::NoError && file.atEnd();
+    return content;
+}
+
+ReadResult ScheduleFile::readAll() const
+{
+    const RawContent content = readBytes();
+    ReadResult result = parse(content.bytes);
+    result.exists = content.exists;
+    result.complete = result.complete && content.readWhole;
+    return result;
+}
+
+ReadResult ScheduleFile::parse(const QByteArray &bytes)
+{
+    ReadResult result;
+    result.exists = true;
+    result.complete = scanRecords(bytes, [&result](const std::array<QStringView, 4> &fields) {
+        result.records.append(
+            ScheduleRecord{fields[0].toString(), fields[1].toString(), fields[2].toString(), fields[3].toString()});
+    });
+    return result;
+}
+
+WriteResult ScheduleFile::rewriteAll(const QList<ScheduleRecord> &records) const
+{
+    QByteArray content;
+    content.reserve(records.size() * 64);
+    for (int row = 0; row < records.size(); ++row) {
+        WriteResult result = encodeLine(records[row], content);
+        if (!result) {
+            result.row = row;
+            return result;
+        }
+    }
+
+    WriteResult result;
+    const QString temp = tempPath();
+    QFileInfo tempInfo(temp);
+    if ((tempInfo.exists() || tempInfo.isSymLink()) && !QFile::remove(temp)) {
+        result.error = WriteError::FileError;
+        result.detail = QStringLiteral("cannot remove old temporary file");
+        return result;
+    }
+    const QString error = DurableFile::replace(temp, dataPath(), content);
+    if (!error.isEmpty()) {
+        result.error = WriteError::FileError;
+        result.detail = error;
+    }
+    return result;
+}

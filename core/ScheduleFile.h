@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/ScheduleRecord.h"
+
+#include <QList>
+#include <QString>
+
+// Why a write was refused or failed.
+enum class WriteError {
+    None,
+    QuoteInField,      // a field holds a quotation mark, which the line format cannot store
+    LineBreakInField,  // a field holds CR or LF
+    NotEncodable,      // a field holds a character GBK cannot store
+    FileError,         // opening, writing, syncing or replacing failed
+    SourceIncomplete,  // (used by callers) the file was not read whole, so it is not rewritten
+};
+
+struct WriteResult {
+    WriteError error = WriteError::None;
+    int row = -1;        // index of the offending record (rewriteAll), 0 for appendRecord
+    int field = -1;      // 0..3, the offending field
+    QChar character;     // the offending character, for NotEncodable
+    QString detail;      // system error text for FileError
+
+    bool ok() const { return error == WriteError::None; }
+    explicit operator bool() const { return ok(); }
+};
+
+struct ReadResult {
+    QList<ScheduleRecord> records;
+    bool exists = false;   // the data file was there
+    bool complete = true;  // every byte read and every line a whole, valid record
+};
+
+// The data file "Tavrel.db" (code page 936, CR LF, four quoted fields a line)
+// in a given folder, with its temporary companion "~temp.tmp" during a rewrite.
+// Each operation opens, works and closes; nothing stays open between calls.
+class ScheduleFile {
+public:
+    explicit ScheduleFile(QString folder);
+
+    QString folder() const { return m_folder; }
+    QString dataPath() const;
+    QString tempPath() const;
+    bool exists() const;
+
+    // The bytes of one record's line, or why it cannot be written faithfully.
+    static WriteResult encodeLine(const ScheduleRecord &record, QByteArray &out);
+
+    // Appends one line; creates the file when missing. Never writes a changed text.
+    WriteResult appendRecord(const ScheduleRecord &record) const;
+
+    // Every record in file order. A missing file is zero records.
+    ReadResult readAll() const;
+
+    // The file's bytes as they are, for callers that scan the records in place
+    // (scanRecords in core/ScheduleLines.h) instead of building them.
+    struct RawContent {
+        QByteArray bytes;
+        bool exists = false;   // the data file was there
+        bool readWhole = true; // it opened and every byte was read
+    };
+    RawContent readBytes() const;
+
+    // Parses file bytes; exposed so tests and the fuzzer read without a file.
+    static ReadResult parse(const QByteArray &bytes);
+
+    // Replaces the whole content atomically: the data file is either the old
+    // bytes or the new ones, never half-written, and no temporary file is left.
+    WriteResult rewriteAll(const QList<ScheduleRecord> &records) const;
+
+private:
+    QString m_folder;
+};
+
+// The two file names in the program folder.
+inline const QString kDataFileName = QStringLiteral("Tavrel.db");
+inline const QString kTempFileName = QStringLiteral("~temp.tmp");

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/GridModel.h"
+#include "core/ScheduleFile.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <functional>
+
+// Today's reminder list: the record grid filled from the data file, the due
+// rows in the today grid under a dated title, and the table file "note.csv".
+
+inline const QString kNoteFileName = QStringLiteral("note.csv");
+
+// "今天: 5月16日星期四      有3条工作提示 " (weekday in the given language).
+QString todayTitle(QDate today, int dueCount, const QLocale &locale);
+
+// The first line's date: a short numeric date and the full weekday name.
+QString noteDateText(QDate today, const QLocale &locale);
+
+// The bytes of "note.csv" (code page 936, CR LF) for the due rows 2.. of the today grid.
+QByteArray noteCsvBytes(const GridModel &todayGrid, QDate today, const QLocale &locale);
+
+// Writes the record grid's title row texts and alignments.
+void writeRecordGridTitles(GridModel &grid);
+
+// A record as a record-grid row: 450 twips, columns 1..3 left and centred vertically.
+GridModel::Row recordGridRow(const ScheduleRecord &record);
+
+struct TodayLoadResult {
+    bool fileExists = false;
+    bool fileReadWhole = true; // false when the data file exists but was not read cleanly
+    bool noteWritten = false;
+    int dueCount = 0;
+};
+
+struct TodayLoadInput {
+    const ScheduleFile *file = nullptr;
+    GridModel *recordGrid = nullptr;
+    GridModel *todayGrid = nullptr;
+    QDate today;
+    QLocale locale;
+    QString noteCsvPath;
+    // Lets pending window events run at the points where the load yields.
+    std::function<void()> yield = [] {};
+};
+
+// One start-up load run: file to record grid, due rows to the today grid and note.csv.
+TodayLoadResult runTodayLoad(const TodayLoadInput &input);

@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the data file reader. Run:
+//   fuzz_schedule_reader fuzz/corpus
+#include "core/ScheduleFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const ReadResult read = ScheduleFile::parse(bytes);
+
+    // Never more records than lines.
+    if (read.records.size() > bytes.count('\n') + 1)
+        std::abort();
+
+    // Records that can be written read back field for field.
+    QByteArray rewritten;
+    for (const ScheduleRecord &record : read.records) {
+        if (!ScheduleFile::encodeLine(record, rewritten).ok())
+            return 0;
+    }
+    const ReadResult again = ScheduleFile::parse(rewritten);
+    if (!again.complete || again.records != read.records)
+        std::abort();
+    return 0;
+}

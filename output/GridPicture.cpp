@@ -1,0 +1,215 @@
+#include "output/GridPicture.h"
+
+#include "output/BmpWriter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kTextMargin = 2;    // pixels between a cell's side and its text
+constexpr int kBandHeight = 1024; // pixel rows drawn at once when writing a file
+
+int pixelsOf(int twips)
+{
+    return twips <= 0 ? 0 : static_cast<int>(std::lround(double(twips) / kTwipsPerPixel));
+}
+
+// Where every column and row starts, in pixels; each size is converted on its
+// own, as the grid does, so a row of 450 twips is always 30 pixels.
+class GridLayout {
+public:
+    explicit GridLayout(const GridModel &grid)
+    {
+        m_columnX[0] = 0;
+        for (int c = 0; c < GridModel::kColumns; ++c)
+            m_columnX[c + 1] = m_columnX[c] + pixelsOf(grid.columnWidth(c));
+        const int rows = grid.rowCount();
+        m_rowY.resize(static_cast<size_t>(rows) + 1);
+        m_rowY[0] = 0;
+        for (int r = 0; r < rows; ++r)
+            m_rowY[r + 1] = m_rowY[r] + pixelsOf(grid.rowHeight(r));
+    }
+
+    int width() const { return m_columnX[GridModel::kColumns]; }
+    qint64 height() const { return m_rowY.back(); }
+    int rows() const { return static_cast<int>(m_rowY.size()) - 1; }
+    int columnX(int c) const { return m_columnX[c]; }
+    qint64 rowY(int r) const { return m_rowY[r]; }
+    // The first row that reaches below y.
+    int firstRowBelow(qint64 y) const
+    {
+        const auto it = std::upper_bound(m_rowY.begin(), m_rowY.end(), y);
+        return std::max(0, static_cast<int>(it - m_rowY.begin()) - 1);
+    }
+
+private:
+    std::array<int, GridModel::kColumns + 1> m_columnX{};
+    std::vector<qint64> m_rowY;
+};
+
+// A pixel span [from, to) of the picture clipped to [0, limit) of the band.
+struct Span {
+    int from;
+    int to;
+    bool isEmpty() const { return to <= from; }
+};
+
+Span clipped(qint64 from, qint64 to, qint64 limit)
+{
+    return {static_cast<int>(std::clamp<qint64>(from, 0, limit)), static_cast<int>(std::clamp<qint64>(to, 0, limit))};
+}
+
+QRect rectOf(Span x, Span y)
+{
+    return QRect(x.from, y.from, x.to - x.from, y.to - y.from);
+}
+
+class BandPainter {
+public:
+    BandPainter(const GridModel &grid, const GridPictureStyle &style, const GridLayout &layout)
+        : m_grid(grid), m_style(style), m_layout(layout)
+    {
+    }
+
+    // Picture rows [top, top + height) and columns [0, width).
+    QImage draw(qint64 top, int width, int height) const
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(m_style.background);
+        QPainter painter(&image);
+        painter.setFont(m_style.font);
+        const QFontMetrics metrics = painter.fontMetrics();
+        for (int r = m_layout.firstRowBelow(top); r < m_layout.rows() && m_layout.rowY(r) < top + height; ++r) {
+            const qint64 y0 = m_layout.rowY(r) - top;
+            const qint64 y1 = m_layout.rowY(r + 1) - top;
+            if (y1 <= y0)
+                continue;
+            for (int c = 0; c < GridModel::kColumns; ++c)
+                drawCell(painter, metrics, r, c, y0, y1, width, height);
+        }
+        return image;
+    }
+
+private:
+    void drawCell(QPainter &painter, const QFontMetrics &metrics, int r, int c, qint64 y0, qint64 y1, int width,
+                  int height) const
+    {
+        const int x0 = m_layout.columnX(c);
+        const int x1 = m_layout.columnX(c + 1);
+        if (x1 <= x0 || x0 >= width)
+            return;
+        const Span xs = clipped(x0, x1, width);
+        const Span ys = clipped(y0, y1, height);
+        const bool selected = m_style.selection && m_style.selection->contains(r, c);
+        if (selected)
+            painter.fillRect(rectOf(xs, ys), m_style.selectionColour);
+
+        // The grid's lines run along the right and the bottom of every cell.
+        if (x1 - 1 < width)
+            painter.fillRect(rectOf({x1 - 1, x1}, ys), m_style.gridLineColour);
+        if (y1 - 1 >= 0 && y1 - 1 < height)
+            painter.fillRect(rectOf(xs, clipped(y1 - 1, y1, height)), m_style.gridLineColour);
+
+        const QString &text = m_grid.row(r).texts[c];
+        if (text.isEmpty())
+            return;
+        const Span inner = clipped(y0, y1 - 1, height);
+        const QRect clip = rectOf(clipped(x0, x1 - 1, width), inner);
+        if (clip.isEmpty())
+            return;
+        const Qt::Alignment align = m_grid.alignment(r, c);
+        const int textWidth = metrics.horizontalAdvance(text);
+        const int textHeight = metrics.height();
+        int x = x0 + kTextMargin;
+        if (align & Qt::AlignRight)
+            x = x1 - 1 - kTextMargin - textWidth;
+        else if (align & Qt::AlignHCenter)
+            x = x0 + (x1 - 1 - x0 - textWidth) / 2;
+        qint64 y = y0 + (y1 - 1 - y0 - textHeight) / 2;
+        if (align & Qt::AlignTop)
+            y = y0 + kTextMargin;
+        else if (align & Qt::AlignBottom)
+            y = y1 - 1 - kTextMargin - textHeight;
+        if (y + textHeight <= 0 || y >= height)
+            return;
+        painter.save();
+        painter.setClipRect(clip);
+        painter.setPen(selected ? m_style.highlightTextColour : m_style.textColour);
+        painter.drawText(QPoint(x, static_cast<int>(y) + metrics.ascent()), text);
+        painter.restore();
+    }
+
+    const GridModel &m_grid;
+    const GridPictureStyle &m_style;
+    const GridLayout &m_layout;
+};
+
+} // namespace
+
+bool GridCellRange::contains(int row, int column) const
+{
+    return row >= std::min(row1, row2) && row <= std::max(row1, row2) && column >= std::min(column1, column2) &&
+           column <= std::max(column1, column2);
+}
+
+GridPictureSize gridPictureSize(const GridModel &grid)
+{
+    const GridLayout layout(grid);
+    return {layout.width(), layout.height()};
+}
+
+QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, int firstRow, int rowCount)
+{
+    const GridLayout layout(grid);
+    const int first = std::clamp(firstRow, 0, layout.rows());
+    const int end = static_cast<int>(std::clamp<qint64>(qint64(first) + std::max(rowCount, 0), first, layout.rows()));
+    const qint64 top = layout.rowY(first);
+    const int height = static_cast<int>(std::min<qint64>(layout.rowY(end) - top, kGridImageMaxSide));
+    const int width = std::min(layout.width(), kGridImageMaxSide);
+    if (width <= 0 || height <= 0)
+        return {};
+    return BandPainter(grid, style, layout).draw(top, width, height);
+}
+
+QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style)
+{
+    return renderGridPicture(grid, style, 0, grid.rowCount());
+}
+
+bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device)
+{
+    const GridLayout layout(grid);
+    if (layout.width() > kGridImageMaxSide || layout.height() > std::numeric_limits<int>::max())
+        return false;
+    BmpWriter writer(device, layout.width(), static_cast<int>(layout.height()));
+    if (!writer.isValid() || !writer.writeHeader())
+        return false;
+    // Bottom-up file rows: the bands go from the bottom of the grid to its top.
+    const BandPainter painter(grid, style, layout);
+    for (qint64 bottom = layout.height(); bottom > 0;) {
+        const qint64 top = std::max<qint64>(0, bottom - kBandHeight);
+        if (!writer.writeBandBottomUp(painter.draw(top, layout.width(), static_cast<int>(bottom - top))))
+            return false;
+        bottom = top;
+    }
+    return writer.isComplete();
+}
+
+bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!saveGridPictureBmp(grid, style, static_cast<QIODevice &>(file))) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

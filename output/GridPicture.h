@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/GridModel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+class QIODevice;
+
+// A block of cells, first and last rows and columns inclusive, in any order.
+struct GridCellRange {
+    int row1 = 0;
+    int column1 = 0;
+    int row2 = 0;
+    int column2 = 0;
+    bool contains(int row, int column) const;
+};
+
+// How the grid draws itself: the record grid's look by default.
+struct GridPictureStyle {
+    QFont font = QFont(QStringLiteral("System"), 12, QFont::Bold);
+    QColor textColour = QColor(Qt::black);            // window text
+    QColor background = QColor(Qt::white);            // window background
+    QColor gridLineColour = QColor(0x40, 0x40, 0x40); // &H00404040&
+    QColor selectionColour = QColor(0, 128, 0);       // &H00008000&
+    QColor highlightTextColour = QColor(Qt::white);
+    std::optional<GridCellRange> selection;
+};
+
+// The largest side, in pixels, of an image drawn at once.
+inline constexpr int kGridImageMaxSide = 32767;
+
+// The whole grid's size at 15 twips a pixel; the height may exceed what one image can hold.
+struct GridPictureSize {
+    int width = 0;
+    qint64 height = 0;
+};
+GridPictureSize gridPictureSize(const GridModel &grid);
+
+// Rows firstRow .. firstRow + rowCount - 1 (clamped to the grid) drawn as one
+// strip of the grid's full width; at most kGridImageMaxSide pixels of it.
+QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, int firstRow, int rowCount);
+
+// The whole grid as one image, for showing on screen. A grid taller or wider
+// than kGridImageMaxSide pixels gives its top left kGridImageMaxSide pixels.
+QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style);
+
+// The whole grid as a 24-bit bitmap file, drawn and written in bands, so a grid
+// of any number of rows fits in little memory. False when nothing or not all
+// could be written, or the grid is empty or wider than kGridImageMaxSide.
+bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device);
+// Through a temporary file beside path that replaces it only when complete.
+bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path);

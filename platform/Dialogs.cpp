@@ -1,0 +1,78 @@
+#include "platform/Dialogs.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// Input boxes open 3000 twips from the screen's left and top edges; 15 twips make one pixel.
+constexpr int inputBoxOffsetTwips = 3000;
+constexpr int twipsPerPixel = 15;
+
+// A box without its own title carries the application title.
+const QString applicationTitle = QStringLiteral("Morlen");
+
+QMessageBox::Icon messageIcon(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Critical:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QScreen *screenOf(QWidget *parent)
+{
+    if (parent && parent->screen())
+        return parent->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                                   Buttons buttons)
+{
+    const bool withCancel = buttons == Buttons::OkCancel;
+    QMessageBox box(messageIcon(icon), title.isEmpty() ? applicationTitle : title, text,
+                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    box.exec();
+    // Esc and the close box count as Cancel when there is one.
+    if (!withCancel)
+        return Answer::Ok;
+    return box.clickedButton() == box.button(QMessageBox::Ok) ? Answer::Ok : Answer::Cancel;
+}
+
+QString QtDialogs::input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial)
+{
+    QInputDialog box(parent);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(title.isEmpty() ? applicationTitle : title);
+    box.setLabelText(prompt);
+    box.setTextValue(initial);
+    const int offset = inputBoxOffsetTwips / twipsPerPixel;
+    const QRect screen = screenOf(parent) ? screenOf(parent)->geometry() : QRect();
+    // A moved dialog keeps its place instead of being centred over the parent.
+    box.move(screen.topLeft() + QPoint(offset, offset));
+    if (box.exec() != QDialog::Accepted)
+        return {};
+    return box.textValue();
+}
+
+QString QtDialogs::saveFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+{
+    // Modal; an empty path when the user cancels.
+    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+}

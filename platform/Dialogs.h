@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Message, input and save-file boxes. The windows ask through this so tests answer.
+class Dialogs {
+public:
+    enum class Icon { None, Information, Warning, Critical };
+    enum class Buttons { Ok, OkCancel };
+    enum class Answer { Ok, Cancel };
+
+    virtual ~Dialogs() = default;
+    virtual Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                           Buttons buttons = Buttons::Ok) = 0;
+    // An empty text on Cancel.
+    virtual QString input(QWidget *parent, const QString &title, const QString &prompt,
+                          const QString &initial = {}) = 0;
+    // An empty path on Cancel.
+    virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder,
+                             const QString &filter) = 0;
+};
+
+// The real boxes. Input boxes open 3000 twips from the screen's left and top.
+class QtDialogs final : public Dialogs {
+public:
+    Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                   Buttons buttons) override;
+    QString input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial) override;
+    QString saveFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter) override;
+};

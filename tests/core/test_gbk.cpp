@@ -1,0 +1,121 @@
+#include "core/Gbk.h"
+
+#include <QStringDecoder>
+#include <QTest>
+
+class TestGbk : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(Gbk::isAvailable()); }
+    void knownBytes_data();
+    void knownBytes();
+    void everyEncodableCharacterRoundTrips();
+    void agreesWithQtOnEveryPair();
+    void invalidBytes_data();
+    void invalidBytes();
+    void refusesWhatGbkCannotHold_data();
+    void refusesWhatGbkCannotHold();
+};
+
+void TestGbk::knownBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ASCII") << "09:30, ok" << QByteArray("09:30, ok");
+    QTest::newRow("summary") << "交季度报表" << QByteArray("\xbd\xbb\xbc\xbe\xb6\xc8\xb1\xa8\xb1\xed");
+    QTest::newRow("mixed") << "每周3" << QByteArray("\xc3\xbf\xd6\xdc\x33");
+    QTest::newRow("full-width comma and space") << "，　" << QByteArray("\xa3\xac\xa1\xa1");
+    QTest::newRow("euro is one byte") << "€" << QByteArray("\x80");
+    QTest::newRow("empty") << "" << QByteArray();
+    QTest::newRow("NUL") << QString(QChar(0)) << QByteArray(1, '\0');
+}
+
+void TestGbk::knownBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const std::optional<QByteArray> encoded = Gbk::encode(text);
+    QVERIFY(encoded);
+    QCOMPARE(*encoded, bytes);
+    bool clean = true;
+    QCOMPARE(Gbk::decode(bytes, &clean), text);
+    QVERIFY(clean);
+}
+
+// Every character the tables can encode decodes back to itself.
+void TestGbk::everyEncodableCharacterRoundTrips()
+{
+    int encodable = 0;
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        const QString text{QChar(char16_t(c))};
+        const std::optional<QByteArray> bytes = Gbk::encode(text);
+        if (!bytes)
+            continue;
+        ++encodable;
+        bool clean = true;
+        if (Gbk::decode(*bytes, &clean) != text || !clean)
+            QFAIL(qPrintable(QStringLiteral("U+%1 does not round-trip").arg(uint(c), 4, 16, QLatin1Char('0'))));
+    }
+    QVERIFY2(encodable > 21000, "GBK holds more than 21,000 characters");
+}
+
+// The tables decode every lead/trail pair as Qt's converter does.
+void TestGbk::agreesWithQtOnEveryPair()
+{
+    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    QVERIFY(decoder.isValid());
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char pair[2] = {char(lead), char(trail)};
+            const QString expected = decoder.decode(QByteArrayView(pair, 2));
+            QCOMPARE(Gbk::decode(pair, 2), expected);
+        }
+    }
+}
+
+void TestGbk::invalidBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lone lead byte at end") << QByteArray("ab\xbd") << QString("ab\uFFFD");
+    QTest::newRow("lead byte before quote") << QByteArray("\xbd\"x") << QString("\uFFFD\"x");
+    QTest::newRow("lead byte before LF") << QByteArray("\xbd\nx") << QString("\uFFFD\nx");
+    QTest::newRow("bad trail 0x7F") << QByteArray("\xbd\x7fz") << QString("\uFFFD\x7fz");
+    QTest::newRow("bad trail 0xFF") << QByteArray("\xbd\xff") << QString("\uFFFD\uF8F5");
+    QTest::newRow("rest still decodes") << QByteArray("\xbd\x30\xbd\xbb") << QString("\uFFFD0交");
+}
+
+void TestGbk::invalidBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    bool clean = true;
+    QCOMPARE(Gbk::decode(bytes, &clean), text);
+    QVERIFY(!clean);
+}
+
+void TestGbk::refusesWhatGbkCannotHold_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("index");
+    QTest::newRow("emoji") << QString("ab😀") << qsizetype(2);
+    QTest::newRow("replacement character") << QString("交\uFFFD") << qsizetype(1);
+    QTest::newRow("Hangul") << QString("x한") << qsizetype(1);
+}
+
+void TestGbk::refusesWhatGbkCannotHold()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, index);
+    QByteArray out("keep");
+    const std::optional<qsizetype> bad = Gbk::encodeAppend(text, out);
+    QVERIFY(bad);
+    QCOMPARE(*bad, index);
+    QCOMPARE(out, QByteArray("keep"));
+    QVERIFY(!Gbk::encode(text));
+}
+
+QTEST_GUILESS_MAIN(TestGbk)
+#include "test_gbk.moc"

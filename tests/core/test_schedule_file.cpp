@@ -1,0 +1,415 @@
+#include "core/ScheduleFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(ScheduleRecord)
+Q_DECLARE_METATYPE(WriteError)
+
+char *toString(const ScheduleRecord &r)
+{
+    return QTest::toString(QStringList{r.dateSpec, r.time, r.summary, r.reminderSetting}.join(QStringLiteral(" | ")));
+}
+
+namespace {
+
+QByteArray operator""_bytes(const char *text, size_t size)
+{
+    return QByteArray(text, qsizetype(size));
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+const QByteArray kMayLine = "\"05-12\",\"09:30\",\"\xbd\xbb\xbc\xbe\xb6\xc8\xb1\xa8\xb1\xed\",\"\xd6\xb8\xb6\xa8\xc4\xc7\xcc\xec\"\r\n";
+const ScheduleRecord kMayRecord{"05-12", "09:30", "交季度报表", "指定那天"};
+
+} // namespace
+
+class TestScheduleFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void fileNames();
+    void lineBytesAreExact();
+    void appendCreatesMissingFile();
+    void appendAddsLinesInOrder();
+    void appendAfterTornLineStartsFreshLine();
+    void roundTrip_data();
+    void roundTrip();
+    void missingAndEmptyFiles();
+    void readsIndependentSample();
+    void parse_data();
+    void parse();
+    void unreadableDataFile();
+    void refusals_data();
+    void refusals();
+    void refusedRewriteTouchesNothing();
+    void rewriteReplacesContent();
+    void rewriteWithZeroRows();
+    void rewriteKeepsPermissions();
+    void rewriteRemovesOldTemporaryFile();
+    void failedRewriteLeavesDataFile_data();
+    void failedRewriteLeavesDataFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestScheduleFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestScheduleFile::fileNames()
+{
+    const ScheduleFile file(m_dir->path());
+    QCOMPARE(QFileInfo(file.dataPath()).fileName(), QStringLiteral("Tavrel.db"));
+    QCOMPARE(QFileInfo(file.tempPath()).fileName(), QStringLiteral("~temp.tmp"));
+    QCOMPARE(QFileInfo(file.dataPath()).absolutePath(), QDir(m_dir->path()).absolutePath());
+}
+
+void TestScheduleFile::lineBytesAreExact()
+{
+    QByteArray line;
+    QVERIFY(ScheduleFile::encodeLine(kMayRecord, line));
+    QCOMPARE(line, kMayLine);
+
+    QByteArray empty;
+    QVERIFY(ScheduleFile::encodeLine(ScheduleRecord{"每天", "08:00", "", "提早一天"}, empty));
+    QCOMPARE(empty, QByteArray("\"\xc3\xbf\xcc\xec\",\"08:00\",\"\",\"\xcc\xe1\xd4\xe7\xd2\xbb\xcc\xec\"\r\n"));
+}
+
+void TestScheduleFile::appendCreatesMissingFile()
+{
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(!file.exists());
+    const WriteResult result = file.appendRecord(kMayRecord);
+    QVERIFY(result.ok());
+    QCOMPARE(readBytes(file.dataPath()), kMayLine);
+}
+
+void TestScheduleFile::appendAddsLinesInOrder()
+{
+    const ScheduleFile file(m_dir->path());
+    const ScheduleRecord second{"每周3", "14:00", "周会", "提早两天"};
+    QVERIFY(file.appendRecord(kMayRecord));
+    QVERIFY(file.appendRecord(second));
+    const ReadResult read = file.readAll();
+    QVERIFY(read.exists);
+    QVERIFY(read.complete);
+    QCOMPARE(read.records, (QList<ScheduleRecord>{kMayRecord, second}));
+}
+
+// A line cut short by a crash must not swallow the next appended record.
+void TestScheduleFile::appendAfterTornLineStartsFreshLine()
+{
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(writeBytes(file.dataPath(), kMayLine + "\"06-01\",\"10:"));
+    QVERIFY(file.appendRecord(kMayRecord));
+    const ReadResult read = file.readAll();
+    QCOMPARE(read.records, (QList<ScheduleRecord>{kMayRecord, kMayRecord}));
+    QVERIFY(!read.complete); // the torn line is still there
+}
+
+void TestScheduleFile::roundTrip_data()
+{
+    QTest::addColumn<ScheduleRecord>("record");
+    QTest::newRow("plain") << kMayRecord;
+    QTest::newRow("ASCII commas") << ScheduleRecord{"每月05日", "10:00", "缴纳房租,水电,网费", "提早三天"};
+    QTest::newRow("full-width comma") << ScheduleRecord{"每周3", "14:00", "周三例会，带上周报", "提早两天"};
+    QTest::newRow("all empty") << ScheduleRecord{"", "", "", ""};
+    QTest::newRow("blanks kept") << ScheduleRecord{" 05-12 ", "09:30", "  两边空格  ", "自定义"};
+    QTest::newRow("full-width space") << ScheduleRecord{"每月30日", "12:00", "月底对账　全角空格", "工作完成"};
+    QTest::newRow("long summary") << ScheduleRecord{"每天", "08:00", QString("很长的工作摘要，").repeated(200), "指定那天"};
+    QTest::newRow("symbols and euro") << ScheduleRecord{"12-31", "23:59", "A&B <c> 100% ￥€ 'x' \\ ;", "提早一天"};
+}
+
+void TestScheduleFile::roundTrip()
+{
+    QFETCH(ScheduleRecord, record);
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(file.appendRecord(record));
+    QVERIFY(file.appendRecord(kMayRecord));
+    ReadResult read = file.readAll();
+    QVERIFY(read.complete);
+    QCOMPARE(read.records, (QList<ScheduleRecord>{record, kMayRecord}));
+
+    QVERIFY(file.rewriteAll({kMayRecord, record}));
+    read = file.readAll();
+    QVERIFY(read.complete);
+    QCOMPARE(read.records, (QList<ScheduleRecord>{kMayRecord, record}));
+}
+
+void TestScheduleFile::missingAndEmptyFiles()
+{
+    const ScheduleFile file(m_dir->path());
+    ReadResult read = file.readAll();
+    QVERIFY(!read.exists);
+    QVERIFY(read.complete);
+    QVERIFY(read.records.isEmpty());
+
+    QVERIFY(writeBytes(file.dataPath(), {}));
+    read = file.readAll();
+    QVERIFY(read.exists);
+    QVERIFY(read.complete);
+    QVERIFY(read.records.isEmpty());
+}
+
+void TestScheduleFile::readsIndependentSample()
+{
+    const ScheduleFile file(QStringLiteral(TAVREL_FIXTURES_DIR));
+    QVERIFY(QFile::exists(QStringLiteral(TAVREL_FIXTURES_DIR "/Tavrel-sample.db")));
+    const ReadResult read = ScheduleFile::parse(readBytes(QStringLiteral(TAVREL_FIXTURES_DIR "/Tavrel-sample.db")));
+    QVERIFY(read.complete);
+    const QList<ScheduleRecord> expected{
+        {"05-12", "09:30", "交季度报表", "指定那天"},
+        {"每天", "08:00", "晨会", "提早一天"},
+        {"每周3", "14:00", "周三例会，带上周报", "提早两天"},
+        {"每月05日", "10:00", "缴纳房租,水电", "提早三天"},
+        {"12-31", "23:59", "年终总结", "工作完成"},
+        {"02-29", "08:30", "闰日检查", "指定那天"},
+        {"07-01", "18:00", "", "指定那天"},
+        {"每周7", "20:00", "Weekly review: ABC-123", "自定义标记"},
+        {"01-01", "00:00", "新年第一天（元旦）", "提早一天"},
+        {"每月30日", "12:00", "月底对账　全角空格", "指定那天"},
+    };
+    QCOMPARE(read.records.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QCOMPARE(read.records[i], expected[i]);
+
+    // What this program writes for the same records is the same bytes.
+    QByteArray written;
+    for (const ScheduleRecord &record : expected)
+        QVERIFY(ScheduleFile::encodeLine(record, written));
+    QCOMPARE(written, readBytes(QStringLiteral(TAVREL_FIXTURES_DIR "/Tavrel-sample.db")));
+}
+
+void TestScheduleFile::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<ScheduleRecord>>("records");
+    QTest::addColumn<bool>("complete");
+    const ScheduleRecord abcd{"a", "b", "c", "d"};
+
+    QTest::newRow("two lines") << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
+                               << QList<ScheduleRecord>{abcd, abcd} << true;
+    QTest::newRow("LF only and no final line end") << "\"a\",\"b\",\"c\",\"d\"\n\"a\",\"b\",\"c\",\"d\""_bytes
+                                                  << QList<ScheduleRecord>{abcd, abcd} << true;
+    QTest::newRow("blank lines skipped") << "\r\n\"a\",\"b\",\"c\",\"d\"\r\n  \r\n\r\n"_bytes
+                                         << QList<ScheduleRecord>{abcd} << true;
+    QTest::newRow("torn last line") << "\"a\",\"b\",\"c\",\"d\"\r\n\"05-12\",\"09:30\",\"x"_bytes
+                                    << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("torn inside fourth field") << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\",\"c\",\"\xd6\xb8\xb6"_bytes
+                                              << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("three fields") << "\"a\",\"b\",\"c\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
+                                  << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("five fields give the first four") << "\"a\",\"b\",\"c\",\"d\",\"e\"\r\n"_bytes
+                                                     << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("trailing comma is a fifth field") << "\"a\",\"b\",\"c\",\"d\",\r\n"_bytes
+                                                     << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("unquoted fields trimmed") << " a , b,\tc\t,d \r\n"_bytes << QList<ScheduleRecord>{abcd} << true;
+    QTest::newRow("blanks around quoted fields") << " \"a\" , \"b\",\"c\"  ,\"d\"\r\n"_bytes
+                                                 << QList<ScheduleRecord>{abcd} << true;
+    QTest::newRow("bytes after closing quote skipped") << "\"a\"xx,\"b\",\"c\",\"d\"yy\r\n"_bytes
+                                                       << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("empty fields") << "\"\",\"\",\"\",\"\"\r\n"_bytes << QList<ScheduleRecord>{{"", "", "", ""}} << true;
+    QTest::newRow("unquoted empty fields") << ",,,\r\n"_bytes << QList<ScheduleRecord>{{"", "", "", ""}} << true;
+    QTest::newRow("invalid byte") << "\"a\",\"b\",\"x\xff\xbd\",\"d\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
+                                  << QList<ScheduleRecord>{{"a", "b", "x\uF8F5\uFFFD", "d"}, abcd} << false;
+    QTest::newRow("lone lead byte before quote") << "\"\xbd\",\"b\",\"c\",\"d\"\r\n"_bytes
+                                                 << QList<ScheduleRecord>{{"\uFFFD", "b", "c", "d"}} << false;
+    QTest::newRow("CR inside line is kept") << "\"a\r\",\"b\",\"c\",\"d\"\r\n"_bytes
+                                            << QList<ScheduleRecord>{{"a\r", "b", "c", "d"}} << true;
+    QTest::newRow("only blanks") << "   "_bytes << QList<ScheduleRecord>{} << true;
+    QTest::newRow("nothing") << QByteArray() << QList<ScheduleRecord>{} << true;
+    QTest::newRow("NUL bytes") << "\"a\0\",\"b\",\"c\",\"d\"\r\n"_bytes
+                               << QList<ScheduleRecord>{{QString("a") + QChar(0), "b", "c", "d"}} << true;
+}
+
+void TestScheduleFile::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<ScheduleRecord>, records);
+    QFETCH(bool, complete);
+    const ReadResult read = ScheduleFile::parse(bytes);
+    QCOMPARE(read.records, records);
+    QCOMPARE(read.complete, complete);
+}
+
+void TestScheduleFile::unreadableDataFile()
+{
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(QDir(m_dir->path()).mkdir(kDataFileName)); // a folder where the file should be
+    const ReadResult read = file.readAll();
+    QVERIFY(read.exists);
+    QVERIFY(!read.complete);
+    QVERIFY(read.records.isEmpty());
+}
+
+void TestScheduleFile::refusals_data()
+{
+    QTest::addColumn<ScheduleRecord>("record");
+    QTest::addColumn<WriteError>("error");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QChar>("character");
+    QTest::newRow("quote in summary") << ScheduleRecord{"05-12", "09:30", "say \"hi\"", "指定那天"}
+                                      << WriteError::QuoteInField << 2 << QChar(u'"');
+    QTest::newRow("LF in summary") << ScheduleRecord{"05-12", "09:30", "a\nb", "指定那天"}
+                                   << WriteError::LineBreakInField << 2 << QChar(u'\n');
+    QTest::newRow("CR in mark") << ScheduleRecord{"05-12", "09:30", "ab", "完成\r"} << WriteError::LineBreakInField
+                                << 3 << QChar(u'\r');
+    QTest::newRow("emoji in summary") << ScheduleRecord{"05-12", "09:30", "生日😀", "指定那天"}
+                                      << WriteError::NotEncodable << 2 << QChar(u'\xD83D');
+    QTest::newRow("Hangul in date") << ScheduleRecord{"한", "09:30", "x", "指定那天"} << WriteError::NotEncodable
+                                    << 0 << QChar(u'한');
+    QTest::newRow("first offender wins") << ScheduleRecord{"05-12", "09:30", "한\"", "指定那天"}
+                                         << WriteError::NotEncodable << 2 << QChar(u'한');
+    QTest::newRow("quote before unencodable") << ScheduleRecord{"05-12", "09:30", "\"한", "指定那天"}
+                                              << WriteError::QuoteInField << 2 << QChar(u'"');
+}
+
+void TestScheduleFile::refusals()
+{
+    QFETCH(ScheduleRecord, record);
+    QFETCH(WriteError, error);
+    QFETCH(int, field);
+    QFETCH(QChar, character);
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(file.appendRecord(kMayRecord));
+
+    const WriteResult appended = file.appendRecord(record);
+    QCOMPARE(appended.error, error);
+    QCOMPARE(appended.row, 0);
+    QCOMPARE(appended.field, field);
+    QCOMPARE(appended.character, character);
+    QCOMPARE(readBytes(file.dataPath()), kMayLine);
+
+    const WriteResult rewritten = file.rewriteAll({kMayRecord, kMayRecord, record});
+    QCOMPARE(rewritten.error, error);
+    QCOMPARE(rewritten.row, 2);
+    QCOMPARE(rewritten.field, field);
+    QCOMPARE(readBytes(file.dataPath()), kMayLine);
+    QVERIFY(!QFile::exists(file.tempPath()));
+}
+
+void TestScheduleFile::refusedRewriteTouchesNothing()
+{
+    const ScheduleFile file(m_dir->path());
+    const WriteResult result = file.rewriteAll({kMayRecord, {"a", "b", "c\"", "d"}});
+    QCOMPARE(result.error, WriteError::QuoteInField);
+    QVERIFY(!file.exists());
+    QVERIFY(!QFile::exists(file.tempPath()));
+}
+
+void TestScheduleFile::rewriteReplacesContent()
+{
+    const ScheduleFile file(m_dir->path());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(file.appendRecord({"每天", QStringLiteral("0%1:00").arg(i), "晨会", "提早一天"}));
+    const ScheduleRecord other{"每月05日", "10:00", "缴纳房租,水电", "工作完成"};
+    QVERIFY(file.rewriteAll({other, kMayRecord}));
+    QByteArray expected;
+    QVERIFY(ScheduleFile::encodeLine(other, expected));
+    expected += kMayLine;
+    QCOMPARE(readBytes(file.dataPath()), expected);
+    QVERIFY(!QFile::exists(file.tempPath()));
+}
+
+void TestScheduleFile::rewriteWithZeroRows()
+{
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(file.appendRecord(kMayRecord));
+    QVERIFY(file.rewriteAll({}));
+    QVERIFY(file.exists());
+    QCOMPARE(QFileInfo(file.dataPath()).size(), 0);
+    QVERIFY(!QFile::exists(file.tempPath()));
+
+    // A missing file becomes an existing, empty one.
+    QVERIFY(QFile::remove(file.dataPath()));
+    QVERIFY(file.rewriteAll({}));
+    QVERIFY(file.exists());
+    QCOMPARE(QFileInfo(file.dataPath()).size(), 0);
+}
+
+void TestScheduleFile::rewriteKeepsPermissions()
+{
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(file.appendRecord(kMayRecord));
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(file.dataPath(), permissions));
+    QVERIFY(file.rewriteAll({kMayRecord, kMayRecord}));
+    QCOMPARE(QFile::permissions(file.dataPath()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), permissions);
+}
+
+void TestScheduleFile::rewriteRemovesOldTemporaryFile()
+{
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(writeBytes(file.tempPath(), "left over from a crash"));
+    QVERIFY(file.rewriteAll({kMayRecord}));
+    QCOMPARE(readBytes(file.dataPath()), kMayLine);
+    QVERIFY(!QFile::exists(file.tempPath()));
+}
+
+void TestScheduleFile::failedRewriteLeavesDataFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("read-only folder") << "read-only folder";
+    QTest::newRow("temporary name is a folder") << "temporary name is a folder";
+    QTest::newRow("folder does not exist") << "folder does not exist";
+}
+
+void TestScheduleFile::failedRewriteLeavesDataFile()
+{
+    QFETCH(QString, how);
+    QString folder = m_dir->path();
+    if (how == "folder does not exist")
+        folder += "/missing";
+    const ScheduleFile file(folder);
+    if (how != "folder does not exist")
+        QVERIFY(file.appendRecord(kMayRecord));
+    const QByteArray before = readBytes(file.dataPath());
+
+    if (how == "read-only folder") {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("running as a user whom folder permissions do not stop");
+        }
+    } else if (how == "temporary name is a folder") {
+        QVERIFY(QDir(folder).mkdir(kTempFileName));
+        QVERIFY(QFile::exists(file.tempPath()));
+        QVERIFY(QDir(file.tempPath()).mkdir("inside")); // a folder that cannot simply be removed
+    }
+
+    const WriteResult result = file.rewriteAll({{"每天", "08:00", "晨会", "提早一天"}});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(result.error, WriteError::FileError);
+    QVERIFY(!result.detail.isEmpty());
+    QCOMPARE(readBytes(file.dataPath()), before);
+    if (how == "temporary name is a folder")
+        QVERIFY(QFileInfo(file.tempPath()).isDir()); // not ours to delete
+    else
+        QVERIFY(!QFile::exists(file.tempPath()));
+}
+
+QTEST_GUILESS_MAIN(TestScheduleFile)
+#include "test_schedule_file.moc"

@@ -1,0 +1,227 @@
+#include "core/PeriodSelection.h"
+
+#include <QTest>
+
+// Which stored items a query lists for a period, a reference date R and the
+// current year Y (2025 unless a row says otherwise).
+class TestPeriodSelection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void queryPeriodOf_data();
+    void queryPeriodOf();
+    void selectForPeriod_data();
+    void selectForPeriod();
+    void selectRecordsKeepsFileOrder();
+    void unknownPeriodListsNothing();
+};
+
+namespace {
+
+constexpr int kYear = 2025;
+
+struct Case {
+    QString dateSpec;
+    bool listed;
+};
+
+// Adds one row per dateSpec; the row name says what is tested.
+void addRows(const char *label, const QString &period, QDate reference, const QList<Case> &cases, int year = kYear)
+{
+    for (const Case &c : cases) {
+        QTest::addRow("%s %s %s %s", label, qPrintable(reference.toString(Qt::ISODate)), qPrintable(c.dateSpec),
+                      c.listed ? "listed" : "not listed")
+            << period << reference << year << c.dateSpec << c.listed;
+    }
+}
+
+QList<Case> monthlyDays(int from, int to, bool listed)
+{
+    QList<Case> cases;
+    for (int d = from; d <= to; ++d)
+        cases.append({QStringLiteral("每月%1日").arg(d, 2, 10, QChar(u'0')), listed});
+    return cases;
+}
+
+QList<Case> fixedDates(int month, int from, int to, bool listed)
+{
+    QList<Case> cases;
+    for (int d = from; d <= to; ++d)
+        cases.append({QStringLiteral("%1-%2").arg(month, 2, 10, QChar(u'0')).arg(d, 2, 10, QChar(u'0')), listed});
+    return cases;
+}
+
+const QList<Case> kEveryWeekItem = {{QStringLiteral("每天"), true},
+                                    {QStringLiteral("每周1"), true},
+                                    {QStringLiteral("每周4"), true},
+                                    {QStringLiteral("每周7"), true}};
+
+} // namespace
+
+void TestPeriodSelection::queryPeriodOf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("period"); // -1: none
+
+    QTest::newRow("当天") << "当天" << int(QueryPeriod::Today);
+    QTest::newRow("本周") << "本周" << int(QueryPeriod::ThisWeek);
+    QTest::newRow("本月") << "本月" << int(QueryPeriod::ThisMonth);
+    QTest::newRow("全部") << "全部" << int(QueryPeriod::All);
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("trailing blank") << "全部 " << -1;
+    QTest::newRow("other text") << "本年" << -1;
+}
+
+void TestPeriodSelection::queryPeriodOf()
+{
+    QFETCH(QString, text);
+    QFETCH(int, period);
+    const auto found = ::queryPeriodOf(text);
+    QCOMPARE(found ? int(*found) : -1, period);
+}
+
+void TestPeriodSelection::selectForPeriod_data()
+{
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QDate>("reference");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("dateSpec");
+    QTest::addColumn<bool>("listed");
+
+    const QString today = QStringLiteral("当天");
+    const QString week = QStringLiteral("本周");
+    const QString month = QStringLiteral("本月");
+    const QString all = QStringLiteral("全部");
+
+    // All: everything, whatever the text.
+    addRows("all", all, QDate(2025, 5, 5),
+            {{"每天", true}, {"05-06", true}, {"abc", true}, {"", true}, {"13-45", true}});
+
+    // Today, R a Monday.
+    addRows("today", today, QDate(2025, 5, 5),
+            {{"每天", true},
+             {"每周1", true},
+             {"每月05日", true},
+             {"05-05", true},
+             {"每周2", false},
+             {"每月06日", false},
+             {"05-06", false},
+             {"06-05", false},
+             {"abc", false},
+             {"hello", false}});
+    // A fixed date lies in the current year; the weekly digit is the weekday of R
+    // itself (2024-05-05 is a Sunday) and the monthly day its day of the month.
+    addRows("today other year", today, QDate(2024, 5, 5),
+            {{"05-05", false}, {"每月05日", true}, {"每周7", true}, {"每周1", false}, {"每天", true}});
+    // 02-29 is a date of a leap current year only.
+    addRows("today leap", today, QDate(2028, 2, 29), {{"02-29", true}, {"每月29日", true}}, 2028);
+
+    // This month: every repeating item, and fixed dates of month RM.
+    addRows("month", month, QDate(2025, 5, 17),
+            {{"每天", true},
+             {"每周3", true},
+             {"每月01日", true},
+             {"每月31日", true},
+             {"05-01", true},
+             {"05-31", true},
+             {"06-01", false},
+             {"04-30", false},
+             {"xyz", false}});
+    // The month number alone decides, so dates the year lacks are listed in their month.
+    addRows("month missing date", month, QDate(2025, 2, 10), {{"02-30", true}, {"02-29", true}, {"03-01", false}});
+    addRows("month missing date", month, QDate(2025, 4, 10), {{"04-31", true}});
+
+    // This week, R a Sunday: 26 May to 1 June.
+    const QDate june1(2025, 6, 1);
+    addRows("week", week, june1, kEveryWeekItem);
+    addRows("week", week, june1, monthlyDays(26, 30, true) + monthlyDays(1, 1, true));
+    addRows("week", week, june1, {{"每月25日", false}, {"每月02日", false}});
+    addRows("week", week, june1, fixedDates(5, 26, 31, true) + fixedDates(6, 1, 1, true));
+    addRows("week", week, june1, {{"05-25", false}, {"06-02", false}});
+
+    // This week, R a Monday: 30 June to 6 July.
+    const QDate june30(2025, 6, 30);
+    addRows("week", week, june30, kEveryWeekItem);
+    addRows("week", week, june30, monthlyDays(30, 30, true) + monthlyDays(1, 6, true));
+    addRows("week", week, june30, {{"每月29日", false}, {"每月07日", false}});
+    addRows("week", week, june30, fixedDates(6, 30, 30, true) + fixedDates(7, 1, 6, true));
+    addRows("week", week, june30, {{"07-07", false}, {"06-29", false}});
+
+    // This week, R a Wednesday: 30 December to 5 January; December is not joined.
+    const QDate january1(2025, 1, 1);
+    addRows("week", week, january1, monthlyDays(30, 30, true) + monthlyDays(1, 5, true));
+    addRows("week", week, january1, {{"每月29日", false}, {"每月06日", false}});
+    addRows("week", week, january1, fixedDates(1, 1, 5, true));
+    addRows("week", week, january1, {{"12-30", false}, {"12-31", false}, {"01-06", false}});
+    // 29 December to 4 January: January is not joined either.
+    addRows("week no wrap", week, QDate(2025, 12, 29),
+            {{"12-31", true}, {"01-01", false}, {"每月01日", true}, {"每月04日", true}, {"每月05日", false}});
+
+    // December items from the last week of November (2026: 30 November is a Monday).
+    addRows("week november", week, QDate(2026, 11, 30),
+            fixedDates(12, 1, 6, true) + fixedDates(11, 30, 30, true) + fixedDates(12, 7, 7, false), 2026);
+    // January items from the first week of February (2025: 1 February is a Saturday).
+    addRows("week february", week, QDate(2025, 2, 2), fixedDates(1, 27, 31, true) + fixedDates(1, 26, 26, false));
+    addRows("week february", week, QDate(2025, 2, 3), fixedDates(1, 31, 31, false));
+
+    // Fixed dates the year lacks are in no week; monthly days the month lacks get no
+    // weekday in it (R = Friday 28 February: 24 February to 2 March).
+    addRows("week missing date", week, QDate(2025, 2, 28),
+            {{"02-29", false},
+             {"02-30", false},
+             {"02-28", true},
+             {"02-24", true},
+             {"03-01", true},
+             {"03-02", true},
+             {"03-03", false},
+             {"每月28日", true},
+             {"每月29日", false},
+             {"每月30日", false},
+             {"每月01日", true},
+             {"每月02日", true}});
+    addRows("week missing date", week, QDate(2025, 4, 30), {{"04-31", false}, {"05-01", true}, {"05-04", true}});
+    addRows("week leap", week, QDate(2028, 2, 28), {{"02-29", true}}, 2028);
+    // A day the month RM lacks is not listed by the same-month test ...
+    addRows("week short month", week, june30, {{"每月31日", false}, {"每月00日", false}});
+    // ... while the previous-month test applies as it stands (1 July is a Tuesday;
+    // the week runs from 30 June, and 31 passes the test X >= P - first + 2).
+    addRows("week previous month", week, QDate(2025, 7, 1),
+            {{"每月30日", true}, {"每月31日", true}, {"每月29日", false}});
+}
+
+void TestPeriodSelection::selectForPeriod()
+{
+    QFETCH(QString, period);
+    QFETCH(QDate, reference);
+    QFETCH(int, year);
+    QFETCH(QString, dateSpec);
+    QFETCH(bool, listed);
+
+    const auto chosen = ::queryPeriodOf(period);
+    QVERIFY(chosen);
+    const ScheduleRecord record{dateSpec, QStringLiteral("08:30"), QStringLiteral("例会"), QStringLiteral("指定那天")};
+    QCOMPARE(::selectForPeriod(*chosen, reference, year, record), listed);
+    QCOMPARE(PeriodSelector(*chosen, reference, year).selects(record), listed);
+}
+
+void TestPeriodSelection::selectRecordsKeepsFileOrder()
+{
+    const QList<ScheduleRecord> records = {
+        {"05-05", "09:00", "a", "指定那天"},    {"每周2", "09:00", "b", "指定那天"}, {"每天", "10:00", "c", "工作完成"},
+        {"每月05日", "08:00", "d", "提早一天"}, {"06-05", "08:00", "e", "指定那天"}, {"每周1", "07:00", "f", "已推迟"},
+    };
+    const QList<ScheduleRecord> today = selectRecords(QueryPeriod::Today, QDate(2025, 5, 5), kYear, records);
+    QCOMPARE(today, (QList<ScheduleRecord>{records[0], records[2], records[3], records[5]}));
+    QCOMPARE(selectRecords(QueryPeriod::All, QDate(2025, 5, 5), kYear, records), records);
+    QVERIFY(selectRecords(QueryPeriod::All, QDate(2025, 5, 5), kYear, {}).isEmpty());
+}
+
+void TestPeriodSelection::unknownPeriodListsNothing()
+{
+    const QList<ScheduleRecord> records = {{"每天", "09:00", "a", "指定那天"}, {"05-05", "09:00", "b", "指定那天"}};
+    for (const QString &text : {QStringLiteral("本年"), QString(), QStringLiteral("全部 ")})
+        QVERIFY(selectRecords(::queryPeriodOf(text), QDate(2025, 5, 5), kYear, records).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPeriodSelection)
+#include "test_period_selection.moc"

@@ -1,0 +1,226 @@
+#include "output/GridPicture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+const QRgb kGridLine = qRgb(0x40, 0x40, 0x40);
+const QRgb kGreen = qRgb(0, 128, 0);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+// Header row 400 twips (27 pixels), record rows 450 twips (30 pixels);
+// columns 1200, 800, 6600, 1100 twips: 80, 53, 440 and 73 pixels.
+void fill(GridModel &grid, int records)
+{
+    grid.setText(0, 0, GridTitles::date);
+    grid.setAlignment(0, 0, GridModel::kCentre);
+    QList<GridModel::Row> rows;
+    for (int i = 0; i < records; ++i) {
+        GridModel::Row row;
+        row.texts = {QStringLiteral("05-16"), QStringLiteral("09:00"), QStringLiteral("Item %1 工作").arg(i),
+                     ReminderSettings::onTheDay};
+        rows.append(row);
+    }
+    grid.appendRows(rows);
+}
+
+// True when some pixel of the rectangle is not the given colour.
+bool hasOtherThan(const QImage &image, const QRect &rect, QRgb colour)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixel(x, y) != colour)
+                return true;
+    return false;
+}
+
+quint32 u32At(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+qint32 i32At(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + offset);
+}
+
+quint16 u16At(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+
+} // namespace
+
+class TestGridPicture : public QObject {
+    Q_OBJECT
+private slots:
+    void sizeFollowsRowHeightsAndColumnWidths();
+    void gridLinesAndSelection();
+    void textFollowsCellAlignment();
+    void bmpReadsBackAsDrawn();
+    void tallGridWritesWholeBitmap();
+    void fileIsReplacedOnlyWhenWritten();
+};
+
+void TestGridPicture::sizeFollowsRowHeightsAndColumnWidths()
+{
+    GridModel grid;
+    fill(grid, 2);
+    const QImage image = renderGridImage(grid, GridPictureStyle());
+    QCOMPARE(image.size(), QSize(80 + 53 + 440 + 73, 27 + 30 + 30));
+
+    grid.setColumnWidth(2, 9300);
+    grid.setRowHeight(1, 900);
+    QCOMPARE(renderGridImage(grid, GridPictureStyle()).size(), QSize(80 + 53 + 620 + 73, 27 + 60 + 30));
+    // A strip of rows 1 and 2 only.
+    QCOMPARE(renderGridPicture(grid, GridPictureStyle(), 1, 2).size(), QSize(826, 90));
+    QCOMPARE(renderGridPicture(grid, GridPictureStyle(), 2, 100).size(), QSize(826, 30));
+    QVERIFY(renderGridPicture(grid, GridPictureStyle(), 3, 1).isNull());
+}
+
+void TestGridPicture::gridLinesAndSelection()
+{
+    GridModel grid;
+    fill(grid, 2);
+    grid.setText(2, 1, QString());
+    GridPictureStyle style;
+    style.selection = GridCellRange{2, 3, 1, 1}; // rows 1-2, columns 1-3, given corner to corner
+    const QImage image = renderGridImage(grid, style);
+
+    QCOMPARE(image.pixel(79, 5), kGridLine);   // right edge of column 0
+    QCOMPARE(image.pixel(5, 26), kGridLine);   // bottom edge of row 0
+    QCOMPARE(image.pixel(132, 40), kGridLine); // right edge of column 1 in a selected row
+    QCOMPARE(image.pixel(5, 5), kWhite);       // unselected, empty corner of the header
+    QCOMPARE(image.pixel(81, 28), kGreen);     // row 1, column 1: selected
+    QCOMPARE(image.pixel(644, 58), kGreen);    // row 2, column 3: selected
+    QCOMPARE(image.pixel(1, 28), kWhite);      // column 0 is outside the selection
+    // The selected empty cell is green all over, its lines aside.
+    QVERIFY(!hasOtherThan(image, QRect(80, 57, 52, 29), kGreen));
+}
+
+void TestGridPicture::textFollowsCellAlignment()
+{
+    GridModel grid;
+    fill(grid, 3);
+    grid.setText(1, 2, QStringLiteral("8888"));
+    grid.setAlignment(1, 2, Qt::AlignRight | Qt::AlignVCenter);
+    grid.setText(2, 2, QStringLiteral("8888"));
+    grid.setAlignment(2, 2, GridModel::kLeftCentre);
+    grid.setText(3, 2, QString());
+    const QImage image = renderGridImage(grid, GridPictureStyle());
+
+    const int left = 133;
+    const QRect rightHalf(left + 220, 27, 219, 29);
+    const QRect leftHalf(left, 27, 220, 29);
+    QVERIFY(hasOtherThan(image, rightHalf, kWhite));
+    QVERIFY(!hasOtherThan(image, leftHalf, kWhite));
+    QVERIFY(hasOtherThan(image, leftHalf.translated(0, 30), kWhite));
+    QVERIFY(!hasOtherThan(image, rightHalf.translated(0, 30), kWhite));
+    QVERIFY(!hasOtherThan(image, QRect(left, 87, 439, 29), kWhite)); // an empty cell
+    // The text is drawn in the text colour.
+    GridPictureStyle red;
+    red.textColour = QColor(Qt::red);
+    const QImage redText = renderGridImage(grid, red);
+    bool sawRed = false;
+    for (int x = rightHalf.left(); x <= rightHalf.right() && !sawRed; ++x)
+        for (int y = rightHalf.top(); y <= rightHalf.bottom() && !sawRed; ++y)
+            sawRed = redText.pixel(x, y) == qRgb(255, 0, 0);
+    QVERIFY(sawRed);
+}
+
+// Written in bands from the bottom up, the file holds the same pixels as the picture.
+void TestGridPicture::bmpReadsBackAsDrawn()
+{
+    GridModel grid;
+    fill(grid, 80); // 27 + 2400 pixels: more than one band
+    GridPictureStyle style;
+    style.selection = GridCellRange{40, 0, 41, 3};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(saveGridPictureBmp(grid, style, buffer));
+
+    const QByteArray &bytes = buffer.data();
+    QCOMPARE(bytes.left(2), QByteArray("BM"));
+    const qint64 stride = (646 * 3 + 3) / 4 * 4;
+    QCOMPARE(u32At(bytes, 2), quint32(54 + stride * 2427));
+    QCOMPARE(bytes.size(), qsizetype(54 + stride * 2427));
+
+    QImage read;
+    QVERIFY(read.loadFromData(bytes, "BMP"));
+    const QImage drawn = renderGridImage(grid, style);
+    QCOMPARE(read.size(), QSize(646, 2427));
+    QCOMPARE(read.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestGridPicture::tallGridWritesWholeBitmap()
+{
+    GridModel grid;
+    fill(grid, 1100); // 27 + 33000 pixels
+    for (int c = 0; c < GridModel::kColumns; ++c)
+        grid.setColumnWidth(c, 15 * (c + 1)); // 1 + 2 + 3 + 4 pixels: a small file
+    const GridPictureSize size = gridPictureSize(grid);
+    QCOMPARE(size.width, 10);
+    QCOMPARE(size.height, qint64(33027));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(saveGridPictureBmp(grid, GridPictureStyle(), buffer));
+    const QByteArray &bytes = buffer.data();
+    const quint32 stride = 32; // 30 bytes padded to 4
+    QCOMPARE(bytes.left(2), QByteArray("BM"));
+    QCOMPARE(u32At(bytes, 2), 54 + stride * 33027); // file size
+    QCOMPARE(u32At(bytes, 10), 54u);                // pixel offset
+    QCOMPARE(u32At(bytes, 14), 40u);                // BITMAPINFOHEADER
+    QCOMPARE(i32At(bytes, 18), 10);
+    QCOMPARE(i32At(bytes, 22), 33027); // positive: bottom-up
+    QCOMPARE(u16At(bytes, 26), quint16(1));
+    QCOMPARE(u16At(bytes, 28), quint16(24));
+    QCOMPARE(u32At(bytes, 30), 0u);
+    QCOMPARE(u32At(bytes, 34), stride * 33027);
+    QCOMPARE(bytes.size(), qsizetype(54 + stride * 33027));
+    // The last pixel row of the file is the picture's top: the line at the
+    // right of the one-pixel column 0, then the empty header cell of column 1.
+    const char *top = bytes.constData() + 54 + stride * 33026;
+    QCOMPARE(quint8(top[0]), quint8(0x40));
+    QCOMPARE(quint8(top[3]), quint8(0xff));
+
+    // On screen such a grid is cut to its top 32,767 pixels.
+    QCOMPARE(renderGridImage(grid, GridPictureStyle()).size(), QSize(10, kGridImageMaxSide));
+}
+
+void TestGridPicture::fileIsReplacedOnlyWhenWritten()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    GridModel grid;
+    fill(grid, 3);
+    const QString path = dir.filePath(QStringLiteral("5-16.bmp"));
+    QVERIFY(saveGridPictureBmp(grid, GridPictureStyle(), path));
+    QCOMPARE(QImage(path).size(), QSize(646, 117));
+
+    // A grid without width cannot be a picture: the old file stays as it was.
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (int c = 0; c < GridModel::kColumns; ++c)
+        grid.setColumnWidth(c, 0);
+    QVERIFY(!saveGridPictureBmp(grid, GridPictureStyle(), path));
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+
+    // A folder that does not exist: nothing is written, no failure escapes.
+    GridModel other;
+    fill(other, 1);
+    QVERIFY(!saveGridPictureBmp(other, GridPictureStyle(), dir.filePath(QStringLiteral("missing/x.bmp"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/x.bmp"))));
+}
+
+QTEST_MAIN(TestGridPicture)
+#include "test_grid_picture.moc"

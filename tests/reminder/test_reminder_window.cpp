@@ -1,0 +1,389 @@
+#include "FakeShell.h"
+#include "ui/ReminderWindow.h"
+#include "ui/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString kNoteCsv = QStringLiteral("/prog/note.csv");
+const QString kPicture = QStringLiteral("/tmp/5-5.bmp");
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void dragTo(QWidget *widget, QPoint pos)
+{
+    sendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestReminderWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void captionNameAndTopmost();
+    void placedAlongTopOfWorkArea_data();
+    void placedAlongTopOfWorkArea();
+    void snapsBackAfterResizeOrMove();
+    void controlsInPlace();
+    void menuItems();
+    void pictureTakenOnceWhenOpened();
+    void commandsOpenAndClose_data();
+    void commandsOpenAndClose();
+    void iconDoubleClicksOpenAndClose_data();
+    void iconDoubleClicksOpenAndClose();
+    void otherButtonDoubleClickDoesNothing();
+    void closeBoxTellsMainWindow();
+    void verticalRangeForShortAndTallPicture_data();
+    void verticalRangeForShortAndTallPicture();
+    void dragEasesPicture();
+    void dragStopsAtEndOfRange();
+    void otherButtonsDoNotDrag();
+    void iconFollowsPointer();
+
+private:
+    day3 *make(QSize picture = QSize(300, 200), int workArea = 19200);
+
+    std::unique_ptr<FakeShell> m_shell;
+    QPointer<day3> m_window;
+    int m_pictures = 0;
+};
+
+day3 *TestReminderWindow::make(QSize picture, int workArea)
+{
+    ReminderWindowSetup setup;
+    setup.shell = m_shell.get();
+    setup.noteCsvPath = kNoteCsv;
+    setup.todaysPicturePath = [] { return kPicture; };
+    setup.takePicture = [this, picture] {
+        ++m_pictures;
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    setup.workAreaWidthTwips = [workArea] { return workArea; };
+    m_window = new day3(std::move(setup));
+    return m_window;
+}
+
+void TestReminderWindow::init()
+{
+    m_shell = std::make_unique<FakeShell>();
+    m_pictures = 0;
+}
+
+void TestReminderWindow::cleanup()
+{
+    delete m_window.data();
+}
+
+void TestReminderWindow::captionNameAndTopmost()
+{
+    day3 *window = make();
+    QCOMPARE(window->windowTitle(), QStringLiteral("今日提示 Alarm "));
+    QCOMPARE(window->objectName(), QStringLiteral("day3"));
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window->isWindow());
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+void TestReminderWindow::placedAlongTopOfWorkArea_data()
+{
+    QTest::addColumn<int>("workArea");
+    QTest::addColumn<int>("width");
+    // Height 2000 twips is 133.3 pixels.
+    QTest::newRow("1280 pixels wide, 1213.3 rounds down") << 19200 << 1213;
+    QTest::newRow("1266.7 rounds up") << 20000 << 1267;
+    QTest::newRow("1920 pixels wide") << 28800 << 1853;
+}
+
+void TestReminderWindow::placedAlongTopOfWorkArea()
+{
+    QFETCH(int, workArea);
+    QFETCH(int, width);
+    day3 *window = make(QSize(300, 200), workArea);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->pos(), QPoint(0, 0));
+    QCOMPARE(window->size(), QSize(width, 133));
+}
+
+void TestReminderWindow::snapsBackAfterResizeOrMove()
+{
+    day3 *window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    window->resize(400, 500);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->size(), QSize(1213, 133));
+
+    window->move(50, 60);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->pos(), QPoint(0, 0));
+}
+
+void TestReminderWindow::controlsInPlace()
+{
+    day3 *window = make();
+    window->show();
+    const auto *image1 = window->findChild<QLabel *>(QStringLiteral("Image1"));
+    const auto *image2 = window->findChild<QLabel *>(QStringLiteral("Image2"));
+    const auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
+    QVERIFY(image1 && image2 && picture);
+    QCOMPARE(image1->geometry(), QRect(0, 8, 32, 32));
+    QCOMPARE(image2->geometry(), QRect(32, 8, 32, 32));
+    QCOMPARE(image1->pixmap().size(), QSize(32, 32));
+    QCOMPARE(image2->pixmap().size(), QSize(32, 32));
+    QVERIFY(image1->pixmap().toImage() != image2->pixmap().toImage());
+    QCOMPARE(picture->geometry(), QRect(64, 0, 300, 200));
+    QCOMPARE(picture->frameShape(), QFrame::NoFrame);
+    QCOMPARE(int(window->dragState().top), 0);
+}
+
+void TestReminderWindow::menuItems()
+{
+    day3 *window = make();
+    const QList<QMenu *> menus = window->menuBar()->findChildren<QMenu *>();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.first()->title(), QStringLiteral("打开"));
+
+    const QList<QAction *> items = menus.first()->actions();
+    const QStringList names = {QStringLiteral("Morlen"), QStringLiteral("本窗口"), QStringLiteral("j"),
+                               QStringLiteral("图表"), QStringLiteral("表格")};
+    const QStringList texts = {QStringLiteral("Tavrel主窗口"), QStringLiteral("关闭提示窗口"),
+                               QStringLiteral("--------------"), QStringLiteral("今日提示图表"),
+                               QStringLiteral("今日提示表格")};
+    QCOMPARE(items.size(), names.size());
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i]->objectName(), names[i]);
+        QCOMPARE(items[i]->text(), texts[i]);
+        QCOMPARE(items[i]->isEnabled(), names[i] != QStringLiteral("j"));
+    }
+}
+
+void TestReminderWindow::pictureTakenOnceWhenOpened()
+{
+    day3 *window = make();
+    QSignalSpy opened(window, &day3::opened);
+    QCOMPARE(m_pictures, 0);
+    window->show();
+    QCOMPARE(m_pictures, 1);
+    QCOMPARE(opened.size(), 1);
+    window->hide();
+    window->show();
+    window->raise();
+    QCOMPARE(m_pictures, 1);
+    QCOMPARE(opened.size(), 1);
+}
+
+void TestReminderWindow::commandsOpenAndClose_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("mainWindow");
+    QTest::newRow("table") << QStringLiteral("表格") << kNoteCsv << false;
+    QTest::newRow("chart") << QStringLiteral("图表") << kPicture << false;
+    QTest::newRow("main window") << QStringLiteral("Morlen") << QString() << true;
+    QTest::newRow("close") << QStringLiteral("本窗口") << QString() << false;
+}
+
+void TestReminderWindow::commandsOpenAndClose()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, path);
+    QFETCH(bool, mainWindow);
+    day3 *window = make();
+    window->show();
+    QSignalSpy closing(window, &day3::closing);
+    QSignalSpy requested(window, &day3::mainWindowRequested);
+    m_shell->result = false; // a missing file changes nothing
+
+    window->findChild<QAction *>(item)->trigger();
+
+    if (path.isEmpty()) {
+        QVERIFY(m_shell->opened.isEmpty());
+    } else {
+        QCOMPARE(m_shell->opened.size(), 1);
+        QCOMPARE(m_shell->opened.first().first, path);
+        QCOMPARE(m_shell->opened.first().second, Shell::Show::Maximised);
+    }
+    QCOMPARE(requested.size(), mainWindow ? 1 : 0);
+    QCOMPARE(closing.size(), 1);
+    QVERIFY(!window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_window.isNull());
+}
+
+void TestReminderWindow::iconDoubleClicksOpenAndClose_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Image1") << QStringLiteral("Image1") << kNoteCsv;
+    QTest::newRow("Image2") << QStringLiteral("Image2") << kPicture;
+}
+
+void TestReminderWindow::iconDoubleClicksOpenAndClose()
+{
+    QFETCH(QString, icon);
+    QFETCH(QString, path);
+    day3 *window = make();
+    window->show();
+    QSignalSpy closing(window, &day3::closing);
+
+    QTest::mouseDClick(window->findChild<QLabel *>(icon), Qt::LeftButton, {}, QPoint(10, 10));
+
+    QCOMPARE(m_shell->opened.size(), 1);
+    QCOMPARE(m_shell->opened.first().first, path);
+    QCOMPARE(m_shell->opened.first().second, Shell::Show::Maximised);
+    QCOMPARE(closing.size(), 1);
+    QVERIFY(!window->isVisible());
+}
+
+void TestReminderWindow::otherButtonDoubleClickDoesNothing()
+{
+    day3 *window = make();
+    window->show();
+    QSignalSpy closing(window, &day3::closing);
+    QTest::mouseDClick(window->findChild<QLabel *>(QStringLiteral("Image1")), Qt::RightButton, {}, QPoint(10, 10));
+    QVERIFY(m_shell->opened.isEmpty());
+    QCOMPARE(closing.size(), 0);
+    QVERIFY(window->isVisible());
+}
+
+void TestReminderWindow::closeBoxTellsMainWindow()
+{
+    day3 *window = make();
+    window->show();
+    QSignalSpy closing(window, &day3::closing);
+    QSignalSpy requested(window, &day3::mainWindowRequested);
+    QVERIFY(window->close());
+    window->close();
+    QCOMPARE(closing.size(), 1);
+    QCOMPARE(requested.size(), 0);
+    QVERIFY(m_shell->opened.isEmpty());
+}
+
+void TestReminderWindow::verticalRangeForShortAndTallPicture_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("reachBeyondInner");
+    QTest::newRow("short: 200 pixels, 3000 twips") << QSize(300, 200) << 6000;
+    QTest::newRow("tall: 1300 pixels, 19500 twips") << QSize(300, 1300) << -1;
+}
+
+void TestReminderWindow::verticalRangeForShortAndTallPicture()
+{
+    QFETCH(QSize, picture);
+    QFETCH(int, reachBeyondInner);
+    day3 *window = make(picture);
+    window->show();
+    const int inner = Twips::fromPixels(window->centralWidget()->height());
+    QVERIFY(inner > 0);
+    QCOMPARE(window->centralWidget()->height(), window->height() - window->menuBar()->height());
+    const int reach = reachBeyondInner < 0 ? 32760 : reachBeyondInner + inner;
+    QCOMPARE(int(window->dragState().range.maximum), reach);
+    QCOMPARE(int(window->dragState().range.minimum), -reach);
+}
+
+void TestReminderWindow::dragEasesPicture()
+{
+    day3 *window = make();
+    window->show();
+    auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
+
+    sendMouse(picture, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(picture->cursor().shape(), Qt::SizeAllCursor);
+    QCOMPARE(window->dragState().left, 960.0);
+
+    // 30 pixels below and 15 to the right of the grabbed point: one fifteenth of
+    // 450 twips down and of 225 across.
+    dragTo(picture, QPoint(25, 40));
+    QCOMPARE(int(window->dragState().top), 30);
+    QCOMPARE(window->dragState().left, 975.0);
+    QCOMPARE(picture->pos(), QPoint(65, 2));
+
+    // The grabbed point is where the pointer went, measured from the picture's new corner.
+    dragTo(picture, QPoint(10, 10 + 45));
+    QCOMPARE(int(window->dragState().top), 75);
+    QCOMPARE(picture->pos(), QPoint(65, 5));
+
+    sendMouse(picture, QEvent::MouseButtonRelease, QPoint(10, 55), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(picture->cursor().shape(), Qt::ArrowCursor);
+
+    // Without the button held the picture stays.
+    sendMouse(picture, QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(picture->pos(), QPoint(65, 5));
+}
+
+void TestReminderWindow::dragStopsAtEndOfRange()
+{
+    day3 *window = make();
+    window->show();
+    auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
+    const int maximum = window->dragState().range.maximum;
+
+    sendMouse(picture, QEvent::MouseButtonPress, QPoint(0, 0), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 0; i < 20; ++i)
+        dragTo(picture, QPoint(0, 1000));
+    QCOMPARE(int(window->dragState().top), maximum);
+    QCOMPARE(picture->y(), Twips::toPixels(maximum));
+
+    // Stopped for good: dragging back up no longer moves it.
+    dragTo(picture, QPoint(0, -1000));
+    QCOMPARE(int(window->dragState().top), maximum);
+    QCOMPARE(picture->y(), Twips::toPixels(maximum));
+}
+
+void TestReminderWindow::otherButtonsDoNotDrag()
+{
+    day3 *window = make();
+    window->show();
+    auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
+    const QPoint start = picture->pos();
+
+    sendMouse(picture, QEvent::MouseButtonPress, QPoint(10, 10), Qt::RightButton, Qt::RightButton);
+    QVERIFY(picture->cursor().shape() != Qt::SizeAllCursor);
+    sendMouse(picture, QEvent::MouseMove, QPoint(50, 90), Qt::NoButton, Qt::RightButton);
+    QCOMPARE(picture->pos(), start);
+    QCOMPARE(int(window->dragState().top), 0);
+}
+
+void TestReminderWindow::iconFollowsPointer()
+{
+    day3 *window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *image2 = window->findChild<QLabel *>(QStringLiteral("Image2"));
+    const QPoint inWindow(100, 80);
+    QCursor::setPos(window->centralWidget()->mapToGlobal(inWindow));
+
+    dragTo(image2, QPoint(5, 5));
+    // 1500 − 200 twips across, 1200 − 700 down.
+    QCOMPARE(image2->pos(), QPoint(Twips::toPixels(1300), Twips::toPixels(500)));
+
+    // Without the left button held it stays.
+    QCursor::setPos(window->centralWidget()->mapToGlobal(QPoint(200, 90)));
+    sendMouse(image2, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(image2->pos(), QPoint(Twips::toPixels(1300), Twips::toPixels(500)));
+}
+
+QTEST_MAIN(TestReminderWindow)
+#include "test_reminder_window.moc"

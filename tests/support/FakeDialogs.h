@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <functional>
+
+// Records every box a window asks for and answers from queues (Ok, empty text
+// and empty path when a queue runs dry). onMessage runs while the box "is open".
+class FakeDialogs final : public Dialogs {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+        Icon icon;
+        Buttons buttons;
+    };
+
+    QList<Shown> messages;
+    QQueue<Answer> answers;
+    QQueue<QString> inputs;
+    QQueue<QString> savePaths;
+    std::function<void()> onMessage;
+
+    Answer message(QWidget *, const QString &title, const QString &text, Icon icon, Buttons buttons) override
+    {
+        messages.append({title, text, icon, buttons});
+        if (onMessage)
+            onMessage();
+        return answers.isEmpty() ? Answer::Ok : answers.dequeue();
+    }
+    QString input(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return inputs.isEmpty() ? QString() : inputs.dequeue();
+    }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return savePaths.isEmpty() ? QString() : savePaths.dequeue();
+    }
+};

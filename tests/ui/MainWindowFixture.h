@@ -1,0 +1,45 @@
+#pragma once
+
+#include "FakeDialogs.h"
+#include "FakeShell.h"
+#include "FixedClock.h"
+#include "ui/MainWindow.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+// A main window over a temporary program folder, a fixed clock and answered boxes.
+struct MainWindowFixture {
+    QTemporaryDir folder;
+    QTemporaryDir temp;
+    FixedClock clock{QDateTime(QDate(2025, 5, 16), QTime(9, 0, 0))}; // a Friday
+    FakeDialogs dialogs;
+    FakeShell shell;
+    int quitCalls = 0;
+    std::unique_ptr<days> window;
+
+    Services services()
+    {
+        Services s;
+        s.clock = &clock;
+        s.dialogs = &dialogs;
+        s.shell = &shell;
+        s.programFolder = folder.path();
+        s.tempFolder = temp.path();
+        s.locale = QLocale(QLocale::Chinese, QLocale::China);
+        s.workAreaWidthTwips = [] { return 19200; };
+        s.quit = [this] { ++quitCalls; };
+        return s;
+    }
+    days &open()
+    {
+        window = std::make_unique<days>(services());
+        // Tests drive the timers by calling their handlers.
+        window->Timer1->stop();
+        window->Timer4->stop();
+        return *window;
+    }
+    QString path(const QString &name) const { return folder.filePath(name); }
+};

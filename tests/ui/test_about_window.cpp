@@ -1,0 +1,93 @@
+#include "FakeShell.h"
+#include "ui/AboutWindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class AboutWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsNameVersionAndSystem();
+    void confirmKeys_data();
+    void confirmKeys();
+    void closeBoxEndsTheProgram();
+    void helpButtonOpensTheHelpFile();
+
+private:
+    struct Setup {
+        QTemporaryDir folder;
+        FakeShell shell;
+        int quits = 0;
+        int confirms = 0;
+        std::unique_ptr<frmAbout> about;
+        frmAbout &make(const QString &os = QStringLiteral("Debian GNU/Linux 12 (bookworm)"))
+        {
+            Services s;
+            s.shell = &shell;
+            s.programFolder = folder.path();
+            s.quit = [this] { ++quits; };
+            about = std::make_unique<frmAbout>(s, os, [this] { ++confirms; });
+            return *about;
+        }
+    };
+};
+
+void AboutWindowTest::showsNameVersionAndSystem()
+{
+    Setup s;
+    frmAbout &a = s.make();
+    QCOMPARE(a.windowTitle(), QStringLiteral("《Tavrel》使用"));
+    QCOMPARE(a.lblVersion->text(), QStringLiteral("操作系统 Debian GNU/Linux 12 (bookworm) Tavrel2.3.3"));
+    QVERIFY(a.lblTitle->text().startsWith(QStringLiteral("《Tavrel》运行在 Windows 98/2000/NT/XP/2003 \r\n\r\n")));
+    // An unknown system leaves two spaces between the label and the name.
+    QCOMPARE(frmAbout::versionText(QString()), QStringLiteral("操作系统  Tavrel2.3.3"));
+    QCOMPARE(frmAbout::versionText(QStringLiteral("WIN2000")), QStringLiteral("操作系统 WIN2000 Tavrel2.3.3"));
+    QVERIFY(a.cmdOK->isDefault());
+    QCOMPARE(a.size(), QSize(440, 236));
+}
+
+void AboutWindowTest::confirmKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void AboutWindowTest::confirmKeys()
+{
+    QFETCH(int, key);
+    Setup s;
+    frmAbout &a = s.make();
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    QTest::keyClick(&a, Qt::Key(key));
+    QCOMPARE(s.confirms, 1);
+    QVERIFY(!a.isVisible());
+    QCOMPARE(s.quits, 0);
+}
+
+void AboutWindowTest::closeBoxEndsTheProgram()
+{
+    Setup s;
+    frmAbout &a = s.make();
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    a.close();
+    QCOMPARE(s.confirms, 0);
+    QCOMPARE(s.quits, 1);
+}
+
+void AboutWindowTest::helpButtonOpensTheHelpFile()
+{
+    Setup s;
+    frmAbout &a = s.make();
+    a.Command1->click();
+    QCOMPARE(s.shell.opened.size(), 1);
+    QVERIFY(s.shell.opened[0].first.endsWith(QStringLiteral("/Tavrel.HLP")));
+    QCOMPARE(s.confirms, 0);
+}
+
+QTEST_MAIN(AboutWindowTest)
+#include "test_about_window.moc"

@@ -1,0 +1,179 @@
+#include "MainWindowFixture.h"
+#include "core/Gbk.h"
+#include "ui/GridView.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    return *Gbk::encode(text);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray line(const QStringList &fields)
+{
+    QByteArray out;
+    for (int i = 0; i < fields.size(); ++i)
+        out += (i ? ",\"" : "\"") + gbk(fields[i]) + "\"";
+    return out + "\r\n";
+}
+
+// The first three lines of note.csv for Friday 16 May 2025.
+QByteArray noteHead()
+{
+    return gbk(QStringLiteral("提 示,,T  a  v  r  e  l ,今天:2025-5-16星期五\r\n")) + QByteArray(70, ' ') + "\r\n" +
+           gbk(QStringLiteral("日  期  ,时 间,T a v r e l,提示设定,备 注\r\n"));
+}
+
+QStringList rowTexts(const GridModel &grid, int r)
+{
+    QStringList out;
+    for (int c = 0; c < GridModel::kColumns; ++c)
+        out << grid.text(r, c);
+    return out;
+}
+
+} // namespace
+
+class StartupLoadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingFileKeepsTheEmptyGrid();
+    void emptyFileGivesTitlesAndNoDueRows();
+    void dueRowsInFileOrder();
+    void markedRecordsAreLoadedButNotDue();
+    void commaInSummaryShiftsTheCsvCells();
+    void damagedFileIsReportedOnce();
+    void command5RestartsTheWait();
+    void loadHandsOverToTimer2();
+};
+
+void StartupLoadTest::missingFileKeepsTheEmptyGrid()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    w.Timer1_Timer();
+    QCOMPARE(w.recordGrid().rowCount(), 1);
+    QCOMPARE(w.recordGrid().text(0, 0), QString()); // no header texts without a file
+    QCOMPARE(w.todayGrid().rowCount(), 2);
+    QCOMPARE(w.todayGrid().text(0, 0), QStringLiteral("提示"));
+    QCOMPARE(w.todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有0条工作提示 "));
+    QCOMPARE(rowTexts(w.todayGrid(), 1), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
+    QCOMPARE(readFile(f.path("note.csv")), noteHead());
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void StartupLoadTest::emptyFileGivesTitlesAndNoDueRows()
+{
+    MainWindowFixture f;
+    writeFile(f.path("Tavrel.db"), {});
+    days &w = f.open();
+    w.Timer1_Timer();
+    QCOMPARE(w.recordGrid().rowCount(), 1);
+    QCOMPARE(rowTexts(w.recordGrid(), 0), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
+    QCOMPARE(w.recordGrid().alignment(0, 0), Qt::AlignCenter);
+    QCOMPARE(w.recordGrid().rowHeight(0), 400);
+    QVERIFY(w.todayGrid().text(0, 2).endsWith(QStringLiteral("      有0条工作提示 ")));
+    QCOMPARE(readFile(f.path("note.csv")), noteHead());
+}
+
+void StartupLoadTest::dueRowsInFileOrder()
+{
+    MainWindowFixture f;
+    writeFile(f.path("Tavrel.db"), line({"05-16", "09:30", "报表", "指定那天"}) +
+                                       line({"每周3", "10:00", "例会", "指定那天"}) +
+                                       line({"每天", "08:00", "晨会", "提早三天"}) +
+                                       line({"05-18", "08:00", "提早两天的事", "提早两天"}));
+    days &w = f.open();
+    w.Timer1_Timer();
+    QCOMPARE(w.recordGrid().rowCount(), 5);
+    QCOMPARE(rowTexts(w.recordGrid(), 2), QStringList({"每周3", "10:00", "例会", "指定那天"}));
+    QCOMPARE(w.recordGrid().rowHeight(2), 450);
+    QCOMPARE(w.recordGrid().alignment(2, 1), Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(w.todayGrid().rowCount(), 5);
+    QCOMPARE(w.todayGrid().text(2, 2), QStringLiteral("报表"));
+    QCOMPARE(w.todayGrid().text(3, 2), QStringLiteral("晨会"));
+    QCOMPARE(w.todayGrid().text(4, 2), QStringLiteral("提早两天的事"));
+    QCOMPARE(w.todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有3条工作提示 "));
+    QCOMPARE(readFile(f.path("note.csv")),
+             noteHead() + gbk(QStringLiteral("05-16,09:30,报表,指定那天,\r\n每天,08:00,晨会,提早三天,\r\n"
+                                             "05-18,08:00,提早两天的事,提早两天,\r\n")));
+}
+
+void StartupLoadTest::markedRecordsAreLoadedButNotDue()
+{
+    MainWindowFixture f;
+    writeFile(f.path("Tavrel.db"),
+              line({"每天", "08:00", "晨会", "工作完成"}) + line({"05-16", "09:00", "复查", "已转交"}));
+    days &w = f.open();
+    w.Timer1_Timer();
+    QCOMPARE(w.recordGrid().rowCount(), 3);
+    QCOMPARE(w.todayGrid().rowCount(), 2);
+    QVERIFY(w.todayGrid().text(0, 2).contains(QStringLiteral("有0条")));
+    QCOMPARE(readFile(f.path("note.csv")), noteHead());
+}
+
+void StartupLoadTest::commaInSummaryShiftsTheCsvCells()
+{
+    MainWindowFixture f;
+    writeFile(f.path("Tavrel.db"), line({"每天", "08:00", "房租,水电", "指定那天"}));
+    days &w = f.open();
+    w.Timer1_Timer();
+    const QList<QByteArray> lines = readFile(f.path("note.csv")).split('\n');
+    QCOMPARE(lines[3], gbk(QStringLiteral("每天,08:00,房租,水电,指定那天,\r")));
+    QCOMPARE(lines[3].count(',') + 1, 6);
+}
+
+void StartupLoadTest::damagedFileIsReportedOnce()
+{
+    MainWindowFixture f;
+    writeFile(f.path("Tavrel.db"), line({"每天", "08:00", "晨会", "指定那天"}) + "\"05-16\",\"09:");
+    days &w = f.open();
+    w.Timer1_Timer();
+    QCOMPARE(w.recordGrid().rowCount(), 2);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("提示"));
+    w.Timer1_Timer();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+}
+
+void StartupLoadTest::command5RestartsTheWait()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    QVERIFY(!w.Timer1->isActive());
+    w.Command5->click();
+    QVERIFY(w.Timer1->isActive());
+    w.Command5->click(); // a second press within the wait still gives one run
+    QVERIFY(w.Timer1->isActive());
+    QVERIFY(w.Timer1->isSingleShot());
+}
+
+void StartupLoadTest::loadHandsOverToTimer2()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    w.Timer1->start();
+    w.Timer1_Timer();
+    QVERIFY(!w.Timer1->isActive());
+    QVERIFY(w.Timer2->isActive());
+}
+
+QTEST_MAIN(StartupLoadTest)
+#include "test_startup_load.moc"

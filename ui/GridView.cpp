@@ -1,0 +1,108 @@
+#include "ui/GridView.h"
+
+#include "core/GridModel.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace {
+// The grid's colours: window background cells, green selection, dark grey
+// lines and grey beyond the last row.
+const char *kGridStyle = "QTableView { background-color: #808080; gridline-color: #404040;"
+                         " selection-background-color: #008000; selection-color: palette(highlighted-text); }"
+                         "QTableView::item { background-color: palette(base); color: palette(text); }"
+                         "QTableView::item:selected { background-color: #008000; color: palette(highlighted-text); }";
+} // namespace
+
+GridView::GridView(QWidget *parent) : QTableView(parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(Twips::toPixels(GridModel::kRecordRowHeight));
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    setStyleSheet(QString::fromLatin1(kGridStyle));
+}
+
+void GridView::setGridModel(GridModel *model)
+{
+    m_model = model;
+    setModel(model);
+    connect(model, &GridModel::columnWidthChanged, this, [this] { syncColumnWidths(); });
+    connect(model, &GridModel::rowHeightChanged, this, [this](int r) { syncRowHeights(r, r); });
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { syncRowHeights(first, last); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_anchorRow = 0;
+        syncRowHeights(0, m_model->rowCount() - 1);
+    });
+    syncColumnWidths();
+    syncRowHeights(0, model->rowCount() - 1);
+}
+
+int GridView::Row() const
+{
+    return m_anchorRow;
+}
+
+int GridView::RowSel() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : m_anchorRow;
+}
+
+void GridView::selectRows(int first, int last)
+{
+    if (!m_model || m_model->rowCount() == 0)
+        return;
+    const QModelIndex from = m_model->index(first, 0);
+    const QModelIndex to = m_model->index(last, GridModel::kColumns - 1);
+    selectionModel()->setCurrentIndex(m_model->index(last, GridModel::kColumns - 1), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+    m_anchorRow = first;
+}
+
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit rightButtonPressed(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    // A move without Shift (a click, a key) starts a new selection there.
+    if (current.isValid() && !(QApplication::keyboardModifiers() & Qt::ShiftModifier))
+        m_anchorRow = current.row();
+}
+
+void GridView::syncColumnWidths()
+{
+    for (int c = 0; c < GridModel::kColumns; ++c)
+        setColumnWidth(c, Twips::toPixels(m_model->columnWidth(c)));
+}
+
+void GridView::syncRowHeights(int first, int last)
+{
+    // Only rows that differ from the default height need a section of their own.
+    const int standard = GridModel::kRecordRowHeight;
+    for (int r = first; r <= last && r < m_model->rowCount(); ++r) {
+        const int h = m_model->rowHeight(r);
+        if (h != standard || verticalHeader()->sectionSize(r) != Twips::toPixels(standard))
+            setRowHeight(r, Twips::toPixels(h));
+    }
+}

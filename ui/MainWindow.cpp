@@ -1,0 +1,453 @@
+#include "ui/MainWindow.h"
+
+#include "core/AlarmClock.h"
+#include "core/Clock.h"
+#include "core/TodayList.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Shell.h"
+#include "ui/GridView.h"
+#include "ui/HelpFile.h"
+#include "ui/ProgramIcon.h"
+#include "ui/TrayIcon.h"
+#include "ui/TwipsGeometry.h"
+#include "ui/Twips.h"
+#include "ui/Version.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+QFont systemFont()
+{
+    return programFont(QStringLiteral("System"), 12, true);
+}
+
+QFont songBold()
+{
+    return programFont(QStringLiteral("宋体"), 9, true);
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+days::days(Services services, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_file(m_services.programFolder)
+{
+    setObjectName(QStringLiteral("days"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    setWindowIcon(programIcon());
+    resize(Twips::size(11880, 8700));
+    setFont(programFont(QStringLiteral("宋体"), 9, false));
+
+    createEntryForm();
+    createRecordList();
+    createQueryFrame();
+    createHiddenControls();
+    createMenus();
+
+    m_tray = std::make_unique<TrayIcon>(programIcon(), tim, this);
+    m_alarmClock = std::make_unique<AlarmClock>(
+        m_recordGrid, *m_services.clock, [this](const QString &title, const QString &text) {
+            m_services.dialogs->message(this, title, text, Dialogs::Icon::Information);
+        });
+
+    // A logging-off desktop must be able to close us.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
+
+    Form_Load();
+}
+
+days::~days() = default;
+
+QLabel *days::label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
+{
+    return place(new QLabel(text, parent), name, left, top, width, height);
+}
+
+QPushButton *days::button(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
+                          int height)
+{
+    return place(new QPushButton(text, parent), name, left, top, width, height);
+}
+
+void days::createEntryForm()
+{
+    TabStrip1 = place(new QTabWidget(this), "TabStrip1", 120, 120, 11775, 1695);
+    for (const QString &caption : {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"),
+                                   QStringLiteral("每月")})
+        TabStrip1->addTab(new QWidget, caption);
+
+    Frame1 = place(new QGroupBox(this), "Frame1", 240, 600, 11535, 1095);
+    Frame1->setTitle(QStringLiteral("添加Tavrel (日期格式：MM-DD 时间格式：hh:mm "
+                                    "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）"));
+    Label1 = label(Frame1, "Label1", QStringLiteral("日期"), 480, 360, 735, 255);
+    Label1->setEnabled(false);
+    Combo3 = place(new QComboBox(Frame1), "Combo3", 120, 600, 1200, 360);
+    Combo3->setEditable(true);
+    Combo3->setFont(systemFont());
+    DTPicker2 = place(new QDateEdit(Frame1), "DTPicker2", 100, 600, 1200, 350);
+    DTPicker2->setCalendarPopup(true);
+    DTPicker2->hide();
+    Label2 = label(Frame1, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
+    Combo4 = place(new QComboBox(Frame1), "Combo4", 1350, 600, 975, 360);
+    Combo4->setEditable(true);
+    Combo4->setFont(systemFont());
+    for (int halfHour = 16; halfHour <= 37; ++halfHour)
+        Combo4->addItem(twoDigits(halfHour / 2) + (halfHour % 2 ? QStringLiteral(":30") : QStringLiteral(":00")));
+    Label3 = label(Frame1, "Label3", QStringLiteral("工  作  提  要"), 4680, 360, 1455, 255);
+    Text1 = place(new QLineEdit(Frame1), "Text1", 2400, 600, 6615, 350);
+    Text1->setFont(systemFont());
+    Label5 = label(Frame1, "Label5", QStringLiteral("提示设定"), 9240, 360, 975, 255);
+    Combo2 = place(new QComboBox(Frame1), "Combo2", 9120, 600, 1335, 360);
+    Combo2->setEditable(true);
+    Combo2->setFont(systemFont());
+    Combo2->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
+                      ReminderSettings::threeDaysEarly});
+    Combo2->setCurrentText(ReminderSettings::onTheDay);
+    Command3 = button(Frame1, "Command3", QStringLiteral("保存"), 10560, 600, 855, 375);
+    Command3->setFont(songBold());
+    Command6 = button(Frame1, "Command6", QStringLiteral("帮助"), 10560, 200, 855, 300);
+    connect(Command6, &QPushButton::clicked, this, &days::Command6_Click);
+}
+
+void days::createRecordList()
+{
+    Frame2 = place(new QGroupBox(QStringLiteral("已存Tavrel记录"), this), "Frame2", 120, 1900, 9255, 6375);
+    MSFlexGrid1 = place(new GridView(Frame2), "MSFlexGrid1", 120, 360, 9015, 5415);
+    MSFlexGrid1->setFont(systemFont());
+    MSFlexGrid1->setGridModel(&m_recordGrid);
+    connect(MSFlexGrid1, &GridView::rightButtonPressed, this, &days::MSFlexGrid1_MouseDown);
+
+    MSFlexGrid2 = new GridView(this);
+    MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
+    MSFlexGrid2->setFont(systemFont());
+    MSFlexGrid2->setGridModel(&m_todayGrid);
+    MSFlexGrid2->hide();
+}
+
+void days::createQueryFrame()
+{
+    Frame3 = place(new QGroupBox(QStringLiteral("查询Tavrel"), this), "Frame3", 9480, 1920, 2295, 6375);
+    Label4 = label(Frame3, "Label4", QStringLiteral("以此日期计算"), 150, 360, 1500, 255);
+    Label4->adjustSize();
+    DTPicker1 = place(new QDateEdit(Frame3), "DTPicker1", 120, 600, 2055, 320);
+    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Combo1 = place(new QComboBox(Frame3), "Combo1", 120, 1200, 975, 360);
+    Combo1->setEditable(true);
+    Combo1->setFont(systemFont());
+    Combo1->addItems({QStringLiteral("当天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("全部")});
+    Combo1->setCurrentText(QStringLiteral("全部"));
+    Label7 = label(Frame3, "Label7", QStringLiteral("实模式查询不考虑提前"), 1200, 1200, 975, 375);
+    Label7->setWordWrap(true);
+    Label10 = label(Frame3, "Label10", QStringLiteral("按照条件"), 200, 1920, 735, 255);
+    Command1 = button(Frame3, "Command1", QStringLiteral("查询"), 960, 1800, 975, 375);
+    Command1->setFont(songBold());
+
+    Line4 = place(new QFrame(Frame3), "Line4", 120, 2385, 2040, 30);
+    Line4->setFrameShape(QFrame::HLine);
+    Line4->setFrameShadow(QFrame::Sunken);
+    Line3 = Line4; // the etched look is one sunken line here
+    Label8 = label(Frame3, "Label8", QStringLiteral("窗口内容"), 200, 2760, 735, 255);
+    Command2 = button(Frame3, "Command2", QStringLiteral("表格打印"), 960, 2640, 975, 375);
+    Command2->setFont(songBold());
+    Picture1 = place(new QLabel(Frame3), "Picture1", 240, 3120, 255, 255);
+    Picture1->hide();
+    Command4 = button(Frame3, "Command4", QStringLiteral("彩色图表"), 960, 3360, 975, 375);
+    Picture2 = place(new QLabel(Frame3), "Picture2", 360, 3600, 480, 480);
+    Picture2->setPixmap(programPixmap(32));
+    Command5 = button(Frame3, "Command5", QStringLiteral("今天提示"), 960, 3960, 975, 375);
+    connect(Command5, &QPushButton::clicked, this, &days::Command5_Click);
+    Label9 = label(Frame3, "Label9", QStringLiteral("考虑提前"), 200, 4080, 735, 255);
+    Label6 = label(Frame3, "Label6",
+                   QStringLiteral("说明：一周的定义是周一至周日（1-7）。要使用[删除]或[标记]某一Tavrel前，"
+                                  "先选择“全部”后按[查询]，然后在左边窗口选定后按右键弹出菜单"),
+                   240, 4560, 1815, 1335);
+    Label6->setWordWrap(true);
+    Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void days::createHiddenControls()
+{
+    Text2 = new QLineEdit(QStringLiteral("0"), this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->hide();
+    Text3 = new QLineEdit(QStringLiteral("0"), this);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->hide();
+
+    auto makeTimer = [this](const char *name, int interval) {
+        auto *timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(interval);
+        return timer;
+    };
+    Timer1 = makeTimer("Timer1", 5000);
+    Timer1->setSingleShot(true);
+    Timer2 = makeTimer("Timer2", 500);
+    Timer3 = makeTimer("Timer3", 500);
+    Timer4 = makeTimer("Timer4", 1000);
+    connect(Timer1, &QTimer::timeout, this, &days::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &days::Timer2_Timer);
+    connect(Timer4, &QTimer::timeout, this, &days::Timer4_Timer);
+}
+
+void days::createMenus()
+{
+    auto action = [](QMenu *menu, const char *name, const QString &caption) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromUtf8(name));
+        return a;
+    };
+    auto separator = [&](QMenu *menu, const char *name) {
+        QAction *a = action(menu, name, QStringLiteral("----------"));
+        a->setEnabled(false);
+    };
+
+    cj = new QMenu(QStringLiteral("cj"), this);
+    cj->setObjectName(QStringLiteral("cj"));
+    标记 = action(cj, "标记", QStringLiteral("标记工作完成"));
+    更改 = cj->addMenu(QStringLiteral("更改标记"));
+    更改->setObjectName(QStringLiteral("更改"));
+    重新 = action(更改, "重新", QStringLiteral("重新标记"));
+    separator(cj, "p");
+    复制工作 = action(cj, "复制工作", QStringLiteral("复制Tavrel"));
+    复制日期 = action(cj, "复制日期", QStringLiteral("复制日期"));
+    复制表 = action(cj, "复制表", QStringLiteral("复制图表"));
+    上传表格 = action(cj, "上传表格", QStringLiteral("保存图表"));
+    separator(cj, "p0");
+    排序 = action(cj, "排序", QStringLiteral("按先后排序"));
+    过滤 = cj->addMenu(QStringLiteral("过滤记录"));
+    过滤->setObjectName(QStringLiteral("过滤"));
+    查找工作 = action(过滤, "查找工作", QStringLiteral("查找工作内容记录"));
+    工作完成 = action(过滤, "工作完成", QStringLiteral("显示标记完成记录"));
+    自定义标记 = action(过滤, "自定义标记", QStringLiteral("显示自定义标记记录"));
+    删除 = action(cj, "删除", QStringLiteral("删除记录"));
+    退出 = action(cj, "退出", QStringLiteral("返回"));
+    setRecordItemsEnabled(false);
+
+    tim = new QMenu(QStringLiteral("tim"), this);
+    tim->setObjectName(QStringLiteral("tim"));
+    QAction *showMain = action(tim, "Morlen", QStringLiteral("[Tavrel]主窗口"));
+    action(tim, "返回", QStringLiteral("返回现状"));
+    QAction *help = action(tim, "关于", QStringLiteral("关于[Tavrel]"));
+    QAction *exit = action(tim, "关闭", QStringLiteral("退出运行"));
+    connect(showMain, &QAction::triggered, this, [this] { show(); });
+    connect(help, &QAction::triggered, this, &days::Command6_Click);
+    connect(exit, &QAction::triggered, this, [this] {
+        // Every record is saved when entered: end at once, taking the icon away.
+        m_tray->removeTrayIcon();
+        if (m_services.quit)
+            m_services.quit();
+    });
+}
+
+void days::setRecordItemsEnabled(bool enabled)
+{
+    标记->setEnabled(enabled);
+    更改->menuAction()->setEnabled(enabled);
+    删除->setEnabled(enabled);
+}
+
+void days::Form_Load()
+{
+    setWindowTitle(QStringLiteral("%1   %2 V%3.%4%5")
+                       .arg(Version::productName, Version::credits)
+                       .arg(Version::major)
+                       .arg(Version::minor)
+                       .arg(Version::revision));
+    m_tray->addTrayIcon();
+    const QDateTime now = m_services.clock->now();
+    DTPicker1->setDate(now.date());
+    DTPicker2->setDate(now.date());
+    for (GridModel *grid : {&m_recordGrid, &m_todayGrid}) {
+        grid->resetToHeaderRow();
+        const int widths[] = {1200, 800, 6600, 1100};
+        for (int c = 0; c < GridModel::kColumns; ++c)
+            grid->setColumnWidth(c, widths[c]);
+    }
+    yield();
+    Combo3->setEditText(twoDigits(now.date().month()) + QLatin1Char('-') + twoDigits(now.date().day()));
+    Combo4->setEditText(twoDigits(now.time().hour()) + QLatin1Char(':') + twoDigits(now.time().minute()));
+    applyResizeLayout();
+    yield();
+    Timer4->start();
+    Timer1->start();
+}
+
+void days::yield()
+{
+    QCoreApplication::processEvents();
+}
+
+QString days::noteCsvPath() const
+{
+    return QDir(m_services.programFolder).filePath(kNoteFileName);
+}
+
+QString days::todaysPictureFile() const
+{
+    const QDate reference = DTPicker1->date();
+    return QDir(m_services.tempFolder).filePath(QStringLiteral("%1-%2.bmp").arg(reference.month()).arg(reference.day()));
+}
+
+QString days::helpFilePath() const
+{
+    return helpFileIn(m_services.programFolder);
+}
+
+void days::Timer1_Timer()
+{
+    Timer1->stop();
+    TodayLoadInput input;
+    input.file = &m_file;
+    input.recordGrid = &m_recordGrid;
+    input.todayGrid = &m_todayGrid;
+    input.today = m_services.clock->today();
+    input.locale = m_services.locale;
+    input.noteCsvPath = noteCsvPath();
+    input.yield = [this] { yield(); };
+    const TodayLoadResult result = runTodayLoad(input);
+    MSFlexGrid2->setFont(programFont(QStringLiteral("System"), 12, true));
+
+    if (result.fileExists && !result.fileReadWhole && !m_incompleteReadReported) {
+        m_incompleteReadReported = true;
+        m_services.dialogs->message(this, QStringLiteral("提示"),
+                                    QStringLiteral("Tavrel记录文件有损坏或无法完整读取，已显示能读出的记录。\r\n"
+                                                   "为保护原文件，在修复之前不会改写它（标记、删除不可用）。"),
+                                    Dialogs::Icon::Warning);
+    }
+    Timer2->start();
+}
+
+void days::Command5_Click()
+{
+    // Pressing twice within the five seconds gives one run: start() restarts the wait.
+    Timer1->start();
+}
+
+void days::Command6_Click()
+{
+    m_services.shell->open(helpFilePath(), Shell::Show::Normal);
+}
+
+void days::Timer4_Timer()
+{
+    m_alarmClock->checkAlarms();
+    Text3->setText(m_alarmClock->lastAlarmMinute());
+}
+
+void days::applyResizeLayout()
+{
+    applyResizeLayout(fromPixels(width()), fromPixels(height()));
+}
+
+void days::applyResizeLayout(int W, int H)
+{
+    // Each step stands alone: one that would give a negative size is skipped.
+    auto apply = [this](QWidget *w, int left, int top, int width, int height) {
+        if (width >= 0 && height >= 0)
+            m_geometry.set(w, QRect(left, top, width, height));
+    };
+    auto moveTo = [this](QWidget *w, int left) {
+        const QRect r = m_geometry.of(w);
+        m_geometry.set(w, QRect(left, r.y(), r.width(), r.height()));
+    };
+    const QRect tab = m_geometry.of(TabStrip1);
+    apply(TabStrip1, 50, 100, W - 200, tab.height());
+    const QRect frame1 = m_geometry.of(Frame1);
+    apply(Frame1, 100, tab.height() - frame1.height(), W - 400, frame1.height());
+    apply(Frame2, 100, 2000, W - 2400, H - 2300);
+    apply(Frame3, W - 2300, 2000, 2300, H - 2300);
+    const QRect frame2 = m_geometry.of(Frame2);
+    apply(MSFlexGrid1, 100, 200, frame2.width() - 200, frame2.height() - 200);
+    const QRect text1 = m_geometry.of(Text1);
+    apply(Text1, text1.x(), text1.y(), W / 2, text1.height());
+    const QRect summary = m_geometry.of(Text1);
+    moveTo(Combo2, summary.x() + summary.width() + 50);
+    const QRect setting = m_geometry.of(Combo2);
+    moveTo(Command3, setting.x() + setting.width() + 50);
+    moveTo(Command6, setting.x() + setting.width() + 50);
+    moveTo(Label5, setting.x() + 100);
+    yield();
+    const int column2 = m_geometry.of(MSFlexGrid1).width() - m_recordGrid.columnWidth(0) -
+                        m_recordGrid.columnWidth(1) - m_recordGrid.columnWidth(3);
+    if (column2 >= 0) {
+        m_recordGrid.setColumnWidth(2, column2);
+        m_todayGrid.setColumnWidth(2, column2);
+    }
+    yield();
+}
+
+void days::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyResizeLayout();
+}
+
+void days::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    Command5->setEnabled(true);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
+}
+
+void days::closeEvent(QCloseEvent *event)
+{
+    if (m_sessionEnding) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    showMinimized();
+    yield();
+}
+
+void days::MSFlexGrid1_MouseDown(const QPoint &globalPos)
+{
+    if (MSFlexGrid1->RowSel() > 0)
+        cj->popup(globalPos);
+}
+
+void days::showTrayMenu(const QPoint &globalPos)
+{
+    tim->popup(globalPos);
+}
+
+void days::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::RightButton)
+        showTrayMenu(event->globalPosition().toPoint());
+}
+
+void days::mouseReleaseEvent(QMouseEvent *event)
+{
+    showTrayMenu(event->globalPosition().toPoint());
+}
+
+void days::Timer2_Timer()
+{
+    const int counter = Text2->text().toInt() + 1;
+    Text2->setText(QString::number(counter));
+    if (counter <= 2)
+        return;
+    openReminderWindow();
+}

@@ -1,0 +1,238 @@
+#include "ui/ReminderWindow.h"
+
+#include "platform/Shell.h"
+#include "ui/ReminderIcons.h"
+#include "ui/Twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Measures of the window and its controls, in twips.
+constexpr int kWidthShortOfWorkArea = 1000;
+constexpr int kHeight = 2000;
+constexpr int kIconSize = 480;
+constexpr int kIconTop = 120;
+constexpr int kImage2Left = 480;
+constexpr int kPictureLeft = 960;
+// Where a dragged icon sits against the pointer.
+constexpr int kIconGrabLeft = 200;
+constexpr int kIconGrabTop = 700;
+
+QLabel *makeIcon(QWidget *parent, const char *name, const QImage &image, int left)
+{
+    auto *icon = new QLabel(parent);
+    icon->setObjectName(QString::fromLatin1(name));
+    icon->setPixmap(QPixmap::fromImage(image));
+    icon->setGeometry(Twips::rect(left, kIconTop, kIconSize, kIconSize));
+    return icon;
+}
+
+} // namespace
+
+day3::day3(ReminderWindowSetup setup, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("day3"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("今日提示 Alarm "));
+
+    m_inner = new QWidget(this);
+    m_inner->setAutoFillBackground(true);
+    QPalette palette = m_inner->palette();
+    palette.setColor(QPalette::Window, m_setup.desktopColour);
+    m_inner->setPalette(palette);
+    setCentralWidget(m_inner);
+
+    Image1 = makeIcon(m_inner, "Image1", ReminderIcons::tablePage(), 0);
+    Image2 = makeIcon(m_inner, "Image2", ReminderIcons::pencilHolder(), kImage2Left);
+
+    // Created last, so it lies above the icons it is dragged over.
+    Picture1 = new QLabel(m_inner);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::NoFrame);
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setGeometry(Twips::toPixels(kPictureLeft), 0, 0, 0);
+
+    for (QLabel *control : {Image1, Image2, Picture1})
+        control->installEventFilter(this);
+
+    buildMenu();
+    snapIntoPlace();
+}
+
+void day3::buildMenu()
+{
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("打开"));
+    const auto item = [menu](const QString &name, const QString &text) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        return action;
+    };
+    Morlen = item(QStringLiteral("Morlen"), QStringLiteral("Tavrel主窗口"));
+    本窗口 = item(QStringLiteral("本窗口"), QStringLiteral("关闭提示窗口"));
+    j = item(QStringLiteral("j"), QStringLiteral("--------------"));
+    j->setEnabled(false);
+    图表 = item(QStringLiteral("图表"), QStringLiteral("今日提示图表"));
+    表格 = item(QStringLiteral("表格"), QStringLiteral("今日提示表格"));
+
+    connect(Morlen, &QAction::triggered, this, [this] {
+        emit mainWindowRequested();
+        close();
+    });
+    connect(本窗口, &QAction::triggered, this, &QWidget::close);
+    connect(图表, &QAction::triggered, this,
+            [this] { openAndClose(m_setup.todaysPicturePath ? m_setup.todaysPicturePath() : QString()); });
+    connect(表格, &QAction::triggered, this, [this] { openAndClose(m_setup.noteCsvPath); });
+}
+
+void day3::setVisible(bool visible)
+{
+    if (visible && !m_loaded) {
+        m_loaded = true;
+        load();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void day3::load()
+{
+    // The picture is taken once; a later opening of the list brings this window
+    // forward with the picture it already has.
+    const QImage picture = m_setup.takePicture ? m_setup.takePicture() : QImage();
+    Picture1->setPixmap(QPixmap::fromImage(picture));
+    Picture1->resize(picture.size());
+    m_drag.top = 0;
+    emit opened();
+}
+
+QSize day3::placeSize() const
+{
+    int workArea = 0;
+    if (m_setup.workAreaWidthTwips)
+        workArea = m_setup.workAreaWidthTwips();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        workArea = Twips::fromPixels(screen->availableGeometry().width());
+    return Twips::size(std::max(workArea - kWidthShortOfWorkArea, 0), kHeight);
+}
+
+void day3::snapIntoPlace()
+{
+    // A move or resize made here comes back as an event; the flag stops it from
+    // snapping again while this one is under way.
+    if (m_snapping)
+        return;
+    m_snapping = true;
+    if (pos() != QPoint(0, 0))
+        move(0, 0);
+    const QSize place = placeSize();
+    if (size() != place)
+        resize(place);
+    m_snapping = false;
+}
+
+void day3::setVerticalRange()
+{
+    ReminderDrag::setRange(m_drag, ReminderDrag::verticalRange(Twips::fromPixels(Picture1->height()),
+                                                               Twips::fromPixels(m_inner->height())));
+}
+
+void day3::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    snapIntoPlace();
+    setVerticalRange();
+}
+
+void day3::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    snapIntoPlace();
+}
+
+void day3::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && !m_closed) {
+        m_closed = true;
+        emit closing();
+    }
+}
+
+void day3::openAndClose(const QString &path)
+{
+    // A missing file or one without a program is not reported; the window closes all the same.
+    if (m_setup.shell)
+        m_setup.shell->open(path, Shell::Show::Maximised);
+    close();
+}
+
+void day3::followPointer(QLabel *icon)
+{
+    const QPoint pointer = m_inner->mapFromGlobal(QCursor::pos());
+    icon->move(Twips::toPixels(Twips::fromPixels(pointer.x()) - kIconGrabLeft),
+               Twips::toPixels(Twips::fromPixels(pointer.y()) - kIconGrabTop));
+}
+
+bool day3::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Picture1)
+        return pictureMouseEvent(event);
+    if (watched != Image1 && watched != Image2)
+        return QMainWindow::eventFilter(watched, event);
+
+    auto *icon = static_cast<QLabel *>(watched);
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (icon == Image1)
+            表格->trigger();
+        else
+            图表->trigger();
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
+        followPointer(icon);
+        return true;
+    }
+    return false;
+}
+
+bool day3::pictureMouseEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // The event's position is in the picture's own coordinates, which move with it.
+    const double x = mouse->position().x() * Twips::kPerPixel;
+    const double y = mouse->position().y() * Twips::kPerPixel;
+
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        ReminderDrag::press(m_drag, x, y, Twips::fromPixels(Picture1->x()));
+        Picture1->setCursor(Qt::SizeAllCursor);
+        return true;
+    }
+    if (type == QEvent::MouseMove) {
+        if (!(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (ReminderDrag::moveTo(m_drag, x, y))
+            Picture1->move(Twips::toPixels(m_drag.left), Twips::toPixels(m_drag.top));
+        return true;
+    }
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    Picture1->setCursor(Qt::ArrowCursor);
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/ReminderDrag.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QLabel;
+class Shell;
+
+// What the reminder window takes from the main window and the desktop.
+struct ReminderWindowSetup {
+    Shell *shell = nullptr;                          // opens the table and the picture
+    QString noteCsvPath;                             // program folder + "/note.csv"
+    std::function<QString()> todaysPicturePath;      // named after DTPicker1 at the moment it is opened
+    std::function<QImage()> takePicture;             // the today grid as it looks when the window opens
+    std::function<int()> workAreaWidthTwips;         // desktop work-area width
+    QColor desktopColour = QColor(0x3a, 0x6e, 0xa5); // the system desktop colour
+};
+
+// Today's reminder window: a topmost strip along the top of the screen with the
+// picture of today's list, which the user can drag about, and the two icons
+// that open the list as a table or as a picture. It deletes itself when closed.
+class day3 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit day3(ReminderWindowSetup setup, QWidget *parent = nullptr);
+
+    // Showing it the first time is its load: the picture is taken then, before
+    // the first resize works out the drag range.
+    void setVisible(bool visible) override;
+
+    // The hidden drag state (press point, offsets, VScroll1's range and value).
+    const ReminderDrag::PictureDrag &dragState() const { return m_drag; }
+
+signals:
+    void opened();              // loaded; the main window disables Command5
+    void mainWindowRequested(); // menu item Morlen
+    void closing();             // about to close, however it is closed
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void load();
+    QSize placeSize() const;
+    void snapIntoPlace();
+    void setVerticalRange();
+    void openAndClose(const QString &path);
+    void followPointer(QLabel *icon);
+    bool pictureMouseEvent(QEvent *event);
+
+    ReminderWindowSetup m_setup;
+    ReminderDrag::PictureDrag m_drag;
+    bool m_loaded = false;
+    bool m_closed = false;
+    bool m_snapping = false;
+
+    QWidget *m_inner = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Picture1 = nullptr;
+    QAction *Morlen = nullptr;
+    QAction *本窗口 = nullptr;
+    QAction *j = nullptr;
+    QAction *图表 = nullptr;
+    QAction *表格 = nullptr;
+};
