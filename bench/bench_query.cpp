@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-// A query as the button runs it: read the whole data file, then keep the records
+// A query as the button runs it: read the whole data file and keep the records
 // the period lists, in file order. Nothing is cached between iterations.
 namespace {
 
@@ -24,9 +24,7 @@ void queryFromFile(benchmark::State &state, QueryPeriod period)
 
     qsizetype listed = 0;
     for (auto _ : state) {
-        QList<ScheduleRecord> rows;
-        if (file.exists())
-            rows = selectRecords(period, reference, currentYear, file.readAll().records);
+        QList<ScheduleRecord> rows = readSelected(file, period, reference, currentYear);
         listed = rows.size();
         benchmark::DoNotOptimize(rows);
     }

@@ -18,9 +18,22 @@ int wholeIn(double value, int low, int high)
     return static_cast<int>(value);
 }
 
-// Hours from the first two characters, minutes from the last two.
+bool holdsDigit(QStringView text)
+{
+    for (QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            return true;
+    }
+    return false;
+}
+
+// Hours from the first two characters, minutes from the last two. A time whose
+// parts hold no number at all (an empty cell, "ab:cd") names no minute, rather
+// than reading as midnight.
 int minuteOfDayOf(QStringView time)
 {
+    if (!holdsDigit(time.left(2)) || !holdsDigit(time.right(2)))
+        return -1;
     const int hour = wholeIn(leadingValue(time.left(2)), 0, 23);
     const int minute = wholeIn(leadingValue(time.right(2)), 0, 59);
     return hour < 0 || minute < 0 ? -1 : hour * 60 + minute;

@@ -1,5 +1,6 @@
 #include "core/DateKind.h"
 
+#include "core/SameText.h"
 #include "core/TextRules.h"
 
 namespace {
@@ -12,11 +13,11 @@ constexpr QStringView kEveryMonth = u"每月";
 
 DateKind dateKindOf(QStringView dateSpec)
 {
-    if (dateSpec == kEveryDay)
+    if (sameText(dateSpec, kEveryDay))
         return DateKind::EveryDay;
-    if (dateSpec.startsWith(kEveryWeek))
+    if (startsWithText(dateSpec, kEveryWeek))
         return DateKind::Weekly;
-    if (dateSpec.startsWith(kEveryMonth))
+    if (startsWithText(dateSpec, kEveryMonth))
         return DateKind::Monthly;
     if (startsWithAscii(dateSpec) && dateSpec.size() >= 5)
         return DateKind::FixedDate;

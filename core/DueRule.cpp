@@ -5,54 +5,46 @@
 
 namespace {
 
-// A fixed date means that month and day of today's year; it names today when
-// month and day match and the date exists in that year (02-29 only in leap years).
-bool fixedDateIsToday(const DateRule &rule, QDate today)
-{
-    return rule.month == today.month() && rule.day == today.day();
-}
-
-bool isOnTheDay(const DateRule &rule, QStringView dateSpec, QDate today)
+bool isOnTheDay(const DateRule &rule, QStringView dateSpec, const DueDay &today)
 {
     switch (rule.kind) {
     case DateKind::EveryDay:
         return true;
     case DateKind::Weekly:
-        return dateSpec.back() == QChar(u'0' + weekdayOf(today));
+        return dateSpec.back() == QChar(u'0' + today.weekday);
     case DateKind::Monthly:
-        return rule.day == today.day();
+        return rule.day == today.day;
     case DateKind::FixedDate:
-        return fixedDateIsToday(rule, today);
+        // That month and day of today's year: matching today's month and day
+        // means the date exists this year (02-29 only in leap years).
+        return rule.month == today.month && rule.day == today.day;
     case DateKind::None:
         break;
     }
     return false;
 }
 
-bool isEarlyBy(const DateRule &rule, QDate today, int k)
+bool isEarlyBy(const DateRule &rule, const DueDay &today, int k)
 {
     if (k < 1 || k > 3)
         return false;
-    const int d = today.day();
+    const int d = today.day;
     switch (rule.kind) {
     case DateKind::Weekly:
         // Not wrapped: an early day never falls in the week before.
-        return weekdayOf(today) + k == rule.weekday;
+        return today.weekday + k == rule.weekday;
     case DateKind::Monthly:
         // Not wrapped: the 1st to 3rd get no early day at the end of the month before.
         return d + k == rule.day;
     case DateKind::FixedDate: {
         // December gets its early day within December like every other month; the
         // month is never wrapped from 12 to 1, so no early day crosses a year end.
-        if (rule.month < 1 || rule.month > 12)
+        if (rule.month == today.month)
+            return rule.day == d + k && d + k <= today.monthLength;
+        if (rule.month != today.month + 1 || rule.day < 1 || rule.day > k || rule.day != int(rule.day))
             return false;
-        const int m = today.month();
-        const int length = daysInMonthTable(m);
-        if (rule.month == m && rule.day == d + k && d + k <= length)
-            return true;
         // Day D of the next month lies k days ahead when today is day L - (k - D).
-        return rule.month == m + 1 && rule.day >= 1 && rule.day <= k && d == length - (k - int(rule.day)) &&
-               rule.day == int(rule.day);
+        return d == today.monthLength - (k - int(rule.day));
     }
     case DateKind::EveryDay:
     case DateKind::None:
@@ -63,35 +55,60 @@ bool isEarlyBy(const DateRule &rule, QDate today, int k)
 
 } // namespace
 
+DueDay::DueDay(QDate date)
+{
+    int year = 0;
+    date.getDate(&year, &month, &day);
+    weekday = weekdayOf(date);
+    monthLength = daysInMonthTable(month);
+}
+
 std::optional<int> leadDaysOf(QStringView reminderSetting)
 {
-    if (reminderSetting == ReminderSettings::onTheDay)
-        return 0;
-    if (reminderSetting == ReminderSettings::oneDayEarly)
+    // Every setting is four characters; "提早?天" differ only in the third.
+    if (reminderSetting.size() != 4)
+        return std::nullopt;
+    const char16_t *c = reminderSetting.utf16();
+    if (c[0] == u'指')
+        return c[1] == u'定' && c[2] == u'那' && c[3] == u'天' ? std::optional<int>(0) : std::nullopt;
+    if (c[0] != u'提' || c[1] != u'早' || c[3] != u'天')
+        return std::nullopt;
+    switch (c[2]) {
+    case u'一':
         return 1;
-    if (reminderSetting == ReminderSettings::twoDaysEarly)
+    case u'两':
         return 2;
-    if (reminderSetting == ReminderSettings::threeDaysEarly)
+    case u'三':
         return 3;
+    default:
+        break;
+    }
     return std::nullopt;
 }
 
 bool isOnTheDay(QStringView dateSpec, QDate today)
 {
-    return isOnTheDay(dateRuleOf(dateSpec), dateSpec, today);
+    return isOnTheDay(dateRuleOf(dateSpec), dateSpec, DueDay(today));
 }
 
 bool isEarlyBy(QStringView dateSpec, QDate today, int k)
 {
-    return isEarlyBy(dateRuleOf(dateSpec), today, k);
+    return isEarlyBy(dateRuleOf(dateSpec), DueDay(today), k);
 }
 
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, QDate today)
+{
+    return isDueToday(dateSpec, reminderSetting, DueDay(today));
+}
+
+bool isDueToday(QStringView dateSpec, QStringView reminderSetting, const DueDay &today)
 {
     const std::optional<int> k = leadDaysOf(reminderSetting);
     if (!k)
         return false;
     const DateRule rule = dateRuleOf(dateSpec);
+    if (rule.kind == DateKind::None)
+        return false;
     if (isOnTheDay(rule, dateSpec, today))
         return true;
     return *k > 0 && isEarlyBy(rule, today, *k);

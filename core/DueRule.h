@@ -19,4 +19,14 @@ bool isOnTheDay(QStringView dateSpec, QDate today);
 bool isEarlyBy(QStringView dateSpec, QDate today, int k);
 
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, QDate today);
+
+// The parts of a day the rule looks at, worked out once for a scan over many records.
+struct DueDay {
+    int month = 0;
+    int day = 0;
+    int weekday = 0;     // Monday 1 ... Sunday 7
+    int monthLength = 0; // from the month table, February 28
+    explicit DueDay(QDate date);
+};
+bool isDueToday(QStringView dateSpec, QStringView reminderSetting, const DueDay &today);
 bool isDueToday(const ScheduleRecord &record, QDate today);

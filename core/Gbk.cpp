@@ -143,30 +143,28 @@ qsizetype decodeInto(const char *data, qsizetype size, char16_t *out, bool *clea
 {
     const Tables &t = tables();
     const auto *p = reinterpret_cast<const unsigned char *>(data);
-    const auto *end = p + size;
+    const auto *const end = p + size;
     char16_t *o = out;
     bool ok = t.available;
     while (p < end) {
-        // Runs of ASCII, eight bytes at a time.
-        while (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            for (int i = 0; i < 8; ++i)
-                o[i] = p[i];
-            o += 8;
-            p += 8;
-        }
-        if (p == end)
-            break;
         const unsigned b = *p;
         if (b < 0x80) {
             *o++ = char16_t(b);
             ++p;
+            // Long ASCII runs go eight bytes at a time.
+            while (end - p >= 8) {
+                quint64 word;
+                std::memcpy(&word, p, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                for (int i = 0; i < 8; ++i)
+                    o[i] = p[i];
+                o += 8;
+                p += 8;
+            }
             continue;
         }
-        if (isLeadByte(b) && end - p >= 2) {
+        if (end - p >= 2 && isLeadByte(b)) {
             const unsigned trail = p[1];
             const char16_t c = t.pairs[((b - 0x80) << 8) | trail];
             if (c) {

@@ -68,7 +68,7 @@ void GridModel::appendRows(const QList<Row> &rows)
     endInsertRows();
 }
 
-void GridModel::removeRows(int first, int count)
+void GridModel::removeGridRows(int first, int count)
 {
     if (count <= 0 || first < 0 || first + count > m_rows.size())
         return;

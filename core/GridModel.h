@@ -42,7 +42,7 @@ public:
     void resetToHeaderRow();
     void appendRow(const Row &row);
     void appendRows(const QList<Row> &rows);
-    void removeRows(int first, int count);
+    void removeGridRows(int first, int count);
     // Replaces all rows at once (filters and ordering rebuild the grid this way).
     void setRows(QList<Row> rows);
 

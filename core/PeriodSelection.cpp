@@ -5,7 +5,9 @@
 #include "core/TextRules.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -165,30 +167,69 @@ QList<ScheduleRecord> selectRecords(std::optional<QueryPeriod> period, QDate ref
     return listed;
 }
 
-ReadResult readSelected(const ScheduleFile &file, std::optional<QueryPeriod> period, QDate reference,
-                        int currentYear)
-{
-    ReadResult result;
-    QFile data(file.dataPath());
-    result.exists = data.exists();
-    if (!result.exists || !period)
-        return result;
-    if (!data.open(QIODevice::ReadOnly)) {
-        result.complete = false;
-        return result;
+namespace {
+
+// Date rules, times and reminder settings repeat from record to record; equal
+// texts share one string instead of each record allocating its own.
+class SharedTexts {
+public:
+    QString get(QStringView text)
+    {
+        QString &slot = m_slots[qHash(text) % m_slots.size()];
+        if (slot != text)
+            slot = text.toString();
+        return slot;
     }
+
+private:
+    std::array<QString, 256> m_slots;
+};
+
+} // namespace
+
+QList<ScheduleRecord> readSelected(const ScheduleFile &file, std::optional<QueryPeriod> period, QDate reference,
+                                   int currentYear)
+{
+    QList<ScheduleRecord> listed;
+    if (!period)
+        return listed;
+    QFile data(file.dataPath());
+    if (!data.open(QIODevice::ReadOnly))
+        return listed;
     const QByteArray bytes = data.readAll();
-    const bool readWhole = data.error() == QFileDevice::NoError && data.atEnd();
     data.close();
 
-    // Testing the date rule on the undecoded view saves building texts for
-    // records that are not listed.
     const PeriodSelector selector(*period, reference, currentYear);
-    const bool whole = scanRecords(bytes, [&](const std::array<QStringView, 4> &fields) {
-        if (selector.selects(fields[0]))
-            result.records.append(ScheduleRecord{fields[0].toString(), fields[1].toString(), fields[2].toString(),
-                                                 fields[3].toString()});
-    });
-    result.complete = whole && readWhole;
-    return result;
+    SharedTexts dateSpecs;
+    SharedTexts times;
+    SharedTexts settings;
+    QVarLengthArray<char16_t, 512> buffer;
+    const auto decoded = [&buffer](QByteArrayView field) {
+        buffer.resize(field.size());
+        return QStringView(buffer.data(), Gbk::decodeInto(field.data(), field.size(), buffer.data()));
+    };
+
+    // Line by line as ScheduleFile reads, but the date rule is decoded and
+    // tested first, so records that are not listed cost no texts at all.
+    const char *pos = bytes.constData();
+    const char *const end = pos + bytes.size();
+    while (pos < end) {
+        const void *lf = std::memchr(pos, '\n', size_t(end - pos));
+        const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
+        const char *contentEnd = lineEnd > pos && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+        const LineFields line = splitLine(QByteArrayView(pos, contentEnd - pos));
+        pos = lf ? lineEnd + 1 : end;
+        if (!line.hasRecord())
+            continue;
+        const QStringView dateSpec = decoded(line.fields[0]);
+        if (!selector.selects(dateSpec))
+            continue;
+        ScheduleRecord record; // the buffer is reused: take each text before decoding the next
+        record.dateSpec = dateSpecs.get(dateSpec);
+        record.time = times.get(decoded(line.fields[1]));
+        record.summary = decoded(line.fields[2]).toString();
+        record.reminderSetting = settings.get(decoded(line.fields[3]));
+        listed.append(std::move(record));
+    }
+    return listed;
 }

@@ -50,8 +50,9 @@ bool selectForPeriod(QueryPeriod period, QDate reference, int currentYear, const
 QList<ScheduleRecord> selectRecords(std::optional<QueryPeriod> period, QDate reference, int currentYear,
                                     const QList<ScheduleRecord> &records);
 
-// The query's read: the data file taken apart once, and only the records the
-// period lists turned into texts, in file order. No period lists nothing (the
-// file is then not read). exists and complete are as readAll reports them.
-ReadResult readSelected(const ScheduleFile &file, std::optional<QueryPeriod> period, QDate reference,
-                        int currentYear);
+// The query's read: the data file taken apart once, in file order, and texts
+// built only for the records the period lists. A missing or unreadable file and
+// no period list nothing. Lines that hold no whole record are passed over, as
+// ScheduleFile::readAll does.
+QList<ScheduleRecord> readSelected(const ScheduleFile &file, std::optional<QueryPeriod> period, QDate reference,
+                                   int currentYear);

@@ -7,9 +7,15 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The first c in [p, end), or end.
+// The first c in [p, end), or end. Most fields are a few bytes long, where a
+// plain loop beats a library call.
 const char *find(const char *p, const char *end, char c)
 {
+    const char *shortEnd = end - p > 16 ? p + 16 : end;
+    for (; p < shortEnd; ++p) {
+        if (*p == c)
+            return p;
+    }
     if (p >= end)
         return end;
     const void *hit = std::memchr(p, c, size_t(end - p));

@@ -6,9 +6,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
+#include "ui/DropDownBox.h"
 #include "ui/GridView.h"
 #include "ui/HelpFile.h"
 #include "ui/ProgramIcon.h"
+#include "ui/ReminderWindow.h"
 #include "ui/TrayIcon.h"
 #include "ui/TwipsGeometry.h"
 #include "ui/Twips.h"
@@ -61,6 +63,7 @@ days::days(Services services, QWidget *parent)
     createQueryFrame();
     createHiddenControls();
     createMenus();
+    connectEntryForm();
 
     m_tray = std::make_unique<TrayIcon>(programIcon(), tim, this);
     m_alarmClock = std::make_unique<AlarmClock>(
@@ -74,7 +77,15 @@ days::days(Services services, QWidget *parent)
     Form_Load();
 }
 
-days::~days() = default;
+days::~days()
+{
+    delete m_reminderWindow;
+}
+
+day3 *days::reminderWindow() const
+{
+    return m_reminderWindow;
+}
 
 QLabel *days::label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
 {
@@ -99,7 +110,7 @@ void days::createEntryForm()
                                     "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）"));
     Label1 = label(Frame1, "Label1", QStringLiteral("日期"), 480, 360, 735, 255);
     Label1->setEnabled(false);
-    Combo3 = place(new QComboBox(Frame1), "Combo3", 120, 600, 1200, 360);
+    Combo3 = place(new DropDownBox(Frame1), "Combo3", 120, 600, 1200, 360);
     Combo3->setEditable(true);
     Combo3->setFont(systemFont());
     DTPicker2 = place(new QDateEdit(Frame1), "DTPicker2", 100, 600, 1200, 350);
@@ -160,6 +171,7 @@ void days::createQueryFrame()
     Label10 = label(Frame3, "Label10", QStringLiteral("按照条件"), 200, 1920, 735, 255);
     Command1 = button(Frame3, "Command1", QStringLiteral("查询"), 960, 1800, 975, 375);
     Command1->setFont(songBold());
+    connect(Command1, &QPushButton::clicked, this, &days::Command1_Click);
 
     Line4 = place(new QFrame(Frame3), "Line4", 120, 2385, 2040, 30);
     Line4->setFrameShape(QFrame::HLine);
@@ -441,13 +453,4 @@ void days::mouseMoveEvent(QMouseEvent *event)
 void days::mouseReleaseEvent(QMouseEvent *event)
 {
     showTrayMenu(event->globalPosition().toPoint());
-}
-
-void days::Timer2_Timer()
-{
-    const int counter = Text2->text().toInt() + 1;
-    Text2->setText(QString::number(counter));
-    if (counter <= 2)
-        return;
-    openReminderWindow();
 }

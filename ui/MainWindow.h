@@ -5,6 +5,7 @@
 #include "ui/Services.h"
 #include "ui/TwipsGeometry.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -23,6 +24,7 @@ class QTabWidget;
 class QTimer;
 class TrayIcon;
 class day3;
+class DropDownBox;
 
 // The main window: entry form, record grid, query frame, the start-up load,
 // the alarm clock and the hand-over to the reminder window.
@@ -36,7 +38,7 @@ public:
     QTabWidget *TabStrip1 = nullptr;
     QGroupBox *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
-    QComboBox *Combo3 = nullptr;
+    DropDownBox *Combo3 = nullptr;
     QDateEdit *DTPicker2 = nullptr;
     QLabel *Label2 = nullptr;
     QComboBox *Combo4 = nullptr;
@@ -101,7 +103,7 @@ public:
     GridModel &todayGrid() { return m_todayGrid; }
     const ScheduleFile &scheduleFile() const { return m_file; }
     AlarmClock &alarmClock() { return *m_alarmClock; }
-    day3 *reminderWindow() const { return m_reminderWindow; }
+    day3 *reminderWindow() const;
     QString noteCsvPath() const;
     QString todaysPictureFile() const;
     QString helpFilePath() const;
@@ -112,6 +114,12 @@ public:
     void Timer4_Timer();
     void Command5_Click();
     void Command6_Click();
+    void Command1_Click();
+    void Command3_Click();
+    void TabStrip1_Click(int tab);
+    void Combo3_DropDown();
+    void DTPicker2_Change(QDate picked);
+    void Combo4_LostFocus();
     void applyResizeLayout();
     // W and H: the client area in twips.
     void applyResizeLayout(int W, int H);
@@ -120,6 +128,7 @@ public:
     void setRecordItemsEnabled(bool enabled);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -138,6 +147,7 @@ private:
     QPushButton *button(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
                         int height);
     void createEntryForm();
+    void connectEntryForm();
     void createRecordList();
     void createQueryFrame();
     void createHiddenControls();
@@ -155,7 +165,7 @@ private:
     GridModel m_todayGrid;
     std::unique_ptr<AlarmClock> m_alarmClock;
     std::unique_ptr<TrayIcon> m_tray;
-    day3 *m_reminderWindow = nullptr;
+    QPointer<day3> m_reminderWindow; // deletes itself when closed
     bool m_incompleteReadReported = false;
     bool m_sessionEnding = false;
 };

@@ -2,12 +2,56 @@
 #include "ui/MainWindow.h"
 
 #include "output/GridPicture.h"
+#include "platform/Fonts.h"
 #include "ui/ReminderWindow.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+namespace {
+GridPictureStyle todayPictureStyle(const QWidget &window)
+{
+    GridPictureStyle style;
+    style.font = programFont(QStringLiteral("System"), 12, true);
+    style.textColour = window.palette().color(QPalette::WindowText);
+    style.background = window.palette().color(QPalette::Base);
+    style.highlightTextColour = window.palette().color(QPalette::HighlightedText);
+    return style;
+}
+} // namespace
+
+void days::Timer2_Timer()
+{
+    // The delay counter is shared with the table export's timer.
+    const int counter = Text2->text().toInt() + 1;
+    Text2->setText(QString::number(counter));
+    if (counter <= 2)
+        return;
+    openReminderWindow();
+}
+
 void days::openReminderWindow()
 {
-    // TODO integrate
+    // A picture that cannot be written is not reported; the window still opens.
+    saveGridPictureBmp(m_todayGrid, todayPictureStyle(*this), todaysPictureFile());
+    Text2->setText(QStringLiteral("0"));
+
+    // An open reminder window is brought forward with its old picture.
+    if (!m_reminderWindow) {
+        ReminderWindowSetup setup;
+        setup.shell = m_services.shell;
+        setup.noteCsvPath = noteCsvPath();
+        setup.todaysPicturePath = [this] { return todaysPictureFile(); };
+        setup.takePicture = [this] { return renderGridImage(m_todayGrid, todayPictureStyle(*this)); };
+        setup.workAreaWidthTwips = m_services.workAreaWidthTwips;
+        m_reminderWindow = new day3(setup);
+        connect(m_reminderWindow, &day3::opened, this, [this] { Command5->setEnabled(false); });
+        connect(m_reminderWindow, &day3::closing, this, [this] { Command5->setEnabled(true); });
+        connect(m_reminderWindow, &day3::mainWindowRequested, this, [this] { show(); });
+    }
+    m_reminderWindow->show();
+    m_reminderWindow->raise();
+    hide();
+    Timer2->stop();
 }

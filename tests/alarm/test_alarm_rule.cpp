@@ -91,9 +91,10 @@ void TestAlarmRule::isAlarmDue_data()
                                      << "8.:30" << friday << 8 << 30 << true;
     QTest::newRow("one-digit hour") << "每天"
                                     << "8:30" << friday << 8 << 30 << true;
-    // The numbers of a time without digits are 0 and 0: it reads as midnight.
+    // A time without any digits names no minute: it never alarms, not even at midnight.
     QTest::newRow("time without digits") << "每天"
-                                         << "ab:cd" << friday << 0 << 0 << true;
+                                         << "ab:cd" << friday << 0 << 0 << false;
+    QTest::newRow("empty time") << "每天" << "" << friday << 0 << 0 << false;
     QTest::newRow("time without digits at noon") << "每天"
                                                  << "ab:cd" << friday << 12 << 0 << false;
 }

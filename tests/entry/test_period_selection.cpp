@@ -1,5 +1,10 @@
 #include "core/PeriodSelection.h"
 
+#include "core/Gbk.h"
+#include "core/ScheduleFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Which stored items a query lists for a period, a reference date R and the
@@ -14,6 +19,9 @@ private slots:
     void selectForPeriod();
     void selectRecordsKeepsFileOrder();
     void unknownPeriodListsNothing();
+    void readSelectedMatchesReadAll();
+    void readSelectedOddFile();
+    void readSelectedMissingFile();
 };
 
 namespace {
@@ -221,6 +229,83 @@ void TestPeriodSelection::unknownPeriodListsNothing()
     const QList<ScheduleRecord> records = {{"每天", "09:00", "a", "指定那天"}, {"05-05", "09:00", "b", "指定那天"}};
     for (const QString &text : {QStringLiteral("本年"), QString(), QStringLiteral("全部 ")})
         QVERIFY(selectRecords(::queryPeriodOf(text), QDate(2025, 5, 5), kYear, records).isEmpty());
+}
+
+// The query's own read lists exactly what readAll followed by the selection lists.
+void TestPeriodSelection::readSelectedMatchesReadAll()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList settings = {"指定那天", "提早一天", "提早两天", "提早三天", "工作完成", "已推迟"};
+    QList<ScheduleRecord> records;
+    // More distinct times and dates than the read keeps shared, so texts are replaced.
+    for (int i = 0; i < 1500; ++i) {
+        QString dateSpec;
+        switch (i % 5) {
+        case 0:
+            dateSpec = QStringLiteral("%1-%2").arg(i % 12 + 1, 2, 10, QChar(u'0')).arg(i % 31 + 1, 2, 10, QChar(u'0'));
+            break;
+        case 1:
+            dateSpec = QStringLiteral("每天");
+            break;
+        case 2:
+            dateSpec = QStringLiteral("每周%1").arg(i % 7 + 1);
+            break;
+        case 3:
+            dateSpec = QStringLiteral("每月%1日").arg(i % 30 + 1, 2, 10, QChar(u'0'));
+            break;
+        default:
+            dateSpec = QStringLiteral("06-%1").arg(i % 31 + 1, 2, 10, QChar(u'0'));
+        }
+        const QString time =
+            QStringLiteral("%1:%2").arg(i / 60 % 24, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'));
+        records.append({dateSpec, time, QStringLiteral("工作，第%1项").arg(i), settings[i % settings.size()]});
+    }
+    const ScheduleFile file(folder.path());
+    QVERIFY(file.rewriteAll(records).ok());
+    const QList<ScheduleRecord> stored = file.readAll().records;
+    QCOMPARE(stored.size(), records.size());
+
+    for (const QDate reference : {QDate(2025, 6, 30), QDate(2025, 1, 1), QDate(2024, 5, 5)}) {
+        for (const QueryPeriod period :
+             {QueryPeriod::Today, QueryPeriod::ThisWeek, QueryPeriod::ThisMonth, QueryPeriod::All}) {
+            const QList<ScheduleRecord> expected = selectRecords(period, reference, kYear, stored);
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(readSelected(file, period, reference, kYear), expected);
+        }
+    }
+    QVERIFY(readSelected(file, std::nullopt, QDate(2025, 6, 30), kYear).isEmpty());
+}
+
+// Blank lines, a short line and a last line without CR LF are read as readAll reads them.
+void TestPeriodSelection::readSelectedOddFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const ScheduleFile file(folder.path());
+    const QString content = QStringLiteral("\"每天\",\"08:00\",\"a\",\"指定那天\"\r\n"
+                                           "\r\n"
+                                           "\"05-05\",\"09:00\"\r\n"
+                                           "\"每周1\",\"10:00\",\"b,c\",\"工作完成\"");
+    const auto bytes = Gbk::encode(content);
+    QVERIFY(bytes);
+    QFile data(file.dataPath());
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    data.write(*bytes);
+    data.close();
+
+    const QList<ScheduleRecord> stored = file.readAll().records;
+    QCOMPARE(readSelected(file, QueryPeriod::All, QDate(2025, 5, 5), kYear), stored);
+    QCOMPARE(readSelected(file, QueryPeriod::Today, QDate(2025, 5, 5), kYear),
+             selectRecords(QueryPeriod::Today, QDate(2025, 5, 5), kYear, stored));
+    QCOMPARE(readSelected(file, QueryPeriod::Today, QDate(2025, 5, 5), kYear).last().summary, QStringLiteral("b,c"));
+}
+
+void TestPeriodSelection::readSelectedMissingFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(readSelected(ScheduleFile(folder.path()), QueryPeriod::All, QDate(2025, 5, 5), kYear).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPeriodSelection)

@@ -3,6 +3,7 @@
 #include "FakeDialogs.h"
 #include "FakeShell.h"
 #include "FixedClock.h"
+#include "ui/DropDownBox.h"
 #include "ui/MainWindow.h"
 
 #include <QPushButton>

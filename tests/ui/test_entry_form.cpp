@@ -1,0 +1,225 @@
+#include "MainWindowFixture.h"
+#include "core/Gbk.h"
+#include "ui/DropDownBox.h"
+#include "ui/GridView.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void fill(days &w, int tab, const QString &date, const QString &time, const QString &summary,
+          const QString &setting = QStringLiteral("指定那天"))
+{
+    w.TabStrip1->setCurrentIndex(tab);
+    w.TabStrip1_Click(tab);
+    w.Combo3->setEditText(date);
+    w.Combo4->setEditText(time);
+    w.Text1->setText(summary);
+    w.Combo2->setEditText(setting);
+}
+} // namespace
+
+class EntryFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tabStates_data();
+    void tabStates();
+    void pickingAFixedDate();
+    void timeIsNormalisedOnLosingFocus();
+    void savesAfterConfirmation_data();
+    void savesAfterConfirmation();
+    void cancelStoresNothing();
+    void refusals_data();
+    void refusals();
+    void failedAppendIsReportedAndLeavesNoRow();
+};
+
+void EntryFormTest::tabStates_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("labelEnabled");
+    QTest::addColumn<bool>("boxEnabled");
+    QTest::addColumn<int>("listSize");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pickerShown");
+    // Friday 16 May 2025.
+    QTest::newRow("指定日期") << 0 << "日期" << false << true << 0 << "05-16" << true;
+    QTest::newRow("每天") << 1 << "日期" << false << false << 0 << "每天" << false;
+    QTest::newRow("每周") << 2 << "每周" << true << true << 7 << "5" << false;
+    QTest::newRow("每月") << 3 << "每月" << true << true << 30 << "16日" << false;
+}
+
+void EntryFormTest::tabStates()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, caption);
+    QFETCH(bool, labelEnabled);
+    QFETCH(bool, boxEnabled);
+    QFETCH(int, listSize);
+    QFETCH(QString, text);
+    QFETCH(bool, pickerShown);
+    MainWindowFixture f;
+    days &w = f.open();
+    w.show();
+    w.TabStrip1->setCurrentIndex(tab == 0 ? 1 : 0);
+    w.TabStrip1->setCurrentIndex(tab);
+    QCOMPARE(w.Label1->text(), caption);
+    QCOMPARE(w.Label1->isEnabled(), labelEnabled);
+    QCOMPARE(w.Combo3->isEnabled(), boxEnabled);
+    QCOMPARE(w.Combo3->count(), listSize);
+    QCOMPARE(w.Combo3->currentText(), text);
+    QCOMPARE(w.DTPicker2->isVisible(), pickerShown);
+    QCOMPARE(w.Combo3->isVisible(), !pickerShown);
+}
+
+void EntryFormTest::pickingAFixedDate()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    w.show();
+    // At start the date box shows today and the picker is hidden.
+    QVERIFY(w.Combo3->isVisible());
+    QVERIFY(!w.DTPicker2->isVisible());
+    w.Combo3->showPopup();
+    QVERIFY(w.DTPicker2->isVisible());
+    QVERIFY(!w.Combo3->isVisible());
+    w.DTPicker2->setDate(QDate(2025, 7, 3));
+    QVERIFY(!w.DTPicker2->isVisible());
+    QVERIFY(w.Combo3->isVisible());
+    QCOMPARE(w.Combo3->currentText(), QStringLiteral("07-03"));
+    // Back on this tab the text is today's again while the picker keeps its date.
+    w.TabStrip1->setCurrentIndex(2);
+    w.TabStrip1->setCurrentIndex(0);
+    QCOMPARE(w.Combo3->currentText(), QStringLiteral("05-16"));
+    QCOMPARE(w.DTPicker2->date(), QDate(2025, 7, 3));
+}
+
+void EntryFormTest::timeIsNormalisedOnLosingFocus()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.Combo4->setFocus();
+    w.Combo4->setEditText(QStringLiteral("0830"));
+    w.Text1->setFocus();
+    QTRY_COMPARE(w.Combo4->currentText(), QStringLiteral("08:30"));
+    w.Combo4->setEditText(QStringLiteral("8"));
+    w.Combo4_LostFocus();
+    QCOMPARE(w.Combo4->currentText(), QStringLiteral("80:00"));
+}
+
+void EntryFormTest::savesAfterConfirmation_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("fixed") << 0 << "05-12" << "05-12";
+    QTest::newRow("every day typed") << 0 << "每天" << "每天";
+    QTest::newRow("every day tab") << 1 << "每天" << "每天";
+    QTest::newRow("weekly") << 2 << "7" << "每周7";
+    QTest::newRow("monthly") << 3 << "30日" << "每月30日";
+}
+
+void EntryFormTest::savesAfterConfirmation()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, date);
+    QFETCH(QString, stored);
+    MainWindowFixture f;
+    days &w = f.open();
+    fill(w, tab, date, QStringLiteral("09:30"), QStringLiteral("交季度报表,带上周报"), QStringLiteral("提早一天"));
+    w.Command3->click();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("保存"));
+    QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("按[确定]保存此Tavrel"));
+    QCOMPARE(f.dialogs.messages[0].buttons, Dialogs::Buttons::OkCancel);
+    const QByteArray expected = "\"" + *Gbk::encode(stored) + "\",\"09:30\",\"" +
+                                *Gbk::encode(QStringLiteral("交季度报表,带上周报")) + "\",\"" +
+                                *Gbk::encode(QStringLiteral("提早一天")) + "\"\r\n";
+    QCOMPARE(fileBytes(f.path("Tavrel.db")), expected);
+    const GridModel &grid = w.recordGrid();
+    QCOMPARE(grid.rowCount(), 2);
+    QCOMPARE(grid.text(1, 0), stored);
+    QCOMPARE(grid.rowHeight(1), 450);
+    QCOMPARE(grid.alignment(1, 2), Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(w.MSFlexGrid1->currentIndex(), grid.index(1, 3));
+}
+
+void EntryFormTest::cancelStoresNothing()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    fill(w, 0, QStringLiteral("05-12"), QStringLiteral("09:30"), QStringLiteral("报表"));
+    f.dialogs.answers.enqueue(Dialogs::Answer::Cancel);
+    w.Command3->click();
+    QVERIFY(!QFile::exists(f.path("Tavrel.db")));
+    QCOMPARE(w.recordGrid().rowCount(), 1);
+    QCOMPARE(w.Text1->text(), QStringLiteral("报表")); // the form keeps its contents
+}
+
+void EntryFormTest::refusals_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("short date") << 0 << "5-12" << "09:30" << "a" << "日期填写错误；如此写 01-09 才正确（请用半角数字）";
+    QTest::newRow("weekday 8") << 2 << "8" << "09:30" << "a" << "星期选择错误；如此选择 1 至 7 一位数才正确";
+    QTest::newRow("monthly 31") << 3 << "31日" << "09:30" << "a" << "日期选择错误；如此选择 01日 至 30日 才正确";
+    QTest::newRow("time before summary") << 0 << "05-12" << "24:00" << "" << "时间设定选择错误；请下拉选择其中一个或正确输入";
+    QTest::newRow("empty summary") << 0 << "05-12" << "09:30" << "" << "工作提要未填写";
+    QTest::newRow("quotation mark") << 0 << "05-12" << "09:30" << "说\"好\"" << "";
+    QTest::newRow("not in GBK") << 0 << "05-12" << "09:30" << "표" << "";
+}
+
+void EntryFormTest::refusals()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QString, summary);
+    QFETCH(QString, message);
+    MainWindowFixture f;
+    days &w = f.open();
+    fill(w, tab, date, time, summary);
+    w.Command3->click();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("错误"));
+    QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
+    if (!message.isEmpty())
+        QCOMPARE(f.dialogs.messages[0].text, message);
+    else
+        QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("工作提要")));
+    QVERIFY(!QFile::exists(f.path("Tavrel.db")));
+    QCOMPARE(w.recordGrid().rowCount(), 1);
+}
+
+void EntryFormTest::failedAppendIsReportedAndLeavesNoRow()
+{
+    MainWindowFixture f;
+    QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("Tavrel.db"))); // the data file cannot be opened
+    days &w = f.open();
+    fill(w, 0, QStringLiteral("05-12"), QStringLiteral("09:30"), QStringLiteral("报表"));
+    w.Command3->click();
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages[1].title, QStringLiteral("错误"));
+    QVERIFY(f.dialogs.messages[1].text.contains(QStringLiteral("未能保存")));
+    QCOMPARE(w.recordGrid().rowCount(), 1);
+}
+
+QTEST_MAIN(EntryFormTest)
+#include "test_entry_form.moc"

@@ -1,0 +1,72 @@
+#include "MainWindowFixture.h"
+#include "ui/ReminderWindow.h"
+
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QTest>
+
+class ReminderHandoverTest : public QObject {
+    Q_OBJECT
+private slots:
+    void thirdTickShowsTheReminderWindow();
+    void pictureIsNamedAfterTheReferenceDate();
+    void repaintEnablesCommand5();
+};
+
+void ReminderHandoverTest::thirdTickShowsTheReminderWindow()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Timer1_Timer();
+    QVERIFY(w.Timer2->isActive());
+    w.Timer2_Timer();
+    w.Timer2_Timer();
+    QCOMPARE(w.Text2->text(), QStringLiteral("2"));
+    QVERIFY(!w.reminderWindow());
+
+    w.Timer2_Timer();
+    QVERIFY(w.reminderWindow());
+    QVERIFY(w.reminderWindow()->isVisible());
+    QCOMPARE(w.reminderWindow()->windowTitle(), QStringLiteral("今日提示 Alarm "));
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.Timer2->isActive());
+    QCOMPARE(w.Text2->text(), QStringLiteral("0"));
+    QVERIFY(!w.Command5->isEnabled());
+
+    // The picture of the today grid: title row and header row, 850 twips high.
+    const QString picture = f.temp.filePath(QStringLiteral("5-16.bmp"));
+    QCOMPARE(w.todaysPictureFile(), picture);
+    QImageReader reader(picture);
+    QCOMPARE(reader.format(), QByteArray("bmp"));
+    QCOMPARE(reader.size().height(), 27 + 30);
+
+    // Closing it gives Command5 back.
+    QVERIFY(w.reminderWindow()->close());
+    QTRY_VERIFY(w.Command5->isEnabled());
+}
+
+void ReminderHandoverTest::pictureIsNamedAfterTheReferenceDate()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    w.DTPicker1->setDate(QDate(2025, 1, 5));
+    QCOMPARE(QFileInfo(w.todaysPictureFile()).fileName(), QStringLiteral("1-5.bmp"));
+}
+
+void ReminderHandoverTest::repaintEnablesCommand5()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    w.Command5->setEnabled(false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.repaint();
+    QVERIFY(w.Command5->isEnabled());
+}
+
+QTEST_MAIN(ReminderHandoverTest)
+#include "test_reminder_handover.moc"
