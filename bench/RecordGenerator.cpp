@@ -26,9 +26,9 @@ private:
 
 // Words of everyday office work; summaries are strung together from them.
 const std::array<const char16_t *, 40> kWords{
-    u"交",   u"季度", u"报表", u"晨会", u"例会", u"周报", u"客户", u"回访", u"合同", u"审核",
-    u"缴纳", u"房租", u"水电", u"网费", u"年终", u"总结", u"检查", u"设备", u"维护", u"培训",
-    u"项目", u"进度", u"汇报", u"预算", u"采购", u"发票", u"报销", u"整理", u"档案", u"会议",
+    u"交",   u"季度", u"报表", u"晨会", u"例会",   u"周报", u"客户", u"回访", u"合同", u"审核",
+    u"缴纳", u"房租", u"水电", u"网费", u"年终",   u"总结", u"检查", u"设备", u"维护", u"培训",
+    u"项目", u"进度", u"汇报", u"预算", u"采购",   u"发票", u"报销", u"整理", u"档案", u"会议",
     u"纪要", u"提交", u"材料", u"联系", u"供应商", u"安排", u"出差", u"体检", u"生日", u"准备",
 };
 const std::array<const char16_t *, 6> kSeparators{u"，", u",", u"、", u"：", u" ", u"（备注）"};
@@ -55,8 +55,9 @@ QString dateSpecOf(Sequence &seq)
 {
     const int kind = seq.below(20);
     if (kind < 8)
-        return QStringLiteral("%1-%2").arg(1 + seq.below(12), 2, 10, QLatin1Char('0')).arg(1 + seq.below(31), 2, 10,
-                                                                                        QLatin1Char('0'));
+        return QStringLiteral("%1-%2")
+            .arg(1 + seq.below(12), 2, 10, QLatin1Char('0'))
+            .arg(1 + seq.below(31), 2, 10, QLatin1Char('0'));
     if (kind < 10)
         return QStringLiteral("每天");
     if (kind < 15)
@@ -90,8 +91,9 @@ QList<ScheduleRecord> generateRecords(int count, unsigned seed)
     for (int i = 0; i < count; ++i) {
         ScheduleRecord record;
         record.dateSpec = dateSpecOf(seq);
-        record.time = QStringLiteral("%1:%2").arg(seq.below(24), 2, 10, QLatin1Char('0')).arg(seq.below(12) * 5, 2, 10,
-                                                                                            QLatin1Char('0'));
+        record.time = QStringLiteral("%1:%2")
+                          .arg(seq.below(24), 2, 10, QLatin1Char('0'))
+                          .arg(seq.below(12) * 5, 2, 10, QLatin1Char('0'));
         record.summary = summaryOf(seq);
         record.reminderSetting = settingOf(seq);
         records.append(std::move(record));

@@ -124,5 +124,10 @@ void BM_RewriteAll(benchmark::State &state)
 
 BENCHMARK(BM_ReadAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DueToday)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_DueTodayAllFields)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_DueTodayAllFields)
+    ->Arg(1024)
+    ->Arg(8192)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_RewriteAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -113,9 +113,9 @@ QString normaliseTime(QStringView timeText)
 
 QString buildDateSpec(QStringView labelCaption, bool labelEnabled, QStringView dateText)
 {
-    QString spec = labelEnabled ? labelCaption.toString() : QString();
-    spec.append(dateText);
-    return spec;
+    QString dateSpec = labelEnabled ? labelCaption.toString() : QString();
+    dateSpec.append(dateText);
+    return dateSpec;
 }
 
 std::optional<QString> storableTextProblem(QStringView fieldCaption, QStringView text)

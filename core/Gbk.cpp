@@ -13,9 +13,9 @@ namespace {
 // (no pair decodes to U+0000).
 struct Tables {
     bool available = false;
-    std::array<char16_t, 256> single{};          // bytes 0x80..0xFF on their own; 0 = lead byte or invalid
-    std::array<char16_t, 0x8000> pairs{};        // index ((lead - 0x80) << 8) | trail
-    std::array<quint16, 0x10000> encoding{};     // UTF-16 unit -> bytes; 0 = not encodable, < 0x100 = one byte
+    std::array<char16_t, 256> single{};      // bytes 0x80..0xFF on their own; 0 = lead byte or invalid
+    std::array<char16_t, 0x8000> pairs{};    // index ((lead - 0x80) << 8) | trail
+    std::array<quint16, 0x10000> encoding{}; // UTF-16 unit -> bytes; 0 = not encodable, < 0x100 = one byte
 };
 
 constexpr char16_t kReplacement = 0xFFFD;

@@ -175,8 +175,15 @@ class SharedTexts {
 public:
     QString get(QStringView text)
     {
-        QString &slot = m_slots[qHash(text) % m_slots.size()];
-        if (slot != text)
+        // These texts are a few characters long: a short inline hash and compare
+        // cost less than building a string.
+        std::size_t hash = std::size_t(text.size());
+        for (const QChar c : text)
+            hash = hash * 31 + c.unicode();
+        QString &slot = m_slots[hash % m_slots.size()];
+        const bool same = slot.size() == text.size() &&
+                          std::memcmp(slot.constData(), text.data(), std::size_t(text.size()) * sizeof(QChar)) == 0;
+        if (!same)
             slot = text.toString();
         return slot;
     }

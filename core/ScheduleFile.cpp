@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
+
+// More records than the program is built for (32,767) grow the list as needed.
+constexpr qsizetype kReserveLimit = 65536;
 
 const QString &fieldOf(const ScheduleRecord &record, int field)
 {
@@ -54,7 +59,9 @@ bool endsInsideLine(const QString &path)
 
 } // namespace
 
-ScheduleFile::ScheduleFile(QString folder) : m_folder(std::move(folder)) {}
+ScheduleFile::ScheduleFile(QString folder) : m_folder(std::move(folder))
+{
+}
 
 QString ScheduleFile::dataPath() const
 {
@@ -82,7 +89,8 @@ WriteResult ScheduleFile::encodeLine(const ScheduleRecord &record, QByteArray &o
         if (field > 0)
             target.append(',');
         target.append('"');
-        const std::optional<qsizetype> unencodable = Gbk::encodeAppend(bad < 0 ? QStringView(text) : QStringView(text).left(bad), target);
+        const std::optional<qsizetype> unencodable =
+            Gbk::encodeAppend(bad < 0 ? QStringView(text) : QStringView(text).left(bad), target);
         if (unencodable) {
             bad = *unencodable;
             why = WriteError::NotEncodable;
@@ -147,6 +155,9 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes)
 {
     ReadResult result;
     result.exists = true;
+    // One record a line at most: room for them at once, so growing the list does
+    // not move records around. Capped, so a file of empty lines reserves little.
+    result.records.reserve(std::min<qsizetype>(bytes.count('\n') + 1, kReserveLimit));
     result.complete = scanRecords(bytes, [&result](const std::array<QStringView, 4> &fields) {
         result.records.append(
             ScheduleRecord{fields[0].toString(), fields[1].toString(), fields[2].toString(), fields[3].toString()});

@@ -8,19 +8,19 @@
 // Why a write was refused or failed.
 enum class WriteError {
     None,
-    QuoteInField,      // a field holds a quotation mark, which the line format cannot store
-    LineBreakInField,  // a field holds CR or LF
-    NotEncodable,      // a field holds a character GBK cannot store
-    FileError,         // opening, writing, syncing or replacing failed
-    SourceIncomplete,  // (used by callers) the file was not read whole, so it is not rewritten
+    QuoteInField,     // a field holds a quotation mark, which the line format cannot store
+    LineBreakInField, // a field holds CR or LF
+    NotEncodable,     // a field holds a character GBK cannot store
+    FileError,        // opening, writing, syncing or replacing failed
+    SourceIncomplete, // (used by callers) the file was not read whole, so it is not rewritten
 };
 
 struct WriteResult {
     WriteError error = WriteError::None;
-    int row = -1;        // index of the offending record (rewriteAll), 0 for appendRecord
-    int field = -1;      // 0..3, the offending field
-    QChar character;     // the offending character, for NotEncodable
-    QString detail;      // system error text for FileError
+    int row = -1;    // index of the offending record (rewriteAll), 0 for appendRecord
+    int field = -1;  // 0..3, the offending field
+    QChar character; // the offending character, for NotEncodable
+    QString detail;  // system error text for FileError
 
     bool ok() const { return error == WriteError::None; }
     explicit operator bool() const { return ok(); }
@@ -28,8 +28,8 @@ struct WriteResult {
 
 struct ReadResult {
     QList<ScheduleRecord> records;
-    bool exists = false;   // the data file was there
-    bool complete = true;  // every byte read and every line a whole, valid record
+    bool exists = false;  // the data file was there
+    bool complete = true; // every byte read and every line a whole, valid record
 };
 
 // The data file "Tavrel.db" (code page 936, CR LF, four quoted fields a line)

@@ -1,5 +1,9 @@
 #include "core/ScheduleLines.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isBlank(char c)
@@ -7,35 +11,48 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The first c in [p, end), or end. Most fields are a few bytes long, where a
-// plain loop beats a library call.
-const char *find(const char *p, const char *end, char c)
+// The first byte in [p, end) that is a or LF, or end. Fields and lines are
+// found in one pass over the bytes, sixteen at a time where the processor can.
+const char *findOrLineEnd(const char *p, const char *end, char a)
 {
-    const char *shortEnd = end - p > 16 ? p + 16 : end;
-    for (; p < shortEnd; ++p) {
-        if (*p == c)
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(a);
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, wanted), _mm_cmpeq_epi8(block, lf)));
+        if (hits)
+            return p + __builtin_ctz(unsigned(hits));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == a || *p == '\n')
             return p;
     }
-    if (p >= end)
-        return end;
-    const void *hit = std::memchr(p, c, size_t(end - p));
-    return hit ? static_cast<const char *>(hit) : end;
+    return end;
+}
+
+// The end of a line's content: a CR right before the LF (or the end) is not part of it.
+const char *withoutCr(const char *begin, const char *stop)
+{
+    return stop > begin && stop[-1] == '\r' ? stop - 1 : stop;
 }
 
 } // namespace
 
-LineFields splitLine(QByteArrayView line)
+const char *splitNextLine(const char *p, const char *end, LineFields &result)
 {
-    LineFields result;
-    const char *p = line.data();
-    const char *const end = p + line.size();
+    result = LineFields{};
 
     const char *q = p;
     while (q < end && isBlank(*q))
         ++q;
-    if (q == end) {
+    if (q < end && *q == '\r' && (q + 1 == end || q[1] == '\n'))
+        ++q;
+    if (q == end || *q == '\n') {
         result.blank = true;
-        return result;
+        return q == end ? end : q + 1;
     }
 
     // Each pass reads one field and the comma after it; a comma at the very end
@@ -44,36 +61,51 @@ LineFields splitLine(QByteArrayView line)
         while (p < end && isBlank(*p))
             ++p;
         QByteArrayView field;
+        const char *stop = nullptr; // the comma, the LF or end after the field
         if (p < end && *p == '"') {
             const char *start = p + 1;
-            const char *close = find(start, end, '"');
-            if (close == end) {
-                field = QByteArrayView(start, end - start);
+            const char *close = findOrLineEnd(start, end, '"');
+            if (close == end || *close == '\n') {
+                field = QByteArrayView(start, withoutCr(start, close) - start);
                 result.torn = true;
-                p = end;
+                stop = close;
             } else {
                 field = QByteArrayView(start, close - start);
-                p = close + 1;
-                while (p < end && *p != ',') {
-                    if (!isBlank(*p))
+                // As written, a comma or the line end follows at once.
+                const char *next = close + 1;
+                if (next < end && (*next == ',' || *next == '\n'))
+                    stop = next;
+                else if (end - next >= 2 && next[0] == '\r' && next[1] == '\n')
+                    stop = next + 1;
+                else
+                    stop = findOrLineEnd(next, end, ',');
+                const char *junkEnd = stop < end && *stop == ',' ? stop : withoutCr(close + 1, stop);
+                for (const char *b = close + 1; b < junkEnd; ++b) {
+                    if (!isBlank(*b))
                         result.stray = true;
-                    ++p;
                 }
             }
         } else {
-            const char *stop = find(p, end, ',');
-            const char *last = stop;
+            stop = findOrLineEnd(p, end, ',');
+            const char *last = stop < end && *stop == ',' ? stop : withoutCr(p, stop);
             while (last > p && isBlank(last[-1]))
                 --last;
             field = QByteArrayView(p, last - p);
-            p = stop;
         }
         if (result.count < 4)
             result.fields[size_t(result.count)] = field;
         ++result.count;
-        if (p == end)
-            break;
-        ++p; // the comma
+        if (stop == end)
+            return end;
+        if (*stop == '\n')
+            return stop + 1;
+        p = stop + 1; // the comma
     }
+}
+
+LineFields splitLine(QByteArrayView line)
+{
+    LineFields result;
+    splitNextLine(line.data(), line.data() + line.size(), result);
     return result;
 }

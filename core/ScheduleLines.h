@@ -6,7 +6,6 @@
 #include <QStringView>
 #include <QVarLengthArray>
 #include <array>
-#include <cstring>
 
 // Taking the data file apart line by line, at byte level. The bytes 0x22, 0x2C,
 // 0x0A and 0x0D never occur inside a GBK double-byte character, so quotes,
@@ -26,6 +25,11 @@ struct LineFields {
     bool whole() const { return blank || (count == 4 && !torn && !stray); }
 };
 
+// Splits the line starting at p (up to its LF or end, a CR before the LF not
+// counted) and returns where the next line starts.
+const char *splitNextLine(const char *p, const char *end, LineFields &fields);
+
+// Splits one line given without its LF.
 LineFields splitLine(QByteArrayView line);
 
 // Calls visit(const std::array<QByteArrayView, 4> &) with the undecoded fields
@@ -36,14 +40,9 @@ template <typename Visit> bool scanRecordBytes(QByteArrayView bytes, Visit &&vis
     bool whole = true;
     const char *pos = bytes.data();
     const char *const end = pos + bytes.size();
+    LineFields line;
     while (pos < end) {
-        const void *lf = std::memchr(pos, '\n', size_t(end - pos));
-        const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
-        const char *contentEnd = lineEnd;
-        if (contentEnd > pos && contentEnd[-1] == '\r')
-            --contentEnd;
-        const LineFields line = splitLine(QByteArrayView(pos, contentEnd - pos));
-        pos = lf ? lineEnd + 1 : end;
+        pos = splitNextLine(pos, end, line);
         whole = whole && line.whole();
         if (line.hasRecord())
             visit(line.fields);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 frmAbout::frmAbout(Services services, QString operatingSystemName, std::function<void()> confirm, QWidget *parent)
     : QDialog(parent), m_services(std::move(services)), m_confirm(std::move(confirm))
@@ -37,12 +38,18 @@ frmAbout::frmAbout(Services services, QString operatingSystemName, std::function
     lblTitle->setGeometry(Twips::rect(1080, 240, 5325, 600));
     lblTitle->setText(QStringLiteral("《%1》运行在 Windows 98/2000/NT/XP/2003 \r\n\r\n%2")
                           .arg(Version::productName, QStringLiteral("设计：Tavrel 开发组")));
+    // Chinese fonts here are taller than the ones the window was drawn with:
+    // let the title grow to its three lines rather than cut the credits off.
+    lblTitle->resize(lblTitle->width(), std::max(lblTitle->height(), lblTitle->sizeHint().height()));
 
     lblVersion = new QLabel(QStringLiteral("版本"), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setFont(small);
     lblVersion->setGeometry(Twips::rect(1050, 960, 5565, 225));
     lblVersion->setText(versionText(operatingSystemName));
+    // ...and keep the version line below it.
+    if (lblVersion->y() < lblTitle->geometry().bottom())
+        lblVersion->move(lblVersion->x(), lblTitle->geometry().bottom() + 1);
 
     // The etched separator: a white line under a grey one.
     Line1_0 = new QFrame(this);

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -419,7 +420,27 @@ void days::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     Command5->setEnabled(true);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
-        QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
+        QTimer::singleShot(0, this, &days::maximise);
+}
+
+void days::maximise()
+{
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    // A window manager may refuse to maximise a window without a maximise
+    // button: then fill the work area ourselves.
+    QTimer::singleShot(200, this, [this] {
+        const QScreen *screen = this->screen();
+        if (!screen || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            return;
+        const QRect area = screen->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        if (geometry().size() != area.size() - frame) {
+            move(area.topLeft());
+            resize(area.size() - frame);
+        }
+    });
 }
 
 void days::closeEvent(QCloseEvent *event)

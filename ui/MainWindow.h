@@ -154,6 +154,7 @@ private:
     void createMenus();
     void Form_Load();
     void yield();
+    void maximise();
     void openReminderWindow();
     void MSFlexGrid1_MouseDown(const QPoint &globalPos);
     void showTrayMenu(const QPoint &globalPos);

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the scripts: the one list of Debian packages the project needs, and
 # an installer that asks apt only for what is missing. Source it, then call
 # tavrel_install_deps.
@@ -15,6 +16,7 @@ TAVREL_APT_PACKAGES=(
 )
 
 # The project's root folder (the parent of scripts/).
+export TAVREL_ROOT
 TAVREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 tavrel_missing_packages() {

@@ -45,73 +45,104 @@ void TestDueRule::dueDaysInRange_data()
 
     const QDate dec1(2025, 12, 1); // a Monday
     for (const char *setting : {"指定那天", "提早一天", "提早两天", "提早三天"})
-        QTest::addRow("every day, %s", setting) << "每天" << setting << QDate(2024, 2, 25) << QDate(2024, 3, 5)
-                                                << QStringList{"all"};
+        QTest::addRow("every day, %s", setting)
+            << "每天" << setting << QDate(2024, 2, 25) << QDate(2024, 3, 5) << QStringList{"all"};
 
-    QTest::newRow("Wednesday") << "每周3" << "指定那天" << dec1 << dec1.addDays(13)
-                               << QStringList{"2025-12-03", "2025-12-10"};
-    QTest::newRow("Wednesday two early") << "每周3" << "提早两天" << dec1 << dec1.addDays(13)
+    QTest::newRow("Wednesday") << "每周3"
+                               << "指定那天" << dec1 << dec1.addDays(13) << QStringList{"2025-12-03", "2025-12-10"};
+    QTest::newRow("Wednesday two early") << "每周3"
+                                         << "提早两天" << dec1 << dec1.addDays(13)
                                          << QStringList{"2025-12-01", "2025-12-03", "2025-12-08", "2025-12-10"};
-    QTest::newRow("Monday one early: no Sunday") << "每周1" << "提早一天" << QDate(2025, 11, 30) << dec1.addDays(13)
-                                                 << QStringList{"2025-12-01", "2025-12-08"};
-    QTest::newRow("Sunday three early") << "每周7" << "提早三天" << dec1 << dec1.addDays(6)
+    QTest::newRow("Monday one early: no Sunday")
+        << "每周1"
+        << "提早一天" << QDate(2025, 11, 30) << dec1.addDays(13) << QStringList{"2025-12-01", "2025-12-08"};
+    QTest::newRow("Sunday three early") << "每周7"
+                                        << "提早三天" << dec1 << dec1.addDays(6)
                                         << QStringList{"2025-12-04", "2025-12-07"};
 
-    QTest::newRow("15th three early") << "每月15日" << "提早三天" << QDate(2025, 1, 1) << QDate(2025, 2, 28)
+    QTest::newRow("15th three early") << "每月15日"
+                                      << "提早三天" << QDate(2025, 1, 1) << QDate(2025, 2, 28)
                                       << QStringList{"2025-01-12", "2025-01-15", "2025-02-12", "2025-02-15"};
-    QTest::newRow("1st one early: no month end") << "每月01日" << "提早一天" << QDate(2025, 1, 25)
-                                                 << QDate(2025, 3, 3) << QStringList{"2025-02-01", "2025-03-01"};
-    QTest::newRow("30th never in February") << "每月30日" << "指定那天" << QDate(2024, 1, 28) << QDate(2024, 3, 31)
-                                            << QStringList{"2024-01-30", "2024-03-30"};
+    QTest::newRow("1st one early: no month end")
+        << "每月01日"
+        << "提早一天" << QDate(2025, 1, 25) << QDate(2025, 3, 3) << QStringList{"2025-02-01", "2025-03-01"};
+    QTest::newRow("30th never in February")
+        << "每月30日"
+        << "指定那天" << QDate(2024, 1, 28) << QDate(2024, 3, 31) << QStringList{"2024-01-30", "2024-03-30"};
 
-    QTest::newRow("05-16 one early") << "05-16" << "提早一天" << QDate(2025, 5, 1) << QDate(2025, 5, 31)
+    QTest::newRow("05-16 one early") << "05-16"
+                                     << "提早一天" << QDate(2025, 5, 1) << QDate(2025, 5, 31)
                                      << QStringList{"2025-05-15", "2025-05-16"};
-    QTest::newRow("06-20 three early, not between") << "06-20" << "提早三天" << QDate(2025, 6, 1)
-                                                    << QDate(2025, 6, 30) << QStringList{"2025-06-17", "2025-06-20"};
-    QTest::newRow("07-01 three early from June") << "07-01" << "提早三天" << QDate(2025, 6, 20) << QDate(2025, 7, 10)
-                                                 << QStringList{"2025-06-28", "2025-07-01"};
-    QTest::newRow("07-03 three early from June") << "07-03" << "提早三天" << QDate(2025, 6, 20) << QDate(2025, 7, 10)
-                                                 << QStringList{"2025-06-30", "2025-07-03"};
-    QTest::newRow("11-01 one early") << "11-01" << "提早一天" << QDate(2025, 10, 25) << QDate(2025, 11, 5)
+    QTest::newRow("06-20 three early, not between")
+        << "06-20"
+        << "提早三天" << QDate(2025, 6, 1) << QDate(2025, 6, 30) << QStringList{"2025-06-17", "2025-06-20"};
+    QTest::newRow("07-01 three early from June")
+        << "07-01"
+        << "提早三天" << QDate(2025, 6, 20) << QDate(2025, 7, 10) << QStringList{"2025-06-28", "2025-07-01"};
+    QTest::newRow("07-03 three early from June")
+        << "07-03"
+        << "提早三天" << QDate(2025, 6, 20) << QDate(2025, 7, 10) << QStringList{"2025-06-30", "2025-07-03"};
+    QTest::newRow("11-01 one early") << "11-01"
+                                     << "提早一天" << QDate(2025, 10, 25) << QDate(2025, 11, 5)
                                      << QStringList{"2025-10-31", "2025-11-01"};
 
-    QTest::newRow("03-01 one early, common year") << "03-01" << "提早一天" << QDate(2025, 2, 20) << QDate(2025, 3, 5)
-                                                  << QStringList{"2025-02-28", "2025-03-01"};
-    QTest::newRow("03-01 one early, leap year") << "03-01" << "提早一天" << QDate(2024, 2, 20) << QDate(2024, 3, 5)
-                                                << QStringList{"2024-02-28", "2024-03-01"};
-    QTest::newRow("03-02 three early, leap year") << "03-02" << "提早三天" << QDate(2024, 2, 20) << QDate(2024, 3, 5)
-                                                  << QStringList{"2024-02-27", "2024-03-02"};
-    QTest::newRow("02-29 leap year") << "02-29" << "指定那天" << QDate(2024, 2, 1) << QDate(2024, 3, 5)
+    QTest::newRow("03-01 one early, common year")
+        << "03-01"
+        << "提早一天" << QDate(2025, 2, 20) << QDate(2025, 3, 5) << QStringList{"2025-02-28", "2025-03-01"};
+    QTest::newRow("03-01 one early, leap year")
+        << "03-01"
+        << "提早一天" << QDate(2024, 2, 20) << QDate(2024, 3, 5) << QStringList{"2024-02-28", "2024-03-01"};
+    QTest::newRow("03-02 three early, leap year")
+        << "03-02"
+        << "提早三天" << QDate(2024, 2, 20) << QDate(2024, 3, 5) << QStringList{"2024-02-27", "2024-03-02"};
+    QTest::newRow("02-29 leap year") << "02-29"
+                                     << "指定那天" << QDate(2024, 2, 1) << QDate(2024, 3, 5)
                                      << QStringList{"2024-02-29"};
-    QTest::newRow("02-29 one early, leap year") << "02-29" << "提早一天" << QDate(2024, 2, 1) << QDate(2024, 3, 5)
-                                                << QStringList{"2024-02-29"};
-    QTest::newRow("02-29 three early, leap year") << "02-29" << "提早三天" << QDate(2024, 2, 1) << QDate(2024, 3, 5)
-                                                  << QStringList{"2024-02-29"};
-    QTest::newRow("02-29 common year") << "02-29" << "提早一天" << QDate(2025, 2, 1) << QDate(2025, 3, 5)
-                                       << QStringList{};
-    QTest::newRow("02-30 never") << "02-30" << "提早一天" << QDate(2024, 2, 1) << QDate(2024, 3, 5) << QStringList{};
-    QTest::newRow("04-31 never") << "04-31" << "提早一天" << QDate(2025, 4, 1) << QDate(2025, 5, 5) << QStringList{};
-    QTest::newRow("01-01 one early: no year end") << "01-01" << "提早一天" << QDate(2024, 12, 25)
-                                                  << QDate(2025, 1, 5) << QStringList{"2025-01-01"};
-    QTest::newRow("01-02 three early: no year end") << "01-02" << "提早三天" << QDate(2024, 12, 25)
-                                                    << QDate(2025, 1, 5) << QStringList{"2025-01-02"};
+    QTest::newRow("02-29 one early, leap year")
+        << "02-29"
+        << "提早一天" << QDate(2024, 2, 1) << QDate(2024, 3, 5) << QStringList{"2024-02-29"};
+    QTest::newRow("02-29 three early, leap year")
+        << "02-29"
+        << "提早三天" << QDate(2024, 2, 1) << QDate(2024, 3, 5) << QStringList{"2024-02-29"};
+    QTest::newRow("02-29 common year") << "02-29"
+                                       << "提早一天" << QDate(2025, 2, 1) << QDate(2025, 3, 5) << QStringList{};
+    QTest::newRow("02-30 never") << "02-30"
+                                 << "提早一天" << QDate(2024, 2, 1) << QDate(2024, 3, 5) << QStringList{};
+    QTest::newRow("04-31 never") << "04-31"
+                                 << "提早一天" << QDate(2025, 4, 1) << QDate(2025, 5, 5) << QStringList{};
+    QTest::newRow("01-01 one early: no year end")
+        << "01-01"
+        << "提早一天" << QDate(2024, 12, 25) << QDate(2025, 1, 5) << QStringList{"2025-01-01"};
+    QTest::newRow("01-02 three early: no year end")
+        << "01-02"
+        << "提早三天" << QDate(2024, 12, 25) << QDate(2025, 1, 5) << QStringList{"2025-01-02"};
 
     // December items get their early day like every other month.
-    QTest::newRow("12-25 two early") << "12-25" << "提早两天" << QDate(2025, 12, 1) << QDate(2025, 12, 31)
+    QTest::newRow("12-25 two early") << "12-25"
+                                     << "提早两天" << QDate(2025, 12, 1) << QDate(2025, 12, 31)
                                      << QStringList{"2025-12-23", "2025-12-25"};
-    QTest::newRow("12-01 one early from November") << "12-01" << "提早一天" << QDate(2025, 11, 20)
-                                                   << QDate(2025, 12, 5) << QStringList{"2025-11-30", "2025-12-01"};
-    QTest::newRow("12-02 three early from November") << "12-02" << "提早三天" << QDate(2025, 11, 20)
-                                                     << QDate(2025, 12, 5) << QStringList{"2025-11-29", "2025-12-02"};
-    QTest::newRow("12-31 one early") << "12-31" << "提早一天" << QDate(2025, 12, 25) << QDate(2026, 1, 3)
+    QTest::newRow("12-01 one early from November")
+        << "12-01"
+        << "提早一天" << QDate(2025, 11, 20) << QDate(2025, 12, 5) << QStringList{"2025-11-30", "2025-12-01"};
+    QTest::newRow("12-02 three early from November")
+        << "12-02"
+        << "提早三天" << QDate(2025, 11, 20) << QDate(2025, 12, 5) << QStringList{"2025-11-29", "2025-12-02"};
+    QTest::newRow("12-31 one early") << "12-31"
+                                     << "提早一天" << QDate(2025, 12, 25) << QDate(2026, 1, 3)
                                      << QStringList{"2025-12-30", "2025-12-31"};
 
-    QTest::newRow("done is never due") << "每天" << "工作完成" << dec1 << dec1.addDays(6) << QStringList{};
-    QTest::newRow("done fixed date") << "12-03" << "工作完成" << dec1 << dec1.addDays(6) << QStringList{};
-    QTest::newRow("custom mark is never due") << "每周3" << "明天再说" << dec1 << dec1.addDays(6) << QStringList{};
-    QTest::newRow("empty setting") << "每天" << "" << dec1 << dec1.addDays(6) << QStringList{};
-    QTest::newRow("empty date") << "" << "指定那天" << dec1 << dec1.addDays(6) << QStringList{};
-    QTest::newRow("no kind") << "明天" << "提早一天" << dec1 << dec1.addDays(6) << QStringList{};
+    QTest::newRow("done is never due") << "每天"
+                                       << "工作完成" << dec1 << dec1.addDays(6) << QStringList{};
+    QTest::newRow("done fixed date") << "12-03"
+                                     << "工作完成" << dec1 << dec1.addDays(6) << QStringList{};
+    QTest::newRow("custom mark is never due") << "每周3"
+                                              << "明天再说" << dec1 << dec1.addDays(6) << QStringList{};
+    QTest::newRow("empty setting") << "每天"
+                                   << "" << dec1 << dec1.addDays(6) << QStringList{};
+    QTest::newRow("empty date") << ""
+                                << "指定那天" << dec1 << dec1.addDays(6) << QStringList{};
+    QTest::newRow("no kind") << "明天"
+                             << "提早一天" << dec1 << dec1.addDays(6) << QStringList{};
 }
 
 void TestDueRule::dueDaysInRange()

@@ -37,7 +37,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-const QByteArray kMayLine = "\"05-12\",\"09:30\",\"\xbd\xbb\xbc\xbe\xb6\xc8\xb1\xa8\xb1\xed\",\"\xd6\xb8\xb6\xa8\xc4\xc7\xcc\xec\"\r\n";
+const QByteArray kMayLine =
+    "\"05-12\",\"09:30\",\"\xbd\xbb\xbc\xbe\xb6\xc8\xb1\xa8\xb1\xed\",\"\xd6\xb8\xb6\xa8\xc4\xc7\xcc\xec\"\r\n";
 const ScheduleRecord kMayRecord{"05-12", "09:30", "交季度报表", "指定那天"};
 
 } // namespace
@@ -138,7 +139,8 @@ void TestScheduleFile::roundTrip_data()
     QTest::newRow("all empty") << ScheduleRecord{"", "", "", ""};
     QTest::newRow("blanks kept") << ScheduleRecord{" 05-12 ", "09:30", "  两边空格  ", "自定义"};
     QTest::newRow("full-width space") << ScheduleRecord{"每月30日", "12:00", "月底对账　全角空格", "工作完成"};
-    QTest::newRow("long summary") << ScheduleRecord{"每天", "08:00", QString("很长的工作摘要，").repeated(200), "指定那天"};
+    QTest::newRow("long summary") << ScheduleRecord{"每天", "08:00", QString("很长的工作摘要，").repeated(200),
+                                                    "指定那天"};
     QTest::newRow("symbols and euro") << ScheduleRecord{"12-31", "23:59", "A&B <c> 100% ￥€ 'x' \\ ;", "提早一天"};
 }
 
@@ -211,33 +213,33 @@ void TestScheduleFile::parse_data()
 
     QTest::newRow("two lines") << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
                                << QList<ScheduleRecord>{abcd, abcd} << true;
-    QTest::newRow("LF only and no final line end") << "\"a\",\"b\",\"c\",\"d\"\n\"a\",\"b\",\"c\",\"d\""_bytes
-                                                  << QList<ScheduleRecord>{abcd, abcd} << true;
+    QTest::newRow("LF only and no final line end")
+        << "\"a\",\"b\",\"c\",\"d\"\n\"a\",\"b\",\"c\",\"d\""_bytes << QList<ScheduleRecord>{abcd, abcd} << true;
     QTest::newRow("blank lines skipped") << "\r\n\"a\",\"b\",\"c\",\"d\"\r\n  \r\n\r\n"_bytes
                                          << QList<ScheduleRecord>{abcd} << true;
     QTest::newRow("torn last line") << "\"a\",\"b\",\"c\",\"d\"\r\n\"05-12\",\"09:30\",\"x"_bytes
                                     << QList<ScheduleRecord>{abcd} << false;
-    QTest::newRow("torn inside fourth field") << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\",\"c\",\"\xd6\xb8\xb6"_bytes
-                                              << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("torn inside fourth field")
+        << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\",\"c\",\"\xd6\xb8\xb6"_bytes << QList<ScheduleRecord>{abcd} << false;
     QTest::newRow("three fields") << "\"a\",\"b\",\"c\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
                                   << QList<ScheduleRecord>{abcd} << false;
-    QTest::newRow("five fields give the first four") << "\"a\",\"b\",\"c\",\"d\",\"e\"\r\n"_bytes
-                                                     << QList<ScheduleRecord>{abcd} << false;
-    QTest::newRow("trailing comma is a fifth field") << "\"a\",\"b\",\"c\",\"d\",\r\n"_bytes
-                                                     << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("five fields give the first four")
+        << "\"a\",\"b\",\"c\",\"d\",\"e\"\r\n"_bytes << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("trailing comma is a fifth field")
+        << "\"a\",\"b\",\"c\",\"d\",\r\n"_bytes << QList<ScheduleRecord>{abcd} << false;
     QTest::newRow("unquoted fields trimmed") << " a , b,\tc\t,d \r\n"_bytes << QList<ScheduleRecord>{abcd} << true;
-    QTest::newRow("blanks around quoted fields") << " \"a\" , \"b\",\"c\"  ,\"d\"\r\n"_bytes
-                                                 << QList<ScheduleRecord>{abcd} << true;
-    QTest::newRow("bytes after closing quote skipped") << "\"a\"xx,\"b\",\"c\",\"d\"yy\r\n"_bytes
-                                                       << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("blanks around quoted fields")
+        << " \"a\" , \"b\",\"c\"  ,\"d\"\r\n"_bytes << QList<ScheduleRecord>{abcd} << true;
+    QTest::newRow("bytes after closing quote skipped")
+        << "\"a\"xx,\"b\",\"c\",\"d\"yy\r\n"_bytes << QList<ScheduleRecord>{abcd} << false;
     QTest::newRow("empty fields") << "\"\",\"\",\"\",\"\"\r\n"_bytes << QList<ScheduleRecord>{{"", "", "", ""}} << true;
     QTest::newRow("unquoted empty fields") << ",,,\r\n"_bytes << QList<ScheduleRecord>{{"", "", "", ""}} << true;
     QTest::newRow("invalid byte") << "\"a\",\"b\",\"x\xff\xbd\",\"d\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
                                   << QList<ScheduleRecord>{{"a", "b", "x\uF8F5\uFFFD", "d"}, abcd} << false;
-    QTest::newRow("lone lead byte before quote") << "\"\xbd\",\"b\",\"c\",\"d\"\r\n"_bytes
-                                                 << QList<ScheduleRecord>{{"\uFFFD", "b", "c", "d"}} << false;
-    QTest::newRow("CR inside line is kept") << "\"a\r\",\"b\",\"c\",\"d\"\r\n"_bytes
-                                            << QList<ScheduleRecord>{{"a\r", "b", "c", "d"}} << true;
+    QTest::newRow("lone lead byte before quote")
+        << "\"\xbd\",\"b\",\"c\",\"d\"\r\n"_bytes << QList<ScheduleRecord>{{"\uFFFD", "b", "c", "d"}} << false;
+    QTest::newRow("CR inside line is kept")
+        << "\"a\r\",\"b\",\"c\",\"d\"\r\n"_bytes << QList<ScheduleRecord>{{"a\r", "b", "c", "d"}} << true;
     QTest::newRow("only blanks") << "   "_bytes << QList<ScheduleRecord>{} << true;
     QTest::newRow("nothing") << QByteArray() << QList<ScheduleRecord>{} << true;
     QTest::newRow("NUL bytes") << "\"a\0\",\"b\",\"c\",\"d\"\r\n"_bytes
@@ -274,16 +276,16 @@ void TestScheduleFile::refusals_data()
                                       << WriteError::QuoteInField << 2 << QChar(u'"');
     QTest::newRow("LF in summary") << ScheduleRecord{"05-12", "09:30", "a\nb", "指定那天"}
                                    << WriteError::LineBreakInField << 2 << QChar(u'\n');
-    QTest::newRow("CR in mark") << ScheduleRecord{"05-12", "09:30", "ab", "完成\r"} << WriteError::LineBreakInField
-                                << 3 << QChar(u'\r');
+    QTest::newRow("CR in mark") << ScheduleRecord{"05-12", "09:30", "ab", "完成\r"} << WriteError::LineBreakInField << 3
+                                << QChar(u'\r');
     QTest::newRow("emoji in summary") << ScheduleRecord{"05-12", "09:30", "生日😀", "指定那天"}
                                       << WriteError::NotEncodable << 2 << QChar(u'\xD83D');
-    QTest::newRow("Hangul in date") << ScheduleRecord{"한", "09:30", "x", "指定那天"} << WriteError::NotEncodable
-                                    << 0 << QChar(u'한');
+    QTest::newRow("Hangul in date") << ScheduleRecord{"한", "09:30", "x", "指定那天"} << WriteError::NotEncodable << 0
+                                    << QChar(u'한');
     QTest::newRow("first offender wins") << ScheduleRecord{"05-12", "09:30", "한\"", "指定那天"}
                                          << WriteError::NotEncodable << 2 << QChar(u'한');
-    QTest::newRow("quote before unencodable") << ScheduleRecord{"05-12", "09:30", "\"한", "指定那天"}
-                                              << WriteError::QuoteInField << 2 << QChar(u'"');
+    QTest::newRow("quote before unencodable")
+        << ScheduleRecord{"05-12", "09:30", "\"한", "指定那天"} << WriteError::QuoteInField << 2 << QChar(u'"');
 }
 
 void TestScheduleFile::refusals()

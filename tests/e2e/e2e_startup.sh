@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program as a user would, on a virtual X desktop with a tray:
-# the About window comes up, Enter closes it, the tray icon docks, the start-up
-# load writes note.csv five seconds later; a screenshot is kept in the build folder.
+# the About window comes up, Enter closes it, the tray icon docks, a second copy
+# ends at once, the start-up load writes note.csv five seconds later; a
+# screenshot is kept in the build folder.
 #
 #   e2e_startup.sh <Tavrel executable> <screenshot tool> <output folder>
 #
@@ -111,12 +112,21 @@ printf '"每天","00:00","%s","指定那天"\r\n' "$summary" | iconv -f UTF-8 -t
 # --- a desktop of our own, whatever the caller's session offers
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
 export QT_QPA_PLATFORM=xcb HOME="$work/home" LC_ALL=C.UTF-8
+# icewm draws titles and the task bar with a font that has Chinese characters.
+mkdir -p "$HOME/.icewm"
+cat >"$HOME/.icewm/preferences" <<'PREFS'
+TitleFontNameXft="Noto Sans CJK SC:size=10"
+MenuFontNameXft="Noto Sans CJK SC:size=10"
+NormalTaskBarFontNameXft="Noto Sans CJK SC:size=10"
+ActiveTaskBarFontNameXft="Noto Sans CJK SC:bold:size=10"
+PREFS
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 xvfb_pid=$!
 display_known() { [[ -s $work/display ]] || { kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"; false; }; }
 wait_for 20 "Xvfb display" display_known
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+export DISPLAY
 
 icewm >"$work/icewm.log" 2>&1 &
 pids+=($!)
@@ -132,7 +142,7 @@ about_title="《Tavrel》使用"
 wait_for 30 "About window \"$about_title\"" has_window "$about_title"
 
 # Enter presses the default button "确定"; try again if the key arrived before the focus.
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
     about=$(window_named "$about_title")
     [[ -n $about ]] || break
     xdotool windowactivate --sync "$about" >/dev/null 2>&1 || xdotool windowfocus --sync "$about" >/dev/null 2>&1 || true
@@ -143,10 +153,21 @@ done
 has_no_window "$about_title" || fail "the About window did not close on Enter"
 
 wait_for 20 "tray icon docked in icewm's system tray" tray_icon_docked
+
+# A second start from the same folder ends at once, before any window shows.
+second_status=0
+timeout 20 "$folder/Tavrel" >"$work/second.log" 2>&1 || second_status=$?
+((second_status != 124)) || fail "a second copy kept running"
+has_no_window "$about_title" || fail "a second copy showed the About window"
+kill -0 "$program_pid" 2>/dev/null || fail "the first copy ended when a second one started"
 wait_for 30 "note.csv listing the record due every day" note_lists_record
 
-# The reminder window comes up about 1.5 s after the load; let the screen settle.
-sleep 2
+# The reminder window comes up on top about 1.5 s after the load.
+reminder_title="今日提示 Alarm "
+wait_for 20 "reminder window \"$reminder_title\"" has_window "$reminder_title"
+reminder=$(window_named "$reminder_title")
+xprop -id "$reminder" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the reminder window is not kept on top"
+sleep 1
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the start-up load"
 "$screenshot_tool" "$out/e2e-startup.png" || fail "no screenshot"
-echo "PASS: About window, tray icon and start-up load; screenshot $out/e2e-startup.png"
+echo "PASS: About window, tray icon, start-up load and reminder window; screenshot $out/e2e-startup.png"

@@ -1,0 +1,68 @@
+// The start-up load: the data file read into the record grid, today's rows
+// picked into the today grid and "note.csv" written, with views attached.
+#include "RecordGenerator.h"
+#include "core/GridModel.h"
+#include "core/TodayList.h"
+#include "ui/GridView.h"
+
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_StartupLoad(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const int count = static_cast<int>(state.range(0));
+    if (!writeScheduleFile(folder.path(), generateRecords(count))) {
+        state.SkipWithError("cannot write the data file");
+        return;
+    }
+    const ScheduleFile file(folder.path());
+    GridModel records;
+    GridModel today;
+    GridView recordView;
+    GridView todayView;
+    recordView.setGridModel(&records);
+    todayView.setGridModel(&today);
+    recordView.resize(800, 500);
+    recordView.show();
+
+    TodayLoadInput input;
+    input.file = &file;
+    input.recordGrid = &records;
+    input.todayGrid = &today;
+    input.today = QDate(2025, 5, 16);
+    input.locale = QLocale(QLocale::Chinese, QLocale::China);
+    input.noteCsvPath = folder.filePath(kNoteFileName);
+    for (auto _ : state) {
+        const TodayLoadResult result = runTodayLoad(input);
+        benchmark::DoNotOptimize(result.dueCount);
+    }
+    state.counters["rows"] = records.rowCount() - 1;
+    state.counters["due"] = today.rowCount() - 2;
+}
+BENCHMARK(BM_StartupLoad)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// Scrolling the filled record grid from top to bottom in page steps, painting each.
+void BM_GridScroll(benchmark::State &state)
+{
+    GridModel records;
+    QList<GridModel::Row> rows;
+    for (const ScheduleRecord &record : generateRecords(static_cast<int>(state.range(0))))
+        rows.append(recordGridRow(record));
+    records.appendRows(rows);
+    GridView view;
+    view.setGridModel(&records);
+    view.resize(800, 500);
+    view.show();
+    QScrollBar *bar = view.verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        view.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_GridScroll)->Arg(32767)->Unit(benchmark::kMicrosecond);
+
+} // namespace
