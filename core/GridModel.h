@@ -80,6 +80,8 @@ private:
     std::array<int, kColumns> m_columnWidths{1200, 800, 6600, 1100};
 };
 
+Q_DECLARE_TYPEINFO(GridModel::Row, Q_RELOCATABLE_TYPE);
+
 // The record grid's column titles.
 namespace GridTitles {
 inline const QString date = QStringLiteral("日期");

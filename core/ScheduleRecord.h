@@ -11,6 +11,8 @@ struct ScheduleRecord {
 
     friend bool operator==(const ScheduleRecord &, const ScheduleRecord &) = default;
 };
+// Four QStrings move by plain copy: lists of records grow without per-element moves.
+Q_DECLARE_TYPEINFO(ScheduleRecord, Q_RELOCATABLE_TYPE);
 
 namespace ReminderSettings {
 inline const QString onTheDay = QStringLiteral("指定那天");

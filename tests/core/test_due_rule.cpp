@@ -37,7 +37,7 @@ void TestDueRule::leadDays()
 // Every day from first to last is tested; the record must be due on exactly the listed days.
 void TestDueRule::dueDaysInRange_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("dateSpec");
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("last");
@@ -147,18 +147,18 @@ void TestDueRule::dueDaysInRange_data()
 
 void TestDueRule::dueDaysInRange()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, dateSpec);
     QFETCH(QString, setting);
     QFETCH(QDate, first);
     QFETCH(QDate, last);
     QFETCH(QStringList, due);
-    const ScheduleRecord record{spec, "08:00", "事项", setting};
+    const ScheduleRecord record{dateSpec, "08:00", "事项", setting};
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         const bool expected = due == QStringList{"all"} || due.contains(day.toString(Qt::ISODate));
         if (isDueToday(record, day) != expected)
             QFAIL(qPrintable(QStringLiteral("%1 %2 on %3: expected %4")
-                                 .arg(spec, setting, day.toString(Qt::ISODate), expected ? "due" : "not due")));
-        QCOMPARE(isDueToday(spec, setting, day), expected);
+                                 .arg(dateSpec, setting, day.toString(Qt::ISODate), expected ? "due" : "not due")));
+        QCOMPARE(isDueToday(dateSpec, setting, day), expected);
     }
 }
 

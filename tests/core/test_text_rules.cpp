@@ -122,7 +122,7 @@ void TestTextRules::monthLengths()
 
 void TestTextRules::kindOfDateSpec_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("dateSpec");
     QTest::addColumn<DateKind>("kind");
     QTest::addColumn<double>("weekday");
     QTest::addColumn<double>("month");
@@ -144,13 +144,13 @@ void TestTextRules::kindOfDateSpec_data()
 
 void TestTextRules::kindOfDateSpec()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, dateSpec);
     QFETCH(DateKind, kind);
     QFETCH(double, weekday);
     QFETCH(double, month);
     QFETCH(double, day);
-    QCOMPARE(dateKindOf(spec), kind);
-    const DateRule rule = dateRuleOf(spec);
+    QCOMPARE(dateKindOf(dateSpec), kind);
+    const DateRule rule = dateRuleOf(dateSpec);
     QCOMPARE(rule.kind, kind);
     QCOMPARE(rule.weekday, weekday);
     QCOMPARE(rule.month, month);
