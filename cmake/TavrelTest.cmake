@@ -1,3 +1,12 @@
+# The schedule file written byte by byte by an independent writer. The shared
+# folder beside the project is used when present; a clean clone elsewhere uses
+# the copy kept in tests/data.
+if(EXISTS ${TAVREL_SOURCE_ROOT}/../shared/fixtures/Tavrel-sample.db)
+  get_filename_component(TAVREL_FIXTURES_DIR ${TAVREL_SOURCE_ROOT}/../shared/fixtures ABSOLUTE)
+else()
+  set(TAVREL_FIXTURES_DIR ${TAVREL_SOURCE_ROOT}/tests/data)
+endif()
+
 # tavrel_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [GUI] [ARGS ...])
 # One Qt Test executable per unit. GUI tests run on the offscreen platform.
 function(tavrel_add_test)
@@ -5,7 +14,7 @@ function(tavrel_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tavrel_test_support Qt6::Test)
   target_compile_definitions(${T_NAME} PRIVATE
-    TAVREL_FIXTURES_DIR="${TAVREL_SOURCE_ROOT}/../shared/fixtures"
+    TAVREL_FIXTURES_DIR="${TAVREL_FIXTURES_DIR}"
     TAVREL_TEST_DATA_DIR="${TAVREL_SOURCE_ROOT}/tests/data")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(T_GUI)
