@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QPushButton>
@@ -48,6 +49,16 @@ Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &title, const 
                     withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    // The program speaks Chinese, also on its buttons.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (withCancel)
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    // A message box sizes itself by its text only; the alarm's long title must stay readable.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    }
     box.exec();
     // Esc and the close box count as Cancel when there is one.
     if (!withCancel)
@@ -62,6 +73,8 @@ QString QtDialogs::input(QWidget *parent, const QString &title, const QString &p
     box.setWindowTitle(title.isEmpty() ? applicationTitle : title);
     box.setLabelText(prompt);
     box.setTextValue(initial);
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
     const int offset = inputBoxOffsetTwips / twipsPerPixel;
     const QRect screen = screenOf(parent) ? screenOf(parent)->geometry() : QRect();
     // A moved dialog keeps its place instead of being centred over the parent.

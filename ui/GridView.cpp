@@ -92,8 +92,24 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void GridView::syncColumnWidths()
 {
-    for (int c = 0; c < GridModel::kColumns; ++c)
+    int total = 0;
+    for (int c = 0; c < GridModel::kColumns; ++c) {
         setColumnWidth(c, Twips::toPixels(m_model->columnWidth(c)));
+        total += columnWidth(c);
+    }
+    // The widths fill the whole control; the view's own border takes a few
+    // pixels of that. Rather than show a scroll bar for them, the summary
+    // column gives them up on screen (the model keeps its width).
+    const int overflow = total - (width() - 2 * frameWidth());
+    if (overflow > 0 && overflow <= 2 * frameWidth() + 1)
+        setColumnWidth(2, columnWidth(2) - overflow);
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (m_model)
+        syncColumnWidths();
 }
 
 void GridView::syncRowHeights(int first, int last)

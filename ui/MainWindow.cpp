@@ -58,6 +58,14 @@ days::days(Services services, QWidget *parent)
     setWindowIcon(programIcon());
     resize(Twips::size(11880, 8700));
     setFont(programFont(QStringLiteral("宋体"), 9, false));
+    // Frame captions sit on the frame's top line, as the controls inside are
+    // placed right under it.
+    // A style sheet overrides the fonts given to single controls: the entry and
+    // period boxes get theirs here too.
+    setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+                                 "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"
+                                 "#Combo1, #Combo2, #Combo3, #Combo4, #Text1 { font: bold 12pt \"%1\"; }")
+                      .arg(installedFamilyFor(QStringLiteral("System"))));
 
     createEntryForm();
     createRecordList();
@@ -174,10 +182,11 @@ void days::createQueryFrame()
     Command1->setFont(songBold());
     connect(Command1, &QPushButton::clicked, this, &days::Command1_Click);
 
-    Line4 = place(new QFrame(Frame3), "Line4", 120, 2385, 2040, 30);
-    Line4->setFrameShape(QFrame::HLine);
-    Line4->setFrameShadow(QFrame::Sunken);
-    Line3 = Line4; // the etched look is one sunken line here
+    // An etched separator: a dark line with a light one just under it.
+    Line4 = place(new QFrame(Frame3), "Line4", 120, 2385, 2040, 15);
+    Line4->setStyleSheet(QStringLiteral("background: palette(dark)"));
+    Line3 = place(new QFrame(Frame3), "Line3", 120, 2400, 2040, 15);
+    Line3->setStyleSheet(QStringLiteral("background: palette(base)"));
     Label8 = label(Frame3, "Label8", QStringLiteral("窗口内容"), 200, 2760, 735, 255);
     Command2 = button(Frame3, "Command2", QStringLiteral("表格打印"), 960, 2640, 975, 375);
     Command2->setFont(songBold());
@@ -195,6 +204,14 @@ void days::createQueryFrame()
                    240, 4560, 1815, 1335);
     Label6->setWordWrap(true);
     Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Chinese fonts here are taller than the ones the frame was drawn with:
+    // the wrapped labels grow downwards so that no line is cut off.
+    for (QLabel *wrapped : {Label7, Label6}) {
+        const QRect r = m_geometry.of(wrapped);
+        const int needed = fromPixels(wrapped->heightForWidth(Twips::toPixels(r.width())));
+        if (needed > r.height())
+            m_geometry.set(wrapped, QRect(r.x(), r.y(), r.width(), needed));
+    }
 }
 
 void days::createHiddenControls()
@@ -429,16 +446,16 @@ void days::maximise()
         return;
     setWindowState(windowState() | Qt::WindowMaximized);
     // A window manager may refuse to maximise a window without a maximise
-    // button: then fill the work area ourselves.
+    // button (while Qt still reports the state): then fill the work area ourselves.
     QTimer::singleShot(200, this, [this] {
         const QScreen *screen = this->screen();
-        if (!screen || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        if (!screen || !isVisible() || (windowState() & Qt::WindowMinimized))
             return;
         const QRect area = screen->availableGeometry();
-        const QSize frame = frameGeometry().size() - size();
-        if (geometry().size() != area.size() - frame) {
+        const QSize inner = area.size() - (frameGeometry().size() - size());
+        if (size() != inner) {
             move(area.topLeft());
-            resize(area.size() - frame);
+            resize(inner);
         }
     });
 }
