@@ -170,26 +170,46 @@ QList<ScheduleRecord> selectRecords(std::optional<QueryPeriod> period, QDate ref
 namespace {
 
 // Date rules, times and reminder settings repeat from record to record; equal
-// texts share one string instead of each record allocating its own.
-class SharedTexts {
+// texts share one string instead of each record allocating its own. The slots
+// are keyed by the field's bytes, so a repeated text is not decoded again, and
+// a date rule's slot also remembers whether the period lists it.
+template <std::size_t SlotCount> class SharedTexts {
 public:
-    QString get(QStringView text)
+    struct Slot {
+        qsizetype size = -1;
+        char key[24] = {};
+        QString text;
+        std::optional<bool> selected;
+    };
+
+    // The slot holding this field's text; nothing for a field too long to keep.
+    Slot *find(QByteArrayView raw)
     {
-        // These texts are a few characters long: a short inline hash and compare
-        // cost less than building a string.
-        std::size_t hash = std::size_t(text.size());
-        for (const QChar c : text)
-            hash = hash * 31 + c.unicode();
-        QString &slot = m_slots[hash % m_slots.size()];
-        const bool same = slot.size() == text.size() &&
-                          std::memcmp(slot.constData(), text.data(), std::size_t(text.size()) * sizeof(QChar)) == 0;
-        if (!same)
-            slot = text.toString();
-        return slot;
+        if (raw.size() > qsizetype(sizeof(Slot::key)))
+            return nullptr;
+        // These fields are a few bytes long: a short inline hash and compare
+        // cost less than decoding and building a string.
+        std::size_t hash = std::size_t(raw.size());
+        for (const char c : raw)
+            hash = hash * 31 + static_cast<unsigned char>(c);
+        Slot &slot = m_slots[hash % SlotCount];
+        if (slot.size != raw.size() || std::memcmp(slot.key, raw.data(), std::size_t(raw.size())) != 0) {
+            slot.size = raw.size();
+            std::memcpy(slot.key, raw.data(), std::size_t(raw.size()));
+            slot.text = Gbk::decode(raw.data(), raw.size());
+            slot.selected.reset();
+        }
+        return &slot;
+    }
+
+    QString get(QByteArrayView raw)
+    {
+        const Slot *slot = find(raw);
+        return slot ? slot->text : Gbk::decode(raw.data(), raw.size());
     }
 
 private:
-    std::array<QString, 256> m_slots;
+    std::array<Slot, SlotCount> m_slots;
 };
 
 } // namespace
@@ -207,35 +227,46 @@ QList<ScheduleRecord> readSelected(const ScheduleFile &file, std::optional<Query
     data.close();
 
     const PeriodSelector selector(*period, reference, currentYear);
-    SharedTexts dateSpecs;
-    SharedTexts times;
-    SharedTexts settings;
+    SharedTexts<1024> dateSpecs; // a year has 366 fixed dates, and 39 other rules
+    SharedTexts<256> times;
+    SharedTexts<256> settings;
     QVarLengthArray<char16_t, 512> buffer;
     const auto decoded = [&buffer](QByteArrayView field) {
         buffer.resize(field.size());
         return QStringView(buffer.data(), Gbk::decodeInto(field.data(), field.size(), buffer.data()));
     };
 
-    // Line by line as ScheduleFile reads, but the date rule is decoded and
-    // tested first, so records that are not listed cost no texts at all.
+    // Line by line as ScheduleFile reads, but the date rule is tested first (once
+    // for each different rule), so records that are not listed cost no texts at all.
     const char *pos = bytes.constData();
     const char *const end = pos + bytes.size();
     while (pos < end) {
         const void *lf = std::memchr(pos, '\n', size_t(end - pos));
         const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
         const char *contentEnd = lineEnd > pos && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-        const LineFields line = splitLine(QByteArrayView(pos, contentEnd - pos));
+        const QByteArrayView content(pos, contentEnd - pos);
         pos = lf ? lineEnd + 1 : end;
+        // A line whose date rule the period does not list needs no further reading.
+        const QByteArrayView rule = firstField(content);
+        ScheduleRecord record;
+        if (auto *slot = dateSpecs.find(rule)) {
+            if (!slot->selected)
+                slot->selected = selector.selects(slot->text);
+            if (!*slot->selected)
+                continue;
+            record.dateSpec = slot->text;
+        } else {
+            const QString dateSpec = Gbk::decode(rule.data(), rule.size());
+            if (!selector.selects(dateSpec))
+                continue;
+            record.dateSpec = dateSpec;
+        }
+        const LineFields line = splitLine(content);
         if (!line.hasRecord())
             continue;
-        const QStringView dateSpec = decoded(line.fields[0]);
-        if (!selector.selects(dateSpec))
-            continue;
-        ScheduleRecord record; // the buffer is reused: take each text before decoding the next
-        record.dateSpec = dateSpecs.get(dateSpec);
-        record.time = times.get(decoded(line.fields[1]));
+        record.time = times.get(line.fields[1]);
         record.summary = decoded(line.fields[2]).toString();
-        record.reminderSetting = settings.get(decoded(line.fields[3]));
+        record.reminderSetting = settings.get(line.fields[3]);
         listed.append(std::move(record));
     }
     return listed;

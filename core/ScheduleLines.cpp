@@ -1,5 +1,7 @@
 #include "core/ScheduleLines.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -108,4 +110,22 @@ LineFields splitLine(QByteArrayView line)
     LineFields result;
     splitNextLine(line.data(), line.data() + line.size(), result);
     return result;
+}
+
+QByteArrayView firstField(QByteArrayView line)
+{
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    while (p < end && isBlank(*p))
+        ++p;
+    if (p < end && *p == '"') {
+        const char *start = p + 1;
+        const char *close = static_cast<const char *>(std::memchr(start, '"', size_t(end - start)));
+        return QByteArrayView(start, (close ? close : end) - start);
+    }
+    const char *stop = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
+    const char *last = stop ? stop : end;
+    while (last > p && isBlank(last[-1]))
+        --last;
+    return QByteArrayView(p, last - p);
 }

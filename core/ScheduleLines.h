@@ -32,6 +32,11 @@ const char *splitNextLine(const char *p, const char *end, LineFields &fields);
 // Splits one line given without its LF.
 LineFields splitLine(QByteArrayView line);
 
+// The first field of a line's content (no LF or CR), as splitLine reads it: a
+// quoted field up to its closing quote, an unquoted one up to the comma, blanks
+// trimmed. Readers that decide on the date rule alone skip the rest of a line.
+QByteArrayView firstField(QByteArrayView line);
+
 // Calls visit(const std::array<QByteArrayView, 4> &) with the undecoded fields
 // of every record in the bytes of a data file, in file order. Returns true when
 // every line was a whole record or blank (the bytes are not checked for GBK).

@@ -56,8 +56,8 @@ Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &title, const 
     // A message box sizes itself by its text only; the alarm's long title must stay readable.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
         const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
-        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
-                      0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
     }
     box.exec();
     // Esc and the close box count as Cancel when there is one.

@@ -19,15 +19,13 @@ public:
     virtual QString input(QWidget *parent, const QString &title, const QString &prompt,
                           const QString &initial = {}) = 0;
     // An empty path on Cancel.
-    virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder,
-                             const QString &filter) = 0;
+    virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter) = 0;
 };
 
 // The real boxes. Input boxes open 3000 twips from the screen's left and top.
 class QtDialogs final : public Dialogs {
 public:
-    Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon,
-                   Buttons buttons) override;
+    Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon, Buttons buttons) override;
     QString input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial) override;
     QString saveFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter) override;
 };

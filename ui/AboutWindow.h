@@ -15,8 +15,7 @@ class frmAbout : public QDialog {
     Q_OBJECT
 public:
     // confirm creates the main window; it runs once, when the user confirms.
-    frmAbout(Services services, QString operatingSystemName, std::function<void()> confirm,
-             QWidget *parent = nullptr);
+    frmAbout(Services services, QString operatingSystemName, std::function<void()> confirm, QWidget *parent = nullptr);
 
     QLabel *picIcon = nullptr;
     QLabel *lblTitle = nullptr;

@@ -34,7 +34,8 @@ int runTavrel(int argc, char *argv[])
     QApplication::setWindowIcon(programIcon());
 
     if (!Gbk::isAvailable()) {
-        const QString text = QStringLiteral("本系统缺少 GBK（代码页 936）文字转换，Tavrel 无法读写记录文件，程序将退出。");
+        const QString text =
+            QStringLiteral("本系统缺少 GBK（代码页 936）文字转换，Tavrel 无法读写记录文件，程序将退出。");
         std::fprintf(stderr, "Tavrel: %s\n", text.toLocal8Bit().constData());
         QMessageBox::critical(nullptr, QStringLiteral("错误"), text);
         return 1;

@@ -12,8 +12,8 @@
 #include "ui/ProgramIcon.h"
 #include "ui/ReminderWindow.h"
 #include "ui/TrayIcon.h"
-#include "ui/TwipsGeometry.h"
 #include "ui/Twips.h"
+#include "ui/TwipsGeometry.h"
 #include "ui/Version.h"
 
 #include <QApplication>
@@ -110,8 +110,8 @@ QPushButton *days::button(QWidget *parent, const char *name, const QString &text
 void days::createEntryForm()
 {
     TabStrip1 = place(new QTabWidget(this), "TabStrip1", 120, 120, 11775, 1695);
-    for (const QString &caption : {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"),
-                                   QStringLiteral("每月")})
+    for (const QString &caption :
+         {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("每月")})
         TabStrip1->addTab(new QWidget, caption);
 
     Frame1 = place(new QGroupBox(this), "Frame1", 240, 600, 11535, 1095);
@@ -335,7 +335,8 @@ QString days::noteCsvPath() const
 QString days::todaysPictureFile() const
 {
     const QDate reference = DTPicker1->date();
-    return QDir(m_services.tempFolder).filePath(QStringLiteral("%1-%2.bmp").arg(reference.month()).arg(reference.day()));
+    return QDir(m_services.tempFolder)
+        .filePath(QStringLiteral("%1-%2.bmp").arg(reference.month()).arg(reference.day()));
 }
 
 QString days::helpFilePath() const
@@ -417,8 +418,8 @@ void days::applyResizeLayout(int W, int H)
     moveTo(Command6, setting.x() + setting.width() + 50);
     moveTo(Label5, setting.x() + 100);
     yield();
-    const int column2 = m_geometry.of(MSFlexGrid1).width() - m_recordGrid.columnWidth(0) -
-                        m_recordGrid.columnWidth(1) - m_recordGrid.columnWidth(3);
+    const int column2 = m_geometry.of(MSFlexGrid1).width() - m_recordGrid.columnWidth(0) - m_recordGrid.columnWidth(1) -
+                        m_recordGrid.columnWidth(3);
     if (column2 >= 0) {
         m_recordGrid.setColumnWidth(2, column2);
         m_todayGrid.setColumnWidth(2, column2);

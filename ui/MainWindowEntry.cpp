@@ -134,10 +134,11 @@ void days::Command3_Click()
     // saved is saved.
     const WriteResult written = m_file.appendRecord(record);
     if (!written) {
-        m_services.dialogs->message(this, QStringLiteral("错误"),
-                                    QStringLiteral("Tavrel记录未能保存到文件（%1）；请检查程序文件夹是否可写后再按[保存]。")
-                                        .arg(written.detail.isEmpty() ? m_file.dataPath() : written.detail),
-                                    Dialogs::Icon::Critical);
+        m_services.dialogs->message(
+            this, QStringLiteral("错误"),
+            QStringLiteral("Tavrel记录未能保存到文件（%1）；请检查程序文件夹是否可写后再按[保存]。")
+                .arg(written.detail.isEmpty() ? m_file.dataPath() : written.detail),
+            Dialogs::Icon::Critical);
         return;
     }
     m_recordGrid.appendRow(recordGridRow(record));

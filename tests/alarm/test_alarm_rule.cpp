@@ -94,7 +94,8 @@ void TestAlarmRule::isAlarmDue_data()
     // A time without any digits names no minute: it never alarms, not even at midnight.
     QTest::newRow("time without digits") << "每天"
                                          << "ab:cd" << friday << 0 << 0 << false;
-    QTest::newRow("empty time") << "每天" << "" << friday << 0 << 0 << false;
+    QTest::newRow("empty time") << "每天"
+                                << "" << friday << 0 << 0 << false;
     QTest::newRow("time without digits at noon") << "每天"
                                                  << "ab:cd" << friday << 12 << 0 << false;
 }

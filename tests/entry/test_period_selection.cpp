@@ -283,9 +283,13 @@ void TestPeriodSelection::readSelectedOddFile()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const ScheduleFile file(folder.path());
+    // Also unquoted fields with blanks, a line of five fields and a quote that never closes.
     const QString content = QStringLiteral("\"每天\",\"08:00\",\"a\",\"指定那天\"\r\n"
                                            "\r\n"
                                            "\"05-05\",\"09:00\"\r\n"
+                                           " 每月05日 , 07:00 ,x,指定那天\r\n"
+                                           "\"05-05\",\"11:00\",\"d\",\"指定那天\",\"extra\"\r\n"
+                                           "\"05-05,\"12:00\",\"e\",\"指定那天\"\r\n"
                                            "\"每周1\",\"10:00\",\"b,c\",\"工作完成\"");
     const auto bytes = Gbk::encode(content);
     QVERIFY(bytes);
@@ -296,8 +300,9 @@ void TestPeriodSelection::readSelectedOddFile()
 
     const QList<ScheduleRecord> stored = file.readAll().records;
     QCOMPARE(readSelected(file, QueryPeriod::All, QDate(2025, 5, 5), kYear), stored);
-    QCOMPARE(readSelected(file, QueryPeriod::Today, QDate(2025, 5, 5), kYear),
-             selectRecords(QueryPeriod::Today, QDate(2025, 5, 5), kYear, stored));
+    for (const QueryPeriod period : {QueryPeriod::Today, QueryPeriod::ThisWeek, QueryPeriod::ThisMonth})
+        QCOMPARE(readSelected(file, period, QDate(2025, 5, 5), kYear),
+                 selectRecords(period, QDate(2025, 5, 5), kYear, stored));
     QCOMPARE(readSelected(file, QueryPeriod::Today, QDate(2025, 5, 5), kYear).last().summary, QStringLiteral("b,c"));
 }
 

@@ -126,11 +126,16 @@ void EntryFormTest::savesAfterConfirmation_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("fixed") << 0 << "05-12" << "05-12";
-    QTest::newRow("every day typed") << 0 << "每天" << "每天";
-    QTest::newRow("every day tab") << 1 << "每天" << "每天";
-    QTest::newRow("weekly") << 2 << "7" << "每周7";
-    QTest::newRow("monthly") << 3 << "30日" << "每月30日";
+    QTest::newRow("fixed") << 0 << "05-12"
+                           << "05-12";
+    QTest::newRow("every day typed") << 0 << "每天"
+                                     << "每天";
+    QTest::newRow("every day tab") << 1 << "每天"
+                                   << "每天";
+    QTest::newRow("weekly") << 2 << "7"
+                            << "每周7";
+    QTest::newRow("monthly") << 3 << "30日"
+                             << "每月30日";
 }
 
 void EntryFormTest::savesAfterConfirmation()
@@ -177,13 +182,34 @@ void EntryFormTest::refusals_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("message");
-    QTest::newRow("short date") << 0 << "5-12" << "09:30" << "a" << "日期填写错误；如此写 01-09 才正确（请用半角数字）";
-    QTest::newRow("weekday 8") << 2 << "8" << "09:30" << "a" << "星期选择错误；如此选择 1 至 7 一位数才正确";
-    QTest::newRow("monthly 31") << 3 << "31日" << "09:30" << "a" << "日期选择错误；如此选择 01日 至 30日 才正确";
-    QTest::newRow("time before summary") << 0 << "05-12" << "24:00" << "" << "时间设定选择错误；请下拉选择其中一个或正确输入";
-    QTest::newRow("empty summary") << 0 << "05-12" << "09:30" << "" << "工作提要未填写";
-    QTest::newRow("quotation mark") << 0 << "05-12" << "09:30" << "说\"好\"" << "";
-    QTest::newRow("not in GBK") << 0 << "05-12" << "09:30" << "표" << "";
+    QTest::newRow("short date") << 0 << "5-12"
+                                << "09:30"
+                                << "a"
+                                << "日期填写错误；如此写 01-09 才正确（请用半角数字）";
+    QTest::newRow("weekday 8") << 2 << "8"
+                               << "09:30"
+                               << "a"
+                               << "星期选择错误；如此选择 1 至 7 一位数才正确";
+    QTest::newRow("monthly 31") << 3 << "31日"
+                                << "09:30"
+                                << "a"
+                                << "日期选择错误；如此选择 01日 至 30日 才正确";
+    QTest::newRow("time before summary") << 0 << "05-12"
+                                         << "24:00"
+                                         << ""
+                                         << "时间设定选择错误；请下拉选择其中一个或正确输入";
+    QTest::newRow("empty summary") << 0 << "05-12"
+                                   << "09:30"
+                                   << ""
+                                   << "工作提要未填写";
+    QTest::newRow("quotation mark") << 0 << "05-12"
+                                    << "09:30"
+                                    << "说\"好\""
+                                    << "";
+    QTest::newRow("not in GBK") << 0 << "05-12"
+                                << "09:30"
+                                << "표"
+                                << "";
 }
 
 void EntryFormTest::refusals()

@@ -3,8 +3,8 @@
 #include "ui/Twips.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -31,9 +31,10 @@ void MainWindowTest::controlsCarryTheirNames()
 {
     MainWindowFixture f;
     days &w = f.open();
-    for (const char *name : {"TabStrip1", "Frame1", "Combo3", "DTPicker2", "Combo4", "Text1", "Combo2", "Command3",
-                             "Command6", "Frame2", "MSFlexGrid1", "MSFlexGrid2", "Frame3", "DTPicker1", "Combo1",
-                             "Command1", "Command2", "Command4", "Command5", "Label6", "Text2", "Text3"})
+    for (const char *name :
+         {"TabStrip1", "Frame1",   "Combo3",      "DTPicker2",   "Combo4", "Text1",     "Combo2", "Command3",
+          "Command6",  "Frame2",   "MSFlexGrid1", "MSFlexGrid2", "Frame3", "DTPicker1", "Combo1", "Command1",
+          "Command2",  "Command4", "Command5",    "Label6",      "Text2",  "Text3"})
         QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name)), name);
     for (const char *name : {"Timer1", "Timer2", "Timer3", "Timer4"})
         QVERIFY2(w.findChild<QTimer *>(QString::fromLatin1(name)), name);

@@ -36,9 +36,12 @@ void QueryFrameTest::periods_data()
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<bool>("recordItems");
     // Reference date Monday 5 May 2025.
-    QTest::newRow("全部") << "全部" << QStringList{"每天", "每周1", "每周2", "每月05日", "05-05", "05-06", "06-01", "05-31"} << true;
+    QTest::newRow("全部") << "全部"
+                          << QStringList{"每天", "每周1", "每周2", "每月05日", "05-05", "05-06", "06-01", "05-31"}
+                          << true;
     QTest::newRow("当天") << "当天" << QStringList{"每天", "每周1", "每月05日", "05-05"} << false;
-    QTest::newRow("本月") << "本月" << QStringList{"每天", "每周1", "每周2", "每月05日", "05-05", "05-06", "05-31"} << false;
+    QTest::newRow("本月") << "本月" << QStringList{"每天", "每周1", "每周2", "每月05日", "05-05", "05-06", "05-31"}
+                          << false;
     QTest::newRow("typed text") << "明天" << QStringList{} << false;
 }
 

@@ -96,10 +96,9 @@ void StartupLoadTest::emptyFileGivesTitlesAndNoDueRows()
 void StartupLoadTest::dueRowsInFileOrder()
 {
     MainWindowFixture f;
-    writeFile(f.path("Tavrel.db"), line({"05-16", "09:30", "报表", "指定那天"}) +
-                                       line({"每周3", "10:00", "例会", "指定那天"}) +
-                                       line({"每天", "08:00", "晨会", "提早三天"}) +
-                                       line({"05-18", "08:00", "提早两天的事", "提早两天"}));
+    writeFile(f.path("Tavrel.db"),
+              line({"05-16", "09:30", "报表", "指定那天"}) + line({"每周3", "10:00", "例会", "指定那天"}) +
+                  line({"每天", "08:00", "晨会", "提早三天"}) + line({"05-18", "08:00", "提早两天的事", "提早两天"}));
     days &w = f.open();
     w.Timer1_Timer();
     QCOMPARE(w.recordGrid().rowCount(), 5);
