@@ -5,6 +5,7 @@
 #include "core/TodayList.h"
 #include "ui/GridView.h"
 
+#include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -45,7 +46,7 @@ void BM_StartupLoad(benchmark::State &state)
 }
 BENCHMARK(BM_StartupLoad)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-// Scrolling the filled record grid from top to bottom in page steps, painting each.
+// Scrolling the filled record grid a page at a time, each step painted into an image.
 void BM_GridScroll(benchmark::State &state)
 {
     GridModel records;
@@ -58,10 +59,12 @@ void BM_GridScroll(benchmark::State &state)
     view.resize(800, 500);
     view.show();
     QScrollBar *bar = view.verticalScrollBar();
+    QImage canvas(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
-        view.viewport()->repaint();
+        view.viewport()->render(&canvas);
     }
+    state.counters["rowsOnScreen"] = view.rowAt(view.viewport()->height() - 1) - view.rowAt(0) + 1;
 }
 BENCHMARK(BM_GridScroll)->Arg(32767)->Unit(benchmark::kMicrosecond);
 

@@ -2,12 +2,12 @@
 
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
-#include "ui/HelpFile.h"
 #include "ui/ProgramIcon.h"
 #include "ui/Twips.h"
 #include "ui/Version.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -103,7 +103,8 @@ void frmAbout::cmdOK_Click()
 
 void frmAbout::Command1_Click()
 {
-    m_services.shell->open(helpFileIn(m_services.programFolder), Shell::Show::Normal);
+    // The same help file as the main window's "Tavrel.HLP": the shell matches names without regard to case.
+    m_services.shell->open(QDir(m_services.programFolder).filePath(QStringLiteral("Tavrel.hlp")), Shell::Show::Normal);
 }
 
 void frmAbout::reject()

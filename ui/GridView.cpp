@@ -79,14 +79,28 @@ void GridView::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    // While the button is held, the current cell follows the drag; the
+    // selection still starts where it was pressed.
+    const bool extending = event->modifiers() & Qt::ShiftModifier;
+    m_dragging = event->button() == Qt::LeftButton;
     QTableView::mousePressEvent(event);
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (m_dragging && !extending && pressed.isValid())
+        m_anchorRow = pressed.row();
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    // A move without Shift (a click, a key) starts a new selection there.
-    if (current.isValid() && !(QApplication::keyboardModifiers() & Qt::ShiftModifier))
+    // A move by key or by program without Shift starts a new selection there.
+    if (current.isValid() && !m_dragging && !(QApplication::keyboardModifiers() & Qt::ShiftModifier))
         m_anchorRow = current.row();
 }
 

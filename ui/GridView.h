@@ -27,6 +27,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
@@ -36,4 +37,5 @@ private:
 
     GridModel *m_model = nullptr;
     int m_anchorRow = 0;
+    bool m_dragging = false; // the left button is held on the grid
 };

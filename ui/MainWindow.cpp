@@ -8,7 +8,6 @@
 #include "platform/Shell.h"
 #include "ui/DropDownBox.h"
 #include "ui/GridView.h"
-#include "ui/HelpFile.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ReminderWindow.h"
 #include "ui/TrayIcon.h"
@@ -341,7 +340,8 @@ QString days::todaysPictureFile() const
 
 QString days::helpFilePath() const
 {
-    return helpFileIn(m_services.programFolder);
+    // The shell finds the file whatever the letter case of its name on disk.
+    return QDir(m_services.programFolder).filePath(QStringLiteral("Tavrel.HLP"));
 }
 
 void days::Timer1_Timer()

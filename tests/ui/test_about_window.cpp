@@ -85,7 +85,7 @@ void AboutWindowTest::helpButtonOpensTheHelpFile()
     frmAbout &a = s.make();
     a.Command1->click();
     QCOMPARE(s.shell.opened.size(), 1);
-    QVERIFY(s.shell.opened[0].first.endsWith(QStringLiteral("/Tavrel.HLP")));
+    QCOMPARE(s.shell.opened[0].first, s.folder.filePath(QStringLiteral("Tavrel.hlp")));
     QCOMPARE(s.confirms, 0);
 }
 

@@ -2,11 +2,13 @@
 #include "ui/GridView.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -21,9 +23,11 @@ private slots:
     void recordMenuStartsWithRecordItemsDisabled();
     void recordMenuOpensOnlyBelowTheTitleRow();
     void rowAndRowSelFollowAnUpwardSelection();
+    void rowAndRowSelFollowADrag_data();
+    void rowAndRowSelFollowADrag();
     void closeBoxMinimises();
     void trayMenuExitEndsTheProgram();
-    void helpOpensTheHelpFileWhateverItsCase();
+    void helpOpensTheHelpFile();
     void loadSetsCaptionAndEntryBoxes();
 };
 
@@ -156,6 +160,37 @@ void MainWindowTest::rowAndRowSelFollowAnUpwardSelection()
     QCOMPARE(grid->RowSel(), 1);
 }
 
+void MainWindowTest::rowAndRowSelFollowADrag_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("downwards") << 1 << 3;
+    QTest::newRow("upwards") << 3 << 1;
+}
+
+void MainWindowTest::rowAndRowSelFollowADrag()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    MainWindowFixture f;
+    days &w = f.open();
+    w.resize(1000, 667);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 4; ++i)
+        w.recordGrid().appendRow({{"每天", "08:00", QString::number(i), "指定那天"}});
+    GridView *grid = w.MSFlexGrid1;
+    QWidget *viewport = grid->viewport();
+    const QPoint start = grid->visualRect(grid->model()->index(from, 1)).center();
+    const QPoint stop = grid->visualRect(grid->model()->index(to, 1)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, stop, viewport->mapToGlobal(stop), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, stop);
+    QCOMPARE(grid->Row(), from);
+    QCOMPARE(grid->RowSel(), to);
+}
+
 void MainWindowTest::closeBoxMinimises()
 {
     MainWindowFixture f;
@@ -182,19 +217,18 @@ void MainWindowTest::trayMenuExitEndsTheProgram()
     QCOMPARE(f.quitCalls, 1);
 }
 
-void MainWindowTest::helpOpensTheHelpFileWhateverItsCase()
+void MainWindowTest::helpOpensTheHelpFile()
 {
     MainWindowFixture f;
     days &w = f.open();
     w.Command6->click();
-    QCOMPARE(f.shell.opened.size(), 1);
-    QCOMPARE(f.shell.opened[0].first, f.path("Tavrel.HLP"));
-    QFile help(f.path("tavrel.hlp"));
-    QVERIFY(help.open(QIODevice::WriteOnly));
-    help.close();
     w.tim->findChild<QAction *>(QStringLiteral("关于"))->trigger();
     QCOMPARE(f.shell.opened.size(), 2);
-    QCOMPARE(f.shell.opened[1].first, f.path("tavrel.hlp"));
+    for (const auto &[path, show] : f.shell.opened) {
+        QCOMPARE(path, f.path("Tavrel.HLP"));
+        QCOMPARE(show, Shell::Show::Normal);
+    }
+    QCOMPARE(f.dialogs.messages.size(), 0); // a missing help file is not reported
 }
 
 void MainWindowTest::loadSetsCaptionAndEntryBoxes()
