@@ -53,7 +53,10 @@ days::days(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_file(m_services.programFolder)
 {
     setObjectName(QStringLiteral("days"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    // The close box minimises; X window managers only minimise a window that
+    // offers minimising, so the title bar also has a minimise button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowSystemMenuHint);
     setWindowIcon(programIcon());
     resize(Twips::size(11880, 8700));
     setFont(programFont(QStringLiteral("宋体"), 9, false));
@@ -278,7 +281,7 @@ void days::createMenus()
     action(tim, "返回", QStringLiteral("返回现状"));
     QAction *help = action(tim, "关于", QStringLiteral("关于[Tavrel]"));
     QAction *exit = action(tim, "关闭", QStringLiteral("退出运行"));
-    connect(showMain, &QAction::triggered, this, [this] { show(); });
+    connect(showMain, &QAction::triggered, this, &days::showMainWindow);
     connect(help, &QAction::triggered, this, &days::Command6_Click);
     connect(exit, &QAction::triggered, this, [this] {
         // Every record is saved when entered: end at once, taking the icon away.
@@ -439,6 +442,18 @@ void days::paintEvent(QPaintEvent *event)
     Command5->setEnabled(true);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         QTimer::singleShot(0, this, &days::maximise);
+}
+
+void days::showMainWindow()
+{
+    // Also when the close box left it minimised: it comes back maximised, in
+    // front. Mapping it anew is what every window manager takes as a restore.
+    if (windowState() & Qt::WindowMinimized)
+        hide();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void days::maximise()

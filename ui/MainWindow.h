@@ -121,6 +121,8 @@ public:
     void DTPicker2_Change(QDate picked);
     void Combo4_LostFocus();
     void applyResizeLayout();
+    // "[Tavrel]主窗口": brings the main window up, also from minimised.
+    void showMainWindow();
     // W and H: the client area in twips.
     void applyResizeLayout(int W, int H);
     const TwipsGeometry &geometryTwips() const { return m_geometry; }

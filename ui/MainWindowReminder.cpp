@@ -48,7 +48,7 @@ void days::openReminderWindow()
         m_reminderWindow = new day3(setup);
         connect(m_reminderWindow, &day3::opened, this, [this] { Command5->setEnabled(false); });
         connect(m_reminderWindow, &day3::closing, this, [this] { Command5->setEnabled(true); });
-        connect(m_reminderWindow, &day3::mainWindowRequested, this, [this] { show(); });
+        connect(m_reminderWindow, &day3::mainWindowRequested, this, &days::showMainWindow);
     }
     m_reminderWindow->show();
     m_reminderWindow->raise();

@@ -201,6 +201,10 @@ void MainWindowTest::closeBoxMinimises()
     QVERIFY(w.isVisible());
     QVERIFY(w.windowState() & Qt::WindowMinimized);
     QCOMPARE(f.quitCalls, 0);
+    // The tray menu brings it back maximised.
+    w.tim->findChild<QAction *>(QStringLiteral("Morlen"))->trigger();
+    QVERIFY(!(w.windowState() & Qt::WindowMinimized));
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
 }
 
 void MainWindowTest::trayMenuExitEndsTheProgram()
