@@ -2,6 +2,7 @@
 
 #include "core/DateKind.h"
 #include "core/ScheduleLines.h"
+#include "core/SharedTexts.h"
 #include "core/TextRules.h"
 
 #include <QFile>
@@ -166,53 +167,6 @@ QList<ScheduleRecord> selectRecords(std::optional<QueryPeriod> period, QDate ref
     }
     return listed;
 }
-
-namespace {
-
-// Date rules, times and reminder settings repeat from record to record; equal
-// texts share one string instead of each record allocating its own. The slots
-// are keyed by the field's bytes, so a repeated text is not decoded again, and
-// a date rule's slot also remembers whether the period lists it.
-template <std::size_t SlotCount> class SharedTexts {
-public:
-    struct Slot {
-        qsizetype size = -1;
-        char key[24] = {};
-        QString text;
-        std::optional<bool> selected;
-    };
-
-    // The slot holding this field's text; nothing for a field too long to keep.
-    Slot *find(QByteArrayView raw)
-    {
-        if (raw.size() > qsizetype(sizeof(Slot::key)))
-            return nullptr;
-        // These fields are a few bytes long: a short inline hash and compare
-        // cost less than decoding and building a string.
-        std::size_t hash = std::size_t(raw.size());
-        for (const char c : raw)
-            hash = hash * 31 + static_cast<unsigned char>(c);
-        Slot &slot = m_slots[hash % SlotCount];
-        if (slot.size != raw.size() || std::memcmp(slot.key, raw.data(), std::size_t(raw.size())) != 0) {
-            slot.size = raw.size();
-            std::memcpy(slot.key, raw.data(), std::size_t(raw.size()));
-            slot.text = Gbk::decode(raw.data(), raw.size());
-            slot.selected.reset();
-        }
-        return &slot;
-    }
-
-    QString get(QByteArrayView raw)
-    {
-        const Slot *slot = find(raw);
-        return slot ? slot->text : Gbk::decode(raw.data(), raw.size());
-    }
-
-private:
-    std::array<Slot, SlotCount> m_slots;
-};
-
-} // namespace
 
 QList<ScheduleRecord> readSelected(const ScheduleFile &file, std::optional<QueryPeriod> period, QDate reference,
                                    int currentYear)

@@ -3,6 +3,7 @@
 #include "core/DurableFile.h"
 #include "core/Gbk.h"
 #include "core/ScheduleLines.h"
+#include "core/SharedTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,10 +159,16 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes)
     // One record a line at most: room for them at once, so growing the list does
     // not move records around. Capped, so a file of empty lines reserves little.
     result.records.reserve(std::min<qsizetype>(bytes.count('\n') + 1, kReserveLimit));
-    result.complete = scanRecords(bytes, [&result](const std::array<QStringView, 4> &fields) {
-        result.records.append(
-            ScheduleRecord{fields[0].toString(), fields[1].toString(), fields[2].toString(), fields[3].toString()});
+    SharedTexts<1024> dateSpecs; // a year has 366 fixed dates, and 39 other rules
+    SharedTexts<256> times;
+    SharedTexts<256> settings;
+    bool clean = true;
+    const bool whole = scanRecordBytes(bytes, [&](const std::array<QByteArrayView, 4> &fields) {
+        result.records.append(ScheduleRecord{dateSpecs.get(fields[0], &clean), times.get(fields[1], &clean),
+                                             Gbk::decode(fields[2].data(), fields[2].size(), &clean),
+                                             settings.get(fields[3], &clean)});
     });
+    result.complete = whole && clean;
     return result;
 }
 
