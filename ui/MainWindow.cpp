@@ -361,7 +361,9 @@ void days::Timer1_Timer()
     const TodayLoadResult result = runTodayLoad(input);
     MSFlexGrid2->setFont(programFont(QStringLiteral("System"), 12, true));
 
-    if (result.fileExists && !result.fileReadWhole && !m_incompleteReadReported) {
+    // Only a file read whole may later be rewritten from the grid.
+    m_fileReadWhole = !result.fileExists || result.fileReadWhole;
+    if (!m_fileReadWhole && !m_incompleteReadReported) {
         m_incompleteReadReported = true;
         m_services.dialogs->message(this, QStringLiteral("提示"),
                                     QStringLiteral("Tavrel记录文件有损坏或无法完整读取，已显示能读出的记录。\r\n"

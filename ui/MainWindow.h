@@ -102,6 +102,9 @@ public:
     GridModel &recordGrid() { return m_recordGrid; }
     GridModel &todayGrid() { return m_todayGrid; }
     const ScheduleFile &scheduleFile() const { return m_file; }
+    // False after a load that could not read the data file whole: rewriting it
+    // from the grid would lose what was not read.
+    bool scheduleFileReadWhole() const { return m_fileReadWhole; }
     AlarmClock &alarmClock() { return *m_alarmClock; }
     day3 *reminderWindow() const;
     QString noteCsvPath() const;
@@ -170,5 +173,6 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     QPointer<day3> m_reminderWindow; // deletes itself when closed
     bool m_incompleteReadReported = false;
+    bool m_fileReadWhole = true; // the last load read every line of the data file
     bool m_sessionEnding = false;
 };

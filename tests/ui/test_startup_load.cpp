@@ -110,6 +110,7 @@ void StartupLoadTest::dueRowsInFileOrder()
     QCOMPARE(w.todayGrid().text(3, 2), QStringLiteral("晨会"));
     QCOMPARE(w.todayGrid().text(4, 2), QStringLiteral("提早两天的事"));
     QCOMPARE(w.todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有3条工作提示 "));
+    QVERIFY(w.scheduleFileReadWhole());
     QCOMPARE(readFile(f.path("note.csv")),
              noteHead() + gbk(QStringLiteral("05-16,09:30,报表,指定那天,\r\n每天,08:00,晨会,提早三天,\r\n"
                                              "05-18,08:00,提早两天的事,提早两天,\r\n")));
@@ -148,6 +149,7 @@ void StartupLoadTest::damagedFileIsReportedOnce()
     QCOMPARE(w.recordGrid().rowCount(), 2);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("提示"));
+    QVERIFY(!w.scheduleFileReadWhole());
     w.Timer1_Timer();
     QCOMPARE(f.dialogs.messages.size(), 1);
 }
