@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ui/ReminderWindow.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QImageReader>
@@ -11,6 +12,7 @@ class ReminderHandoverTest : public QObject {
     Q_OBJECT
 private slots:
     void thirdTickShowsTheReminderWindow();
+    void menuOpensTheMainWindowsFiles();
     void pictureIsNamedAfterTheReferenceDate();
     void repaintEnablesCommand5();
 };
@@ -47,6 +49,38 @@ void ReminderHandoverTest::thirdTickShowsTheReminderWindow()
     // Closing it gives Command5 back.
     QVERIFY(w.reminderWindow()->close());
     QTRY_VERIFY(w.Command5->isEnabled());
+}
+
+void ReminderHandoverTest::menuOpensTheMainWindowsFiles()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    w.Timer1_Timer();
+    for (int tick = 0; tick < 3; ++tick)
+        w.Timer2_Timer();
+    QVERIFY(w.reminderWindow());
+    w.reminderWindow()->findChild<QAction *>(QStringLiteral("表格"))->trigger();
+    QCOMPARE(f.shell.opened.size(), 1);
+    QCOMPARE(f.shell.opened[0].first, f.path("note.csv"));
+    QCOMPARE(f.shell.opened[0].second, Shell::Show::Maximised);
+    QTRY_VERIFY(!w.reminderWindow());
+
+    // A new hand-over opens a new window; its chart item opens the picture of the reference date.
+    w.DTPicker1->setDate(QDate(2025, 1, 5));
+    for (int tick = 0; tick < 3; ++tick)
+        w.Timer2_Timer();
+    QVERIFY(w.reminderWindow());
+    w.reminderWindow()->findChild<QAction *>(QStringLiteral("图表"))->trigger();
+    QCOMPARE(f.shell.opened.size(), 2);
+    QCOMPARE(f.shell.opened[1].first, f.temp.filePath(QStringLiteral("1-5.bmp")));
+    QVERIFY(QFile::exists(f.shell.opened[1].first));
+
+    // "Tavrel主窗口" brings the main window back.
+    for (int tick = 0; tick < 3; ++tick)
+        w.Timer2_Timer();
+    QVERIFY(!w.isVisible());
+    w.reminderWindow()->findChild<QAction *>(QStringLiteral("Morlen"))->trigger();
+    QVERIFY(w.isVisible());
 }
 
 void ReminderHandoverTest::pictureIsNamedAfterTheReferenceDate()
