@@ -1,7 +1,5 @@
 #include "core/GridModel.h"
 
-#include <numeric>
-
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
 {
     resetToHeaderRow();
@@ -68,27 +66,6 @@ void GridModel::appendRows(const QList<Row> &rows)
     endInsertRows();
 }
 
-void GridModel::removeGridRows(int first, int count)
-{
-    if (count <= 0 || first < 0 || first + count > m_rows.size())
-        return;
-    beginRemoveRows({}, first, first + count - 1);
-    m_rows.remove(first, count);
-    m_alarmKeys.erase(m_alarmKeys.begin() + first, m_alarmKeys.begin() + first + count);
-    endRemoveRows();
-}
-
-void GridModel::setRows(QList<Row> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_alarmKeys.clear();
-    m_alarmKeys.reserve(m_rows.size());
-    for (const Row &row : m_rows)
-        m_alarmKeys.push_back(alarmKeyOf(row.texts[0], row.texts[1]));
-    endResetModel();
-}
-
 void GridModel::setText(int r, int c, const QString &text)
 {
     m_rows[r].texts[c] = text;
@@ -115,34 +92,6 @@ void GridModel::setColumnWidth(int c, int twips)
 {
     m_columnWidths[c] = twips;
     emit columnWidthChanged(c);
-}
-
-int GridModel::totalWidth() const
-{
-    return std::accumulate(m_columnWidths.begin(), m_columnWidths.end(), 0);
-}
-
-int GridModel::totalHeight() const
-{
-    int sum = 0;
-    for (const Row &row : m_rows)
-        sum += row.heightTwips;
-    return sum;
-}
-
-ScheduleRecord GridModel::record(int r) const
-{
-    const Texts &t = m_rows[r].texts;
-    return {t[0], t[1], t[2], t[3]};
-}
-
-QList<ScheduleRecord> GridModel::records() const
-{
-    QList<ScheduleRecord> out;
-    out.reserve(m_rows.size() - 1);
-    for (int r = 1; r < m_rows.size(); ++r)
-        out.append(record(r));
-    return out;
 }
 
 void GridModel::refreshAlarmKey(int r)

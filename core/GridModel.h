@@ -42,9 +42,6 @@ public:
     void resetToHeaderRow();
     void appendRow(const Row &row);
     void appendRows(const QList<Row> &rows);
-    void removeGridRows(int first, int count);
-    // Replaces all rows at once (filters and ordering rebuild the grid this way).
-    void setRows(QList<Row> rows);
 
     const Row &row(int r) const { return m_rows[r]; }
     const QList<Row> &rows() const { return m_rows; }
@@ -57,13 +54,6 @@ public:
 
     int columnWidth(int c) const { return m_columnWidths[c]; }
     void setColumnWidth(int c, int twips);
-    int totalWidth() const;
-    int totalHeight() const;
-
-    // Row r (1..n) as a record.
-    ScheduleRecord record(int r) const;
-    // Rows 1..n as records, in grid order.
-    QList<ScheduleRecord> records() const;
 
     // What the alarm clock needs of row r, kept up to date with the texts.
     const AlarmKey &alarmKey(int r) const { return m_alarmKeys[r]; }

@@ -14,6 +14,18 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+// The main window on screen with `count` every-day records under the title row.
+void showWithRecords(days &w, int count)
+{
+    w.resize(1000, 667);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < count; ++i)
+        w.recordGrid().appendRow({{"每天", "08:00", QString::number(i), "指定那天"}});
+}
+} // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -147,11 +159,7 @@ void MainWindowTest::rowAndRowSelFollowAnUpwardSelection()
 {
     MainWindowFixture f;
     days &w = f.open();
-    w.resize(1000, 667);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (int i = 0; i < 4; ++i)
-        w.recordGrid().appendRow({{"每天", "08:00", QString::number(i), "指定那天"}});
+    showWithRecords(w, 4);
     GridView *grid = w.MSFlexGrid1;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 0)).center());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -174,11 +182,7 @@ void MainWindowTest::rowAndRowSelFollowADrag()
     QFETCH(int, to);
     MainWindowFixture f;
     days &w = f.open();
-    w.resize(1000, 667);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (int i = 0; i < 4; ++i)
-        w.recordGrid().appendRow({{"每天", "08:00", QString::number(i), "指定那天"}});
+    showWithRecords(w, 4);
     GridView *grid = w.MSFlexGrid1;
     QWidget *viewport = grid->viewport();
     const QPoint start = grid->visualRect(grid->model()->index(from, 1)).center();
