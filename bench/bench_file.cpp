@@ -1,10 +1,10 @@
 // The data file at the sizes the program is built for: reading it whole, the
-// start-up due test over every record, and rewriting it.
+// start-up due test over every row, and rewriting it.
 #include "RecordGenerator.h"
 
 #include "core/DueRule.h"
+#include "core/RecordGrid.h"
 #include "core/ScheduleFile.h"
-#include "core/ScheduleLines.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -49,56 +49,22 @@ void BM_ReadAll(benchmark::State &state)
     state.SetComplexityN(count);
 }
 
-// What the start-up load does to find today's items: read the file, split every
-// line, decode the two fields the rule reads and test each record against one date.
+// What the start-up load does to find today's items once the record grid is
+// filled: the due test over every row against one day.
 void BM_DueToday(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    FileOnDisk disk(count);
-    if (!disk.ok) {
-        state.SkipWithError("cannot write the data file");
-        return;
-    }
+    RecordGrid grid;
+    grid.fill(recordsFor(count));
     const DueDay today(QDate(2026, 3, 4));
     int due = 0;
     for (auto _ : state) {
-        const ScheduleFile::RawContent content = disk.file.readBytes();
-        FieldDecoder dateSpec;
-        FieldDecoder setting;
-        int seen = 0;
         due = 0;
-        scanRecordBytes(content.bytes, [&](const std::array<QByteArrayView, 4> &fields) {
-            ++seen;
-            due += isDueToday(dateSpec(fields[0]), setting(fields[3]), today) ? 1 : 0;
-        });
-        if (seen != count)
-            state.SkipWithError("wrong record count");
+        for (int r = 1; r < grid.rowCount(); ++r)
+            due += isDueToday(grid.text(r, 0), grid.text(r, 3), today) ? 1 : 0;
         benchmark::DoNotOptimize(due);
     }
     state.counters["due"] = due;
-    state.SetItemsProcessed(state.iterations() * count);
-    state.SetComplexityN(count);
-}
-
-// The same with every field of every record decoded, as a reader that keeps the
-// texts would.
-void BM_DueTodayAllFields(benchmark::State &state)
-{
-    const int count = int(state.range(0));
-    FileOnDisk disk(count);
-    if (!disk.ok) {
-        state.SkipWithError("cannot write the data file");
-        return;
-    }
-    const DueDay today(QDate(2026, 3, 4));
-    for (auto _ : state) {
-        const ScheduleFile::RawContent content = disk.file.readBytes();
-        int due = 0;
-        scanRecords(content.bytes, [&](const std::array<QStringView, 4> &fields) {
-            due += isDueToday(fields[0], fields[3], today) ? 1 : 0;
-        });
-        benchmark::DoNotOptimize(due);
-    }
     state.SetItemsProcessed(state.iterations() * count);
     state.SetComplexityN(count);
 }
@@ -124,10 +90,4 @@ void BM_RewriteAll(benchmark::State &state)
 
 BENCHMARK(BM_ReadAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DueToday)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_DueTodayAllFields)
-    ->Arg(1024)
-    ->Arg(8192)
-    ->Arg(32767)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
 BENCHMARK(BM_RewriteAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -1,12 +1,12 @@
 #include "RecordGenerator.h"
-#include "core/PeriodSelection.h"
-#include "core/ScheduleFile.h"
+#include "core/ScheduleStore.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-// A query as the button runs it: read the whole data file and keep the records
-// the period lists, in file order. Nothing is cached between iterations.
+// A query as the button runs it: read the whole data file and fill the record
+// grid with the records the period lists, in file order. Nothing is cached
+// between iterations.
 namespace {
 
 constexpr int kRecordCount = 32767;
@@ -18,15 +18,15 @@ void queryFromFile(benchmark::State &state, QueryPeriod period)
         state.SkipWithError("cannot write the data file");
         return;
     }
-    const ScheduleFile file(folder.path());
+    ScheduleStore store(folder.path());
     const QDate reference(2025, 6, 30); // a Monday whose week runs into July
     const int currentYear = reference.year();
 
     qsizetype listed = 0;
     for (auto _ : state) {
-        QList<ScheduleRecord> rows = readSelected(file, period, reference, currentYear);
-        listed = rows.size();
-        benchmark::DoNotOptimize(rows);
+        store.query(period, reference, currentYear);
+        listed = store.recordGrid().recordCount();
+        benchmark::DoNotOptimize(listed);
     }
     state.counters["listed"] = double(listed);
 }

@@ -1,7 +1,8 @@
 // The start-up load: the data file read into the record grid, today's rows
 // picked into the today grid and "note.csv" written, with views attached.
 #include "RecordGenerator.h"
-#include "core/GridModel.h"
+#include "core/RecordGrid.h"
+#include "core/ScheduleStore.h"
 #include "core/TodayList.h"
 #include "ui/GridView.h"
 
@@ -20,9 +21,9 @@ void BM_StartupLoad(benchmark::State &state)
         state.SkipWithError("cannot write the data file");
         return;
     }
-    const ScheduleFile file(folder.path());
-    GridModel records;
-    GridModel today;
+    ScheduleStore store(folder.path());
+    GridModel &records = store.recordGrid();
+    GridModel &today = store.todayGrid();
     GridView recordView;
     GridView todayView;
     recordView.setGridModel(&records);
@@ -31,9 +32,7 @@ void BM_StartupLoad(benchmark::State &state)
     recordView.show();
 
     TodayLoadInput input;
-    input.file = &file;
-    input.recordGrid = &records;
-    input.todayGrid = &today;
+    input.store = &store;
     input.today = QDate(2025, 5, 16);
     input.locale = QLocale(QLocale::Chinese, QLocale::China);
     input.noteCsvPath = folder.filePath(kNoteFileName);
@@ -49,11 +48,8 @@ BENCHMARK(BM_StartupLoad)->Arg(32767)->Unit(benchmark::kMillisecond);
 // Scrolling the filled record grid a page at a time, each step painted into an image.
 void BM_GridScroll(benchmark::State &state)
 {
-    GridModel records;
-    QList<GridModel::Row> rows;
-    for (const ScheduleRecord &record : generateRecords(static_cast<int>(state.range(0))))
-        rows.append(recordGridRow(record));
-    records.appendRows(rows);
+    RecordGrid records;
+    records.fill(generateRecords(static_cast<int>(state.range(0))));
     GridView view;
     view.setGridModel(&records);
     view.resize(800, 500);

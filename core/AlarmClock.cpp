@@ -29,9 +29,40 @@ private:
 
 } // namespace
 
-AlarmClock::AlarmClock(const GridModel &grid, const Clock &clock, ShowMessage showMessage)
-    : m_grid(grid), m_clock(clock), m_showMessage(std::move(showMessage))
+AlarmClock::AlarmClock(const GridModel &grid, const Clock &clock, ShowMessage showMessage, QObject *parent)
+    : QObject(parent), m_grid(grid), m_clock(clock), m_showMessage(std::move(showMessage))
 {
+    followGrid();
+}
+
+void AlarmClock::followGrid()
+{
+    const auto rebuild = [this] {
+        m_keys.clear();
+        m_keys.resize(size_t(m_grid.rowCount()));
+        refreshKeys(0, m_grid.rowCount() - 1);
+    };
+    rebuild();
+    connect(&m_grid, &QAbstractItemModel::modelReset, this, rebuild);
+    connect(&m_grid, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        m_keys.insert(m_keys.begin() + first, size_t(last - first + 1), AlarmKey{});
+        refreshKeys(first, last);
+    });
+    connect(&m_grid, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        m_keys.erase(m_keys.begin() + first, m_keys.begin() + last + 1);
+    });
+    connect(&m_grid, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                // Only the date and the time name the minute.
+                if (topLeft.column() <= 1)
+                    refreshKeys(topLeft.row(), bottomRight.row());
+            });
+}
+
+void AlarmClock::refreshKeys(int first, int last)
+{
+    for (int r = first; r <= last; ++r)
+        m_keys[size_t(r)] = alarmKeyOf(m_grid.text(r, 0), m_grid.text(r, 1));
 }
 
 QString AlarmClock::entryText(const QString &dateSpec, const QString &time, const QString &summary)
@@ -67,7 +98,7 @@ QString AlarmClock::dueEntries(QDate today, int firstMinute, int lastMinute) con
     QString text;
     const int rows = m_grid.rowCount();
     for (int r = 1; r < rows; ++r) {
-        const AlarmKey &key = m_grid.alarmKey(r);
+        const AlarmKey &key = m_keys[size_t(r)];
         // The minute test is a compare of two numbers; the day test follows for the few that pass.
         if (key.minuteOfDay < firstMinute || key.minuteOfDay > lastMinute || !alarmDayMatches(key, today))
             continue;
@@ -78,7 +109,7 @@ QString AlarmClock::dueEntries(QDate today, int firstMinute, int lastMinute) con
 
 void AlarmClock::checkAlarms()
 {
-    if (m_paused || m_messageOpen)
+    if (isPaused() || m_messageOpen)
         return;
     const QDateTime now = m_clock.now();
     const int firstMinute = firstMinuteToScan(now);

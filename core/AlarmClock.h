@@ -1,20 +1,24 @@
 #pragma once
 
+#include "core/AlarmRule.h"
 #include "core/Clock.h"
 #include "core/GridModel.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 // The once-a-second alarm: announces the record grid's rows whose minute has
 // come, at most one message per minute. The window's timer calls checkAlarms.
-class AlarmClock {
+class AlarmClock : public QObject {
+    Q_OBJECT
 public:
     // Shows a modal information box and returns when the user has closed it.
     using ShowMessage = std::function<void(const QString &title, const QString &text)>;
 
-    AlarmClock(const GridModel &grid, const Clock &clock, ShowMessage showMessage);
+    AlarmClock(const GridModel &grid, const Clock &clock, ShowMessage showMessage, QObject *parent = nullptr);
 
     // One tick. Does nothing while paused or while its own message is open
     // (the box runs a nested event loop in which the timer keeps ticking).
@@ -22,10 +26,15 @@ public:
     // pause) are announced at the first tick after them, for today's date.
     void checkAlarms();
 
-    // The filters and the ordering pause the alarm while they rebuild the grid.
-    void pause() { m_paused = true; }
-    void resume() { m_paused = false; }
-    bool isPaused() const { return m_paused; }
+    // The filters and the ordering pause the alarm while they rebuild the grid
+    // (through AlarmPause, which cannot miss an early return).
+    void pause() { ++m_pauses; }
+    void resume()
+    {
+        if (m_pauses > 0)
+            --m_pauses;
+    }
+    bool isPaused() const { return m_pauses > 0; }
 
     // "HH:mm" of the moment the last message was closed; "0" before any.
     // The day is kept beside it, so that a daily row alarms again the next day.
@@ -40,13 +49,29 @@ public:
 private:
     int firstMinuteToScan(const QDateTime &now) const;
     QString dueEntries(QDate today, int firstMinute, int lastMinute) const;
+    // The keys follow the grid's rows, so the tick never parses a text.
+    void followGrid();
+    void refreshKeys(int first, int last);
 
     const GridModel &m_grid;
     const Clock &m_clock;
     ShowMessage m_showMessage;
+    std::vector<AlarmKey> m_keys; // one per grid row
     QString m_lastAlarmMinute = QStringLiteral("0");
     QDate m_lastAlarmDay;
     QDateTime m_lastTick; // the last tick that looked at the grid; none before the first
-    bool m_paused = false;
+    int m_pauses = 0;
     bool m_messageOpen = false;
+};
+
+// Pauses the alarm clock for as long as it lives: a grid command holds one.
+class AlarmPause {
+public:
+    explicit AlarmPause(AlarmClock &clock) : m_clock(clock) { m_clock.pause(); }
+    ~AlarmPause() { m_clock.resume(); }
+    AlarmPause(const AlarmPause &) = delete;
+    AlarmPause &operator=(const AlarmPause &) = delete;
+
+private:
+    AlarmClock &m_clock;
 };

@@ -11,11 +11,9 @@ const QString kEveryWeek = QStringLiteral("每周");
 const QString kEveryMonth = QStringLiteral("每月");
 
 // A leadingValue that is a whole number in [low, high], or -1.
-int wholeIn(double value, int low, int high)
+int wholeOrMinusOne(double value, int low, int high)
 {
-    if (value < low || value > high || std::floor(value) != value)
-        return -1;
-    return static_cast<int>(value);
+    return wholeIn(value, low, high).value_or(-1);
 }
 
 bool holdsDigit(QStringView text)
@@ -34,8 +32,8 @@ int minuteOfDayOf(QStringView time)
 {
     if (!holdsDigit(time.left(2)) || !holdsDigit(time.right(2)))
         return -1;
-    const int hour = wholeIn(leadingValue(time.left(2)), 0, 23);
-    const int minute = wholeIn(leadingValue(time.right(2)), 0, 59);
+    const int hour = wholeOrMinusOne(leadingValue(time.left(2)), 0, 23);
+    const int minute = wholeOrMinusOne(leadingValue(time.right(2)), 0, 59);
     return hour < 0 || minute < 0 ? -1 : hour * 60 + minute;
 }
 
@@ -67,7 +65,7 @@ void readAlarmDays(QStringView dateSpec, AlarmKey &key)
         return;
     }
     if (head == kEveryMonth) {
-        const int day = wholeIn(leadingValue(dateSpec.mid(2, 2)), 1, 31);
+        const int day = wholeOrMinusOne(leadingValue(dateSpec.mid(2, 2)), 1, 31);
         if (day > 0) {
             key.days = AlarmDays::Monthly;
             key.day = static_cast<unsigned char>(day);
@@ -82,7 +80,6 @@ AlarmKey alarmKeyOf(QStringView dateSpec, QStringView time)
     AlarmKey key;
     key.minuteOfDay = minuteOfDayOf(time);
     readAlarmDays(dateSpec, key);
-    key.rule = dateRuleOf(dateSpec);
     return key;
 }
 
@@ -108,9 +105,4 @@ bool isAlarmDue(const AlarmKey &key, QDate today, int hour, int minute)
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
         return false;
     return key.minuteOfDay == hour * 60 + minute && alarmDayMatches(key, today);
-}
-
-bool isAlarmDue(QStringView dateSpec, QStringView time, QDate today, int hour, int minute)
-{
-    return isAlarmDue(alarmKeyOf(dateSpec, time), today, hour, minute);
 }

@@ -17,7 +17,6 @@ struct AlarmKey {
     AlarmDays days = AlarmDays::Never; // the alarm's reading of the dateSpec
     unsigned char month = 0;           // FixedDate: 1..12
     unsigned char day = 0;             // FixedDate, Monthly: day of the month; Weekly: weekday 1..7
-    DateRule rule;                     // the date rule of the dateSpec
 };
 
 AlarmKey alarmKeyOf(QStringView dateSpec, QStringView time);
@@ -28,4 +27,3 @@ bool alarmDayMatches(const AlarmKey &key, QDate today);
 // True when the row's time is hour:minute and its date rule names today.
 // Lead days play no part and a marked row still alarms.
 bool isAlarmDue(const AlarmKey &key, QDate today, int hour, int minute);
-bool isAlarmDue(QStringView dateSpec, QStringView time, QDate today, int hour, int minute);

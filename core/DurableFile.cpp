@@ -1,5 +1,6 @@
 #include "core/DurableFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -56,7 +57,23 @@ void syncFolderOf(const QString &path)
 
 namespace DurableFile {
 
-QString replace(const QString &tempPath, const QString &targetPath, const QByteArray &bytes)
+namespace {
+
+// Writes the content through a device over the open descriptor; every write
+// and the flush are checked.
+bool produceInto(int fd, const Producer &produce)
+{
+    QFile device;
+    if (!device.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return false;
+    const bool written = produce(device) && device.flush() && device.error() == QFileDevice::NoError;
+    device.close();
+    if (!written && errno == 0)
+        errno = EIO;
+    return written;
+}
+
+QString replaceWith(const QString &tempPath, const QString &targetPath, const Producer &produce)
 {
     const QByteArray temp = QFile::encodeName(tempPath);
     const QByteArray target = QFile::encodeName(targetPath);
@@ -72,7 +89,8 @@ QString replace(const QString &tempPath, const QString &targetPath, const QByteA
         return systemError("create temporary file");
 
     QString error;
-    if (!writeAll(fd, bytes.constData(), bytes.size()))
+    errno = 0;
+    if (!produceInto(fd, produce))
         error = systemError("write temporary file");
     else if (hadTarget && ::fchmod(fd, mode) != 0)
         error = systemError("set permissions");
@@ -89,6 +107,28 @@ QString replace(const QString &tempPath, const QString &targetPath, const QByteA
     // The new content is in place; syncing the folder makes the rename last.
     syncFolderOf(targetPath);
     return {};
+}
+
+} // namespace
+
+QString replace(const QString &tempPath, const QString &targetPath, const QByteArray &bytes)
+{
+    return replaceWith(tempPath, targetPath,
+                       [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); });
+}
+
+QString writeWhole(const QString &targetPath, const QByteArray &bytes)
+{
+    return writeWhole(targetPath, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); });
+}
+
+QString writeWhole(const QString &targetPath, const Producer &produce)
+{
+    const QFileInfo target(targetPath);
+    const QString temp =
+        target.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp").arg(target.fileName()).arg(::getpid()));
+    ::unlink(QFile::encodeName(temp).constData());
+    return replaceWith(temp, targetPath, produce);
 }
 
 QString append(const QString &path, const QByteArray &bytes)

@@ -26,8 +26,6 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return row.texts[index.column()];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(static_cast<int>(row.alignments[index.column()]));
-    case kRowHeightRole:
-        return row.heightTwips;
     default:
         return {};
     }
@@ -40,7 +38,6 @@ void GridModel::resetToHeaderRow()
     Row header;
     header.heightTwips = kHeaderRowHeight;
     m_rows.append(header);
-    m_alarmKeys.assign(1, AlarmKey{});
     endResetModel();
 }
 
@@ -49,7 +46,6 @@ void GridModel::appendRow(const Row &row)
     const int r = static_cast<int>(m_rows.size());
     beginInsertRows({}, r, r);
     m_rows.append(row);
-    m_alarmKeys.push_back(alarmKeyOf(row.texts[0], row.texts[1]));
     endInsertRows();
 }
 
@@ -60,17 +56,30 @@ void GridModel::appendRows(const QList<Row> &rows)
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     m_rows.append(rows);
-    m_alarmKeys.reserve(m_rows.size());
-    for (const Row &row : rows)
-        m_alarmKeys.push_back(alarmKeyOf(row.texts[0], row.texts[1]));
     endInsertRows();
+}
+
+void GridModel::removeRowRange(int first, int count)
+{
+    if (count <= 0 || first < 0 || first + count > m_rows.size())
+        return;
+    beginRemoveRows({}, first, first + count - 1);
+    m_rows.remove(first, count);
+    endRemoveRows();
+}
+
+void GridModel::replaceRows(QList<Row> rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
 }
 
 void GridModel::setText(int r, int c, const QString &text)
 {
     m_rows[r].texts[c] = text;
-    if (c <= 1)
-        refreshAlarmKey(r);
     const QModelIndex i = index(r, c);
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
@@ -92,9 +101,4 @@ void GridModel::setColumnWidth(int c, int twips)
 {
     m_columnWidths[c] = twips;
     emit columnWidthChanged(c);
-}
-
-void GridModel::refreshAlarmKey(int r)
-{
-    m_alarmKeys[r] = alarmKeyOf(m_rows[r].texts[0], m_rows[r].texts[1]);
 }

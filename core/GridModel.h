@@ -1,12 +1,9 @@
 #pragma once
 
-#include "core/AlarmRule.h"
-#include "core/ScheduleRecord.h"
-
 #include <QAbstractTableModel>
 #include <QList>
+#include <QString>
 #include <array>
-#include <vector>
 
 // A grid of rows of four texts with per-cell alignment, row heights and column
 // widths (in twips), as the record grid and the today grid hold them. Row 0 is
@@ -19,9 +16,9 @@ public:
     static constexpr int kRecordRowHeight = 450;
     // The grid's default alignment: text left, vertically centred.
     static constexpr Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    static constexpr Qt::Alignment kLeftCentre = Qt::AlignLeft | Qt::AlignVCenter;
     static constexpr Qt::Alignment kCentre = Qt::AlignCenter;
-    static constexpr int kRowHeightRole = Qt::UserRole + 1; // twips
+    // Columns 0, 1, 2 and 3 as the main window sets them when it loads, in twips.
+    static constexpr std::array<int, kColumns> kDefaultColumnWidths{1200, 800, 6600, 1100};
 
     using Texts = std::array<QString, kColumns>;
     using Alignments = std::array<Qt::Alignment, kColumns>;
@@ -42,10 +39,14 @@ public:
     void resetToHeaderRow();
     void appendRow(const Row &row);
     void appendRows(const QList<Row> &rows);
+    // Removes rows first..first+count-1 in one step (one signal for the views).
+    void removeRowRange(int first, int count);
+    // Replaces every row at once, for a rearranged grid; at least row 0 must remain.
+    void replaceRows(QList<Row> rows);
 
     const Row &row(int r) const { return m_rows[r]; }
     const QList<Row> &rows() const { return m_rows; }
-    QString text(int r, int c) const { return m_rows[r].texts[c]; }
+    const QString &text(int r, int c) const { return m_rows[r].texts[c]; }
     void setText(int r, int c, const QString &text);
     Qt::Alignment alignment(int r, int c) const { return m_rows[r].alignments[c]; }
     void setAlignment(int r, int c, Qt::Alignment alignment);
@@ -55,27 +56,13 @@ public:
     int columnWidth(int c) const { return m_columnWidths[c]; }
     void setColumnWidth(int c, int twips);
 
-    // What the alarm clock needs of row r, kept up to date with the texts.
-    const AlarmKey &alarmKey(int r) const { return m_alarmKeys[r]; }
-
 signals:
     void rowHeightChanged(int row);
     void columnWidthChanged(int column);
 
 private:
-    void refreshAlarmKey(int r);
-
     QList<Row> m_rows;
-    std::vector<AlarmKey> m_alarmKeys;
-    std::array<int, kColumns> m_columnWidths{1200, 800, 6600, 1100};
+    std::array<int, kColumns> m_columnWidths = kDefaultColumnWidths;
 };
 
 Q_DECLARE_TYPEINFO(GridModel::Row, Q_RELOCATABLE_TYPE);
-
-// The record grid's column titles.
-namespace GridTitles {
-inline const QString date = QStringLiteral("日期");
-inline const QString time = QStringLiteral("时间");
-inline const QString summary = QStringLiteral("T a v r e l");
-inline const QString reminder = QStringLiteral("提示设定");
-} // namespace GridTitles

@@ -1,24 +1,11 @@
 #include "core/PeriodSelection.h"
 
 #include "core/DateKind.h"
-#include "core/ScheduleLines.h"
-#include "core/SharedTexts.h"
 #include "core/TextRules.h"
 
-#include <QFile>
-#include <QVarLengthArray>
 #include <cmath>
-#include <cstring>
 
 namespace {
-
-// A field value (from leadingValue) as a whole number in [low, high], or nothing.
-std::optional<int> wholeIn(double value, int low, int high)
-{
-    if (!(value >= low && value <= high) || std::floor(value) != value)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
 
 // Weekday (Monday 1) of day `day` of a month whose 1st falls on `firstWeekday`.
 int weekdayInMonth(int firstWeekday, int day)
@@ -150,78 +137,4 @@ bool PeriodSelector::selects(QStringView dateSpec) const
 bool selectForPeriod(QueryPeriod period, QDate reference, int currentYear, const ScheduleRecord &record)
 {
     return PeriodSelector(period, reference, currentYear).selects(record.dateSpec);
-}
-
-QList<ScheduleRecord> selectRecords(std::optional<QueryPeriod> period, QDate reference, int currentYear,
-                                    const QList<ScheduleRecord> &records)
-{
-    QList<ScheduleRecord> listed;
-    if (!period)
-        return listed;
-    if (*period == QueryPeriod::All)
-        return records;
-    const PeriodSelector selector(*period, reference, currentYear);
-    for (const ScheduleRecord &record : records) {
-        if (selector.selects(record.dateSpec))
-            listed.append(record);
-    }
-    return listed;
-}
-
-QList<ScheduleRecord> readSelected(const ScheduleFile &file, std::optional<QueryPeriod> period, QDate reference,
-                                   int currentYear)
-{
-    QList<ScheduleRecord> listed;
-    if (!period)
-        return listed;
-    QFile data(file.dataPath());
-    if (!data.open(QIODevice::ReadOnly))
-        return listed;
-    const QByteArray bytes = data.readAll();
-    data.close();
-
-    const PeriodSelector selector(*period, reference, currentYear);
-    SharedTexts<1024> dateSpecs; // a year has 366 fixed dates, and 39 other rules
-    SharedTexts<256> times;
-    SharedTexts<256> settings;
-    QVarLengthArray<char16_t, 512> buffer;
-    const auto decoded = [&buffer](QByteArrayView field) {
-        buffer.resize(field.size());
-        return QStringView(buffer.data(), Gbk::decodeInto(field.data(), field.size(), buffer.data()));
-    };
-
-    // Line by line as ScheduleFile reads, but the date rule is tested first (once
-    // for each different rule), so records that are not listed cost no texts at all.
-    const char *pos = bytes.constData();
-    const char *const end = pos + bytes.size();
-    while (pos < end) {
-        const void *lf = std::memchr(pos, '\n', size_t(end - pos));
-        const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
-        const char *contentEnd = lineEnd > pos && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-        const QByteArrayView content(pos, contentEnd - pos);
-        pos = lf ? lineEnd + 1 : end;
-        // A line whose date rule the period does not list needs no further reading.
-        const QByteArrayView rule = firstField(content);
-        ScheduleRecord record;
-        if (auto *slot = dateSpecs.find(rule)) {
-            if (!slot->selected)
-                slot->selected = selector.selects(slot->text);
-            if (!*slot->selected)
-                continue;
-            record.dateSpec = slot->text;
-        } else {
-            const QString dateSpec = Gbk::decode(rule.data(), rule.size());
-            if (!selector.selects(dateSpec))
-                continue;
-            record.dateSpec = dateSpec;
-        }
-        const LineFields line = splitLine(content);
-        if (!line.hasRecord())
-            continue;
-        record.time = times.get(line.fields[1]);
-        record.summary = decoded(line.fields[2]).toString();
-        record.reminderSetting = settings.get(line.fields[3]);
-        listed.append(std::move(record));
-    }
-    return listed;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/ScheduleFile.h"
 #include "core/ScheduleRecord.h"
 
 #include <QDate>
@@ -45,14 +44,3 @@ private:
 
 // Whether the query for this period, reference date and current year lists the record.
 bool selectForPeriod(QueryPeriod period, QDate reference, int currentYear, const ScheduleRecord &record);
-
-// The records a query lists, in file order; none when there is no period.
-QList<ScheduleRecord> selectRecords(std::optional<QueryPeriod> period, QDate reference, int currentYear,
-                                    const QList<ScheduleRecord> &records);
-
-// The query's read: the data file taken apart once, in file order, and texts
-// built only for the records the period lists. A missing or unreadable file and
-// no period list nothing. Lines that hold no whole record are passed over, as
-// ScheduleFile::readAll does.
-QList<ScheduleRecord> readSelected(const ScheduleFile &file, std::optional<QueryPeriod> period, QDate reference,
-                                   int currentYear);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -127,47 +128,67 @@ WriteResult ScheduleFile::appendRecord(const ScheduleRecord &record) const
     return result;
 }
 
-ScheduleFile::RawContent ScheduleFile::readBytes() const
+ReadResult ScheduleFile::readAll(const DateSpecFilter &listed) const
 {
-    RawContent content;
     QFile file(dataPath());
     if (!file.exists())
-        return content;
-    content.exists = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        content.readWhole = false;
-        return content;
-    }
-    content.bytes = file.readAll();
-    content.readWhole = file.error() == QFileDevice::NoError && file.atEnd();
-    return content;
-}
-
-ReadResult ScheduleFile::readAll() const
-{
-    const RawContent content = readBytes();
-    ReadResult result = parse(content.bytes);
-    result.exists = content.exists;
-    result.complete = result.complete && content.readWhole;
+        return {{}, false, true};
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, true, false};
+    const QByteArray bytes = file.readAll();
+    const bool readWhole = file.error() == QFileDevice::NoError && file.atEnd();
+    file.close();
+    ReadResult result = parse(bytes, listed);
+    result.complete = result.complete && readWhole;
     return result;
 }
 
-ReadResult ScheduleFile::parse(const QByteArray &bytes)
+ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &listed)
 {
     ReadResult result;
     result.exists = true;
     // One record a line at most: room for them at once, so growing the list does
     // not move records around. Capped, so a file of empty lines reserves little.
-    result.records.reserve(std::min<qsizetype>(bytes.count('\n') + 1, kReserveLimit));
+    if (!listed)
+        result.records.reserve(std::min<qsizetype>(bytes.count('\n') + 1, kReserveLimit));
     SharedTexts<1024> dateSpecs; // a year has 366 fixed dates, and 39 other rules
     SharedTexts<256> times;
     SharedTexts<256> settings;
     bool clean = true;
-    const bool whole = scanRecordBytes(bytes, [&](const std::array<QByteArrayView, 4> &fields) {
-        result.records.append(ScheduleRecord{dateSpecs.get(fields[0], &clean), times.get(fields[1], &clean),
-                                             Gbk::decode(fields[2].data(), fields[2].size(), &clean),
-                                             settings.get(fields[3], &clean)});
-    });
+    bool whole = true;
+    const char *pos = bytes.constData();
+    const char *const end = pos + bytes.size();
+    LineFields line;
+    while (pos < end) {
+        if (listed) {
+            // The date rule is read first and tested once for each different
+            // rule; a line the filter does not list needs no further reading.
+            const void *lf = std::memchr(pos, '\n', size_t(end - pos));
+            const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
+            const char *contentEnd = lineEnd > pos && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+            const QByteArrayView content(pos, contentEnd - pos);
+            pos = lf ? lineEnd + 1 : end;
+            const QByteArrayView rule = firstField(content);
+            if (auto *slot = dateSpecs.find(rule)) {
+                if (!slot->selected)
+                    slot->selected = listed(slot->text);
+                if (!*slot->selected)
+                    continue;
+            } else if (!listed(Gbk::decode(rule.data(), rule.size()))) {
+                continue;
+            }
+            line = splitLine(content);
+        } else {
+            pos = splitNextLine(pos, end, line);
+        }
+        whole = whole && line.whole();
+        if (!line.hasRecord())
+            continue;
+        const auto &f = line.fields;
+        result.records.append(ScheduleRecord{dateSpecs.get(f[0], &clean), times.get(f[1], &clean),
+                                             Gbk::decode(f[2].data(), f[2].size(), &clean),
+                                             settings.get(f[3], &clean)});
+    }
     result.complete = whole && clean;
     return result;
 }

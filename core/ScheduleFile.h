@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <functional>
 
 // Why a write was refused or failed.
 enum class WriteError {
@@ -50,20 +52,15 @@ public:
     // Appends one line; creates the file when missing. Never writes a changed text.
     WriteResult appendRecord(const ScheduleRecord &record) const;
 
-    // Every record in file order. A missing file is zero records.
-    ReadResult readAll() const;
+    // Decides on a record's date rule alone whether a read keeps it.
+    using DateSpecFilter = std::function<bool(QStringView dateSpec)>;
 
-    // The file's bytes as they are, for callers that scan the records in place
-    // (scanRecords in core/ScheduleLines.h) instead of building them.
-    struct RawContent {
-        QByteArray bytes;
-        bool exists = false;   // the data file was there
-        bool readWhole = true; // it opened and every byte was read
-    };
-    RawContent readBytes() const;
+    // Every record in file order, or only those whose date rule the filter
+    // lists (the others are passed over undecoded). A missing file is zero records.
+    ReadResult readAll(const DateSpecFilter &listed = {}) const;
 
     // Parses file bytes; exposed so tests and the fuzzer read without a file.
-    static ReadResult parse(const QByteArray &bytes);
+    static ReadResult parse(const QByteArray &bytes, const DateSpecFilter &listed = {});
 
     // Replaces the whole content atomically: the data file is either the old
     // bytes or the new ones, never half-written, and no temporary file is left.

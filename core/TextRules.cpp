@@ -115,3 +115,10 @@ int daysInMonthTable(int month)
         return 0;
     return lengths[size_t(month - 1)];
 }
+
+std::optional<int> wholeIn(double value, int low, int high)
+{
+    if (!(value >= low && value <= high) || std::floor(value) != value)
+        return std::nullopt;
+    return static_cast<int>(value);
+}

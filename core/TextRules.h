@@ -10,6 +10,9 @@
 // then the longest run of digits with at most one decimal point. 0 when no digit.
 double leadingValue(QStringView text);
 
+// A leadingValue that is a whole number in [low, high], or nothing.
+std::optional<int> wholeIn(double value, int low, int high);
+
 // True when the text is not empty and its first character is a single-byte
 // character of code page 936 (ASCII other than NUL).
 bool startsWithAscii(QStringView text);

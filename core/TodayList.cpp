@@ -1,10 +1,12 @@
 #include "core/TodayList.h"
 
 #include "core/DueRule.h"
+#include "core/DurableFile.h"
 #include "core/Gbk.h"
+#include "core/RecordGrid.h"
+#include "core/ScheduleStore.h"
 
 #include <QElapsedTimer>
-#include <QSaveFile>
 
 namespace {
 
@@ -29,11 +31,11 @@ void appendLine(QByteArray &out, QStringView text)
     out.append("\r\n");
 }
 
+// The header row of the today grid: the record grid's titles at record height.
 GridModel::Row todayHeaderRow()
 {
-    GridModel::Row row;
-    row.texts = {GridTitles::date, GridTitles::time, GridTitles::summary, GridTitles::reminder};
-    row.alignments = {GridModel::kCentre, GridModel::kCentre, GridModel::kCentre, GridModel::kDefaultAlignment};
+    GridModel::Row row = RecordGrid::titleRow();
+    row.heightTwips = GridModel::kRecordRowHeight;
     return row;
 }
 
@@ -93,47 +95,20 @@ QByteArray noteCsvBytes(const GridModel &todayGrid, QDate today, const QLocale &
     return out;
 }
 
-void writeRecordGridTitles(GridModel &grid)
-{
-    const GridModel::Row header = todayHeaderRow();
-    for (int c = 0; c < GridModel::kColumns; ++c) {
-        grid.setText(0, c, header.texts[c]);
-        grid.setAlignment(0, c, header.alignments[c]);
-    }
-}
-
-GridModel::Row recordGridRow(const ScheduleRecord &record)
-{
-    GridModel::Row row;
-    row.texts = {record.dateSpec, record.time, record.summary, record.reminderSetting};
-    row.alignments = {GridModel::kDefaultAlignment, GridModel::kLeftCentre, GridModel::kLeftCentre,
-                      GridModel::kLeftCentre};
-    return row;
-}
-
 TodayLoadResult runTodayLoad(const TodayLoadInput &in)
 {
     TodayLoadResult result;
     Yielder yield(in.yield);
 
     // The record grid is refilled only when the data file is there.
-    result.fileExists = in.file->exists();
-    if (result.fileExists) {
-        in.todayGrid->resetToHeaderRow();
-        in.recordGrid->resetToHeaderRow();
-        writeRecordGridTitles(*in.recordGrid);
-        yield.now();
-        const ReadResult read = in.file->readAll();
-        result.fileReadWhole = read.complete;
-        QList<GridModel::Row> rows;
-        rows.reserve(read.records.size());
-        for (const ScheduleRecord &record : read.records)
-            rows.append(recordGridRow(record));
-        in.recordGrid->appendRows(rows);
-    }
+    const ScheduleStore::LoadResult loaded = in.store->loadAll();
+    result.fileExists = loaded.fileExists;
+    result.fileReadWhole = loaded.readWhole;
+    yield.now();
 
     // The today grid: title row, header row, then the due rows in grid order.
-    GridModel &today = *in.todayGrid;
+    const GridModel &records = in.store->recordGrid();
+    GridModel &today = in.store->todayGrid();
     today.resetToHeaderRow();
     today.setText(0, 0, kTodayCell);
     today.setText(0, 2, QStringLiteral("今天: ") + noteDateText(in.today, in.locale));
@@ -141,9 +116,10 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
 
     // The grid may be changed by a handler while we yield: read its size each step.
     QList<GridModel::Row> dueRows;
-    for (int r = 1; r < in.recordGrid->rowCount() && r <= 32767; ++r) {
-        const GridModel::Row &row = in.recordGrid->row(r);
-        if (isDueToday(row.texts[0], row.texts[3], in.today)) {
+    const DueDay day(in.today);
+    for (int r = 1; r < records.rowCount() && r <= 32767; ++r) {
+        const GridModel::Row &row = records.row(r);
+        if (isDueToday(row.texts[0], row.texts[3], day)) {
             GridModel::Row due;
             due.texts = row.texts;
             dueRows.append(due);
@@ -155,13 +131,7 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
     today.setText(0, 2, todayTitle(in.today, result.dueCount, in.locale));
 
     // note.csv is replaced as a whole; a failure leaves the old one and is not fatal.
-    QSaveFile note(in.noteCsvPath);
-    if (note.open(QIODevice::WriteOnly)) {
-        const QByteArray bytes = noteCsvBytes(today, in.today, in.locale);
-        result.noteWritten = note.write(bytes) == bytes.size() && note.commit();
-        if (!result.noteWritten)
-            note.cancelWriting();
-    }
+    result.noteWritten = DurableFile::writeWhole(in.noteCsvPath, noteCsvBytes(today, in.today, in.locale)).isEmpty();
     yield.now();
     return result;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/GridModel.h"
-#include "core/ScheduleFile.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -23,12 +22,6 @@ QString noteDateText(QDate today, const QLocale &locale);
 // The bytes of "note.csv" (code page 936, CR LF) for the due rows 2.. of the today grid.
 QByteArray noteCsvBytes(const GridModel &todayGrid, QDate today, const QLocale &locale);
 
-// Writes the record grid's title row texts and alignments.
-void writeRecordGridTitles(GridModel &grid);
-
-// A record as a record-grid row: 450 twips, columns 1..3 left and centred vertically.
-GridModel::Row recordGridRow(const ScheduleRecord &record);
-
 struct TodayLoadResult {
     bool fileExists = false;
     bool fileReadWhole = true; // false when the data file exists but was not read cleanly
@@ -36,10 +29,10 @@ struct TodayLoadResult {
     int dueCount = 0;
 };
 
+class ScheduleStore;
+
 struct TodayLoadInput {
-    const ScheduleFile *file = nullptr;
-    GridModel *recordGrid = nullptr;
-    GridModel *todayGrid = nullptr;
+    ScheduleStore *store = nullptr;
     QDate today;
     QLocale locale;
     QString noteCsvPath;
@@ -48,4 +41,5 @@ struct TodayLoadInput {
 };
 
 // One start-up load run: file to record grid, due rows to the today grid and note.csv.
+// The today grid is refilled whole; the record grid only when the data file is there.
 TodayLoadResult runTodayLoad(const TodayLoadInput &input);

@@ -1,10 +1,11 @@
 #include "output/GridPicture.h"
 
+#include "core/DurableFile.h"
+#include "core/Twips.h"
 #include "output/BmpWriter.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,13 +13,12 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kTextMargin = 2;    // pixels between a cell's side and its text
 constexpr int kBandHeight = 1024; // pixel rows drawn at once when writing a file
 
 int pixelsOf(int twips)
 {
-    return twips <= 0 ? 0 : static_cast<int>(std::lround(double(twips) / kTwipsPerPixel));
+    return twips <= 0 ? 0 : Twips::toPixels(twips);
 }
 
 // Where every column and row starts, in pixels; each size is converted on its
@@ -204,12 +204,7 @@ bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QI
 
 bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!saveGridPictureBmp(grid, style, static_cast<QIODevice &>(file))) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Drawn in bands straight into the new file, which replaces the old one whole.
+    return DurableFile::writeWhole(path, [&](QIODevice &device) { return saveGridPictureBmp(grid, style, device); })
+        .isEmpty();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GridModel.h"
+#include "output/GridLook.h"
 
 #include <QColor>
 #include <QFont>
@@ -20,14 +21,10 @@ struct GridCellRange {
     bool contains(int row, int column) const;
 };
 
-// How the grid draws itself: the record grid's look by default.
-struct GridPictureStyle {
-    QFont font = QFont(QStringLiteral("System"), 12, QFont::Bold);
-    QColor textColour = QColor(Qt::black);            // window text
-    QColor background = QColor(Qt::white);            // window background
-    QColor gridLineColour = QColor(0x40, 0x40, 0x40); // &H00404040&
-    QColor selectionColour = QColor(0, 128, 0);       // &H00008000&
-    QColor highlightTextColour = QColor(Qt::white);
+// How the grid draws itself: its look, and the cells shown selected.
+struct GridPictureStyle : GridLook {
+    GridPictureStyle() = default;
+    explicit GridPictureStyle(const GridLook &look) : GridLook(look) {}
     std::optional<GridCellRange> selection;
 };
 

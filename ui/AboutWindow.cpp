@@ -1,9 +1,9 @@
 #include "ui/AboutWindow.h"
 
+#include "core/Twips.h"
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
 #include "ui/ProgramIcon.h"
-#include "ui/Twips.h"
 #include "ui/Version.h"
 
 #include <QCloseEvent>

@@ -1,20 +1,12 @@
 #include "ui/GridView.h"
 
 #include "core/GridModel.h"
-#include "ui/Twips.h"
+#include "core/Twips.h"
+#include "output/GridLook.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
-
-namespace {
-// The grid's colours: window background cells, green selection, dark grey
-// lines and grey beyond the last row.
-const char *kGridStyle = "QTableView { background-color: #808080; gridline-color: #404040;"
-                         " selection-background-color: #008000; selection-color: palette(highlighted-text); }"
-                         "QTableView::item { background-color: palette(base); color: palette(text); }"
-                         "QTableView::item:selected { background-color: #008000; color: palette(highlighted-text); }";
-} // namespace
 
 GridView::GridView(QWidget *parent) : QTableView(parent)
 {
@@ -31,7 +23,13 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setTabKeyNavigation(false);
-    setStyleSheet(QString::fromLatin1(kGridStyle));
+    setLook(GridLook());
+}
+
+void GridView::setLook(const GridLook &look)
+{
+    setStyleSheet(look.styleSheet());
+    setFont(look.font);
 }
 
 void GridView::setGridModel(GridModel *model)

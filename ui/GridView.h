@@ -3,6 +3,7 @@
 #include <QTableView>
 
 class GridModel;
+struct GridLook;
 
 // Shows a GridModel the way the record grid looks: no fixed rows or columns
 // (row 0 is an ordinary, selectable row), fixed row heights and column widths
@@ -14,6 +15,8 @@ public:
     explicit GridView(QWidget *parent = nullptr);
 
     void setGridModel(GridModel *model);
+    // The font and colours, the same as every picture of the grid uses.
+    void setLook(const GridLook &look);
     GridModel *gridModel() const { return m_model; }
 
     int Row() const;

@@ -2,16 +2,21 @@
 
 #include "core/AlarmClock.h"
 #include "core/Clock.h"
+#include "core/ScheduleStore.h"
 #include "core/TodayList.h"
+#include "core/Twips.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
 #include "ui/DropDownBox.h"
 #include "ui/GridView.h"
+#include "ui/MainWindowControls.h"
+#include "ui/MenuActions.h"
 #include "ui/ProgramIcon.h"
+#include "ui/ProgramLook.h"
+#include "ui/RecordMenu.h"
 #include "ui/ReminderWindow.h"
 #include "ui/TrayIcon.h"
-#include "ui/Twips.h"
 #include "ui/TwipsGeometry.h"
 #include "ui/Version.h"
 
@@ -32,16 +37,6 @@
 
 namespace {
 
-QFont systemFont()
-{
-    return programFont(QStringLiteral("System"), 12, true);
-}
-
-QFont songBold()
-{
-    return programFont(QStringLiteral("宋体"), 9, true);
-}
-
 QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -50,7 +45,8 @@ QString twoDigits(int n)
 } // namespace
 
 days::days(Services services, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_file(m_services.programFolder)
+    : QWidget(parent), m_services(std::move(services)), ui(std::make_unique<MainWindowControls>()),
+      m_store(new ScheduleStore(m_services.programFolder, this))
 {
     setObjectName(QStringLiteral("days"));
     // The close box minimises; X window managers only minimise a window that
@@ -73,14 +69,17 @@ days::days(Services services, QWidget *parent)
     createRecordList();
     createQueryFrame();
     createHiddenControls();
-    createMenus();
+    m_recordMenu = new RecordMenu(*m_store, *ui->MSFlexGrid1, this);
+    createTrayMenu();
     connectEntryForm();
 
-    m_tray = std::make_unique<TrayIcon>(programIcon(), tim, this);
-    m_alarmClock = std::make_unique<AlarmClock>(
-        m_recordGrid, *m_services.clock, [this](const QString &title, const QString &text) {
+    m_tray = std::make_unique<TrayIcon>(programIcon(), ui->tim, this);
+    m_alarmClock = new AlarmClock(
+        m_store->recordGrid(), *m_services.clock,
+        [this](const QString &title, const QString &text) {
             m_services.dialogs->message(this, title, text, Dialogs::Icon::Information);
-        });
+        },
+        this);
 
     // A logging-off desktop must be able to close us.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
@@ -111,104 +110,104 @@ QPushButton *days::button(QWidget *parent, const char *name, const QString &text
 
 void days::createEntryForm()
 {
-    TabStrip1 = place(new QTabWidget(this), "TabStrip1", 120, 120, 11775, 1695);
+    ui->TabStrip1 = place(new QTabWidget(this), "TabStrip1", 120, 120, 11775, 1695);
     for (const QString &caption :
          {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("每月")})
-        TabStrip1->addTab(new QWidget, caption);
+        ui->TabStrip1->addTab(new QWidget, caption);
 
-    Frame1 = place(new QGroupBox(this), "Frame1", 240, 600, 11535, 1095);
-    Frame1->setTitle(QStringLiteral("添加Tavrel (日期格式：MM-DD 时间格式：hh:mm "
-                                    "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）"));
-    Label1 = label(Frame1, "Label1", QStringLiteral("日期"), 480, 360, 735, 255);
-    Label1->setEnabled(false);
-    Combo3 = place(new DropDownBox(Frame1), "Combo3", 120, 600, 1200, 360);
-    Combo3->setEditable(true);
-    Combo3->setFont(systemFont());
-    DTPicker2 = place(new QDateEdit(Frame1), "DTPicker2", 100, 600, 1200, 350);
-    DTPicker2->setCalendarPopup(true);
-    DTPicker2->hide();
-    Label2 = label(Frame1, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
-    Combo4 = place(new QComboBox(Frame1), "Combo4", 1350, 600, 975, 360);
-    Combo4->setEditable(true);
-    Combo4->setFont(systemFont());
+    ui->Frame1 = place(new QGroupBox(this), "Frame1", 240, 600, 11535, 1095);
+    ui->Frame1->setTitle(QStringLiteral("添加Tavrel (日期格式：MM-DD 时间格式：hh:mm "
+                                        "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）"));
+    ui->Label1 = label(ui->Frame1, "Label1", QStringLiteral("日期"), 480, 360, 735, 255);
+    ui->Label1->setEnabled(false);
+    ui->Combo3 = place(new DropDownBox(ui->Frame1), "Combo3", 120, 600, 1200, 360);
+    ui->Combo3->setEditable(true);
+    ui->Combo3->setFont(systemBoldFont());
+    ui->DTPicker2 = place(new QDateEdit(ui->Frame1), "DTPicker2", 100, 600, 1200, 350);
+    ui->DTPicker2->setCalendarPopup(true);
+    ui->DTPicker2->hide();
+    ui->Label2 = label(ui->Frame1, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
+    ui->Combo4 = place(new QComboBox(ui->Frame1), "Combo4", 1350, 600, 975, 360);
+    ui->Combo4->setEditable(true);
+    ui->Combo4->setFont(systemBoldFont());
     for (int halfHour = 16; halfHour <= 37; ++halfHour)
-        Combo4->addItem(twoDigits(halfHour / 2) + (halfHour % 2 ? QStringLiteral(":30") : QStringLiteral(":00")));
-    Label3 = label(Frame1, "Label3", QStringLiteral("工  作  提  要"), 4680, 360, 1455, 255);
-    Text1 = place(new QLineEdit(Frame1), "Text1", 2400, 600, 6615, 350);
-    Text1->setFont(systemFont());
-    Label5 = label(Frame1, "Label5", QStringLiteral("提示设定"), 9240, 360, 975, 255);
-    Combo2 = place(new QComboBox(Frame1), "Combo2", 9120, 600, 1335, 360);
-    Combo2->setEditable(true);
-    Combo2->setFont(systemFont());
-    Combo2->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
-                      ReminderSettings::threeDaysEarly});
-    Combo2->setCurrentText(ReminderSettings::onTheDay);
-    Command3 = button(Frame1, "Command3", QStringLiteral("保存"), 10560, 600, 855, 375);
-    Command3->setFont(songBold());
-    Command6 = button(Frame1, "Command6", QStringLiteral("帮助"), 10560, 200, 855, 300);
-    connect(Command6, &QPushButton::clicked, this, &days::Command6_Click);
+        ui->Combo4->addItem(twoDigits(halfHour / 2) + (halfHour % 2 ? QStringLiteral(":30") : QStringLiteral(":00")));
+    ui->Label3 = label(ui->Frame1, "Label3", QStringLiteral("工  作  提  要"), 4680, 360, 1455, 255);
+    ui->Text1 = place(new QLineEdit(ui->Frame1), "Text1", 2400, 600, 6615, 350);
+    ui->Text1->setFont(systemBoldFont());
+    ui->Label5 = label(ui->Frame1, "Label5", QStringLiteral("提示设定"), 9240, 360, 975, 255);
+    ui->Combo2 = place(new QComboBox(ui->Frame1), "Combo2", 9120, 600, 1335, 360);
+    ui->Combo2->setEditable(true);
+    ui->Combo2->setFont(systemBoldFont());
+    ui->Combo2->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
+                          ReminderSettings::threeDaysEarly});
+    ui->Combo2->setCurrentText(ReminderSettings::onTheDay);
+    ui->Command3 = button(ui->Frame1, "Command3", QStringLiteral("保存"), 10560, 600, 855, 375);
+    ui->Command3->setFont(songBoldFont());
+    ui->Command6 = button(ui->Frame1, "Command6", QStringLiteral("帮助"), 10560, 200, 855, 300);
+    connect(ui->Command6, &QPushButton::clicked, this, &days::Command6_Click);
 }
 
 void days::createRecordList()
 {
-    Frame2 = place(new QGroupBox(QStringLiteral("已存Tavrel记录"), this), "Frame2", 120, 1900, 9255, 6375);
-    MSFlexGrid1 = place(new GridView(Frame2), "MSFlexGrid1", 120, 360, 9015, 5415);
-    MSFlexGrid1->setFont(systemFont());
-    MSFlexGrid1->setGridModel(&m_recordGrid);
-    connect(MSFlexGrid1, &GridView::rightButtonPressed, this, &days::MSFlexGrid1_MouseDown);
+    ui->Frame2 = place(new QGroupBox(QStringLiteral("已存Tavrel记录"), this), "Frame2", 120, 1900, 9255, 6375);
+    ui->MSFlexGrid1 = place(new GridView(ui->Frame2), "MSFlexGrid1", 120, 360, 9015, 5415);
+    ui->MSFlexGrid1->setLook(programGridLook(palette()));
+    ui->MSFlexGrid1->setGridModel(&m_store->recordGrid());
 
-    MSFlexGrid2 = new GridView(this);
-    MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
-    MSFlexGrid2->setFont(systemFont());
-    MSFlexGrid2->setGridModel(&m_todayGrid);
-    MSFlexGrid2->hide();
+    ui->MSFlexGrid2 = new GridView(this);
+    ui->MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
+    ui->MSFlexGrid2->setLook(programGridLook(palette()));
+    ui->MSFlexGrid2->setGridModel(&m_store->todayGrid());
+    ui->MSFlexGrid2->hide();
 }
 
 void days::createQueryFrame()
 {
-    Frame3 = place(new QGroupBox(QStringLiteral("查询Tavrel"), this), "Frame3", 9480, 1920, 2295, 6375);
-    Label4 = label(Frame3, "Label4", QStringLiteral("以此日期计算"), 150, 360, 1500, 255);
-    Label4->adjustSize();
-    DTPicker1 = place(new QDateEdit(Frame3), "DTPicker1", 120, 600, 2055, 320);
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Combo1 = place(new QComboBox(Frame3), "Combo1", 120, 1200, 975, 360);
-    Combo1->setEditable(true);
-    Combo1->setFont(systemFont());
-    Combo1->addItems({QStringLiteral("当天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("全部")});
-    Combo1->setCurrentText(QStringLiteral("全部"));
-    Label7 = label(Frame3, "Label7", QStringLiteral("实模式查询不考虑提前"), 1200, 1200, 975, 375);
-    Label7->setWordWrap(true);
-    Label10 = label(Frame3, "Label10", QStringLiteral("按照条件"), 200, 1920, 735, 255);
-    Command1 = button(Frame3, "Command1", QStringLiteral("查询"), 960, 1800, 975, 375);
-    Command1->setFont(songBold());
-    connect(Command1, &QPushButton::clicked, this, &days::Command1_Click);
+    ui->Frame3 = place(new QGroupBox(QStringLiteral("查询Tavrel"), this), "Frame3", 9480, 1920, 2295, 6375);
+    ui->Label4 = label(ui->Frame3, "Label4", QStringLiteral("以此日期计算"), 150, 360, 1500, 255);
+    ui->Label4->adjustSize();
+    ui->DTPicker1 = place(new QDateEdit(ui->Frame3), "DTPicker1", 120, 600, 2055, 320);
+    ui->DTPicker1->setCalendarPopup(true);
+    ui->DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    ui->Combo1 = place(new QComboBox(ui->Frame3), "Combo1", 120, 1200, 975, 360);
+    ui->Combo1->setEditable(true);
+    ui->Combo1->setFont(systemBoldFont());
+    ui->Combo1->addItems(
+        {QStringLiteral("当天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("全部")});
+    ui->Combo1->setCurrentText(QStringLiteral("全部"));
+    ui->Label7 = label(ui->Frame3, "Label7", QStringLiteral("实模式查询不考虑提前"), 1200, 1200, 975, 375);
+    ui->Label7->setWordWrap(true);
+    ui->Label10 = label(ui->Frame3, "Label10", QStringLiteral("按照条件"), 200, 1920, 735, 255);
+    ui->Command1 = button(ui->Frame3, "Command1", QStringLiteral("查询"), 960, 1800, 975, 375);
+    ui->Command1->setFont(songBoldFont());
+    connect(ui->Command1, &QPushButton::clicked, this, &days::Command1_Click);
 
     // An etched separator: a dark line with a light one just under it.
-    Line4 = place(new QFrame(Frame3), "Line4", 120, 2385, 2040, 15);
-    Line4->setStyleSheet(QStringLiteral("background: palette(dark)"));
-    Line3 = place(new QFrame(Frame3), "Line3", 120, 2400, 2040, 15);
-    Line3->setStyleSheet(QStringLiteral("background: palette(base)"));
-    Label8 = label(Frame3, "Label8", QStringLiteral("窗口内容"), 200, 2760, 735, 255);
-    Command2 = button(Frame3, "Command2", QStringLiteral("表格打印"), 960, 2640, 975, 375);
-    Command2->setFont(songBold());
-    Picture1 = place(new QLabel(Frame3), "Picture1", 240, 3120, 255, 255);
-    Picture1->hide();
-    Command4 = button(Frame3, "Command4", QStringLiteral("彩色图表"), 960, 3360, 975, 375);
-    Picture2 = place(new QLabel(Frame3), "Picture2", 360, 3600, 480, 480);
-    Picture2->setPixmap(programPixmap(32));
-    Command5 = button(Frame3, "Command5", QStringLiteral("今天提示"), 960, 3960, 975, 375);
-    connect(Command5, &QPushButton::clicked, this, &days::Command5_Click);
-    Label9 = label(Frame3, "Label9", QStringLiteral("考虑提前"), 200, 4080, 735, 255);
-    Label6 = label(Frame3, "Label6",
-                   QStringLiteral("说明：一周的定义是周一至周日（1-7）。要使用[删除]或[标记]某一Tavrel前，"
-                                  "先选择“全部”后按[查询]，然后在左边窗口选定后按右键弹出菜单"),
-                   240, 4560, 1815, 1335);
-    Label6->setWordWrap(true);
-    Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui->Line4 = place(new QFrame(ui->Frame3), "Line4", 120, 2385, 2040, 15);
+    ui->Line4->setStyleSheet(QStringLiteral("background: palette(dark)"));
+    ui->Line3 = place(new QFrame(ui->Frame3), "Line3", 120, 2400, 2040, 15);
+    ui->Line3->setStyleSheet(QStringLiteral("background: palette(base)"));
+    ui->Label8 = label(ui->Frame3, "Label8", QStringLiteral("窗口内容"), 200, 2760, 735, 255);
+    ui->Command2 = button(ui->Frame3, "Command2", QStringLiteral("表格打印"), 960, 2640, 975, 375);
+    ui->Command2->setFont(songBoldFont());
+    ui->Picture1 = place(new QLabel(ui->Frame3), "Picture1", 240, 3120, 255, 255);
+    ui->Picture1->hide();
+    ui->Command4 = button(ui->Frame3, "Command4", QStringLiteral("彩色图表"), 960, 3360, 975, 375);
+    ui->Picture2 = place(new QLabel(ui->Frame3), "Picture2", 360, 3600, 480, 480);
+    ui->Picture2->setPixmap(programPixmap(32));
+    ui->Command5 = button(ui->Frame3, "Command5", QStringLiteral("今天提示"), 960, 3960, 975, 375);
+    connect(ui->Command5, &QPushButton::clicked, this, &days::Command5_Click);
+    ui->Label9 = label(ui->Frame3, "Label9", QStringLiteral("考虑提前"), 200, 4080, 735, 255);
+    ui->Label6 = label(ui->Frame3, "Label6",
+                       QStringLiteral("说明：一周的定义是周一至周日（1-7）。要使用[删除]或[标记]某一Tavrel前，"
+                                      "先选择“全部”后按[查询]，然后在左边窗口选定后按右键弹出菜单"),
+                       240, 4560, 1815, 1335);
+    ui->Label6->setWordWrap(true);
+    ui->Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Chinese fonts here are taller than the ones the frame was drawn with:
     // the wrapped labels grow downwards so that no line is cut off.
-    for (QLabel *wrapped : {Label7, Label6}) {
+    for (QLabel *wrapped : {ui->Label7, ui->Label6}) {
         const QRect r = m_geometry.of(wrapped);
         const int needed = fromPixels(wrapped->heightForWidth(Twips::toPixels(r.width())));
         if (needed > r.height())
@@ -218,12 +217,12 @@ void days::createQueryFrame()
 
 void days::createHiddenControls()
 {
-    Text2 = new QLineEdit(QStringLiteral("0"), this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->hide();
-    Text3 = new QLineEdit(QStringLiteral("0"), this);
-    Text3->setObjectName(QStringLiteral("Text3"));
-    Text3->hide();
+    ui->Text2 = new QLineEdit(QStringLiteral("0"), this);
+    ui->Text2->setObjectName(QStringLiteral("Text2"));
+    ui->Text2->hide();
+    ui->Text3 = new QLineEdit(QStringLiteral("0"), this);
+    ui->Text3->setObjectName(QStringLiteral("Text3"));
+    ui->Text3->hide();
 
     auto makeTimer = [this](const char *name, int interval) {
         auto *timer = new QTimer(this);
@@ -231,56 +230,24 @@ void days::createHiddenControls()
         timer->setInterval(interval);
         return timer;
     };
-    Timer1 = makeTimer("Timer1", 5000);
-    Timer1->setSingleShot(true);
-    Timer2 = makeTimer("Timer2", 500);
-    Timer3 = makeTimer("Timer3", 500);
-    Timer4 = makeTimer("Timer4", 1000);
-    connect(Timer1, &QTimer::timeout, this, &days::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &days::Timer2_Timer);
-    connect(Timer4, &QTimer::timeout, this, &days::Timer4_Timer);
+    ui->Timer1 = makeTimer("Timer1", 5000);
+    ui->Timer1->setSingleShot(true);
+    ui->Timer2 = makeTimer("Timer2", 500);
+    ui->Timer3 = makeTimer("Timer3", 500);
+    ui->Timer4 = makeTimer("Timer4", 1000);
+    connect(ui->Timer1, &QTimer::timeout, this, &days::Timer1_Timer);
+    connect(ui->Timer2, &QTimer::timeout, this, &days::Timer2_Timer);
+    connect(ui->Timer4, &QTimer::timeout, this, &days::Timer4_Timer);
 }
 
-void days::createMenus()
+void days::createTrayMenu()
 {
-    auto action = [](QMenu *menu, const char *name, const QString &caption) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QString::fromUtf8(name));
-        return a;
-    };
-    auto separator = [&](QMenu *menu, const char *name) {
-        QAction *a = action(menu, name, QStringLiteral("----------"));
-        a->setEnabled(false);
-    };
-
-    cj = new QMenu(QStringLiteral("cj"), this);
-    cj->setObjectName(QStringLiteral("cj"));
-    标记 = action(cj, "标记", QStringLiteral("标记工作完成"));
-    更改 = cj->addMenu(QStringLiteral("更改标记"));
-    更改->setObjectName(QStringLiteral("更改"));
-    重新 = action(更改, "重新", QStringLiteral("重新标记"));
-    separator(cj, "p");
-    复制工作 = action(cj, "复制工作", QStringLiteral("复制Tavrel"));
-    复制日期 = action(cj, "复制日期", QStringLiteral("复制日期"));
-    复制表 = action(cj, "复制表", QStringLiteral("复制图表"));
-    上传表格 = action(cj, "上传表格", QStringLiteral("保存图表"));
-    separator(cj, "p0");
-    排序 = action(cj, "排序", QStringLiteral("按先后排序"));
-    过滤 = cj->addMenu(QStringLiteral("过滤记录"));
-    过滤->setObjectName(QStringLiteral("过滤"));
-    查找工作 = action(过滤, "查找工作", QStringLiteral("查找工作内容记录"));
-    工作完成 = action(过滤, "工作完成", QStringLiteral("显示标记完成记录"));
-    自定义标记 = action(过滤, "自定义标记", QStringLiteral("显示自定义标记记录"));
-    删除 = action(cj, "删除", QStringLiteral("删除记录"));
-    退出 = action(cj, "退出", QStringLiteral("返回"));
-    setRecordItemsEnabled(false);
-
-    tim = new QMenu(QStringLiteral("tim"), this);
-    tim->setObjectName(QStringLiteral("tim"));
-    QAction *showMain = action(tim, "Morlen", QStringLiteral("[Tavrel]主窗口"));
-    action(tim, "返回", QStringLiteral("返回现状"));
-    QAction *help = action(tim, "关于", QStringLiteral("关于[Tavrel]"));
-    QAction *exit = action(tim, "关闭", QStringLiteral("退出运行"));
+    ui->tim = new QMenu(QStringLiteral("tim"), this);
+    ui->tim->setObjectName(QStringLiteral("tim"));
+    QAction *showMain = addNamedAction(ui->tim, "Morlen", QStringLiteral("[Tavrel]主窗口"));
+    addNamedAction(ui->tim, "返回", QStringLiteral("返回现状"));
+    QAction *help = addNamedAction(ui->tim, "关于", QStringLiteral("关于[Tavrel]"));
+    QAction *exit = addNamedAction(ui->tim, "关闭", QStringLiteral("退出运行"));
     connect(showMain, &QAction::triggered, this, &days::showMainWindow);
     connect(help, &QAction::triggered, this, &days::Command6_Click);
     connect(exit, &QAction::triggered, this, [this] {
@@ -289,13 +256,6 @@ void days::createMenus()
         if (m_services.quit)
             m_services.quit();
     });
-}
-
-void days::setRecordItemsEnabled(bool enabled)
-{
-    标记->setEnabled(enabled);
-    更改->menuAction()->setEnabled(enabled);
-    删除->setEnabled(enabled);
 }
 
 void days::Form_Load()
@@ -307,21 +267,20 @@ void days::Form_Load()
                        .arg(Version::revision));
     m_tray->addTrayIcon();
     const QDateTime now = m_services.clock->now();
-    DTPicker1->setDate(now.date());
-    DTPicker2->setDate(now.date());
-    for (GridModel *grid : {&m_recordGrid, &m_todayGrid}) {
+    ui->DTPicker1->setDate(now.date());
+    ui->DTPicker2->setDate(now.date());
+    for (GridModel *grid : {static_cast<GridModel *>(&m_store->recordGrid()), &m_store->todayGrid()}) {
         grid->resetToHeaderRow();
-        const int widths[] = {1200, 800, 6600, 1100};
         for (int c = 0; c < GridModel::kColumns; ++c)
-            grid->setColumnWidth(c, widths[c]);
+            grid->setColumnWidth(c, GridModel::kDefaultColumnWidths[size_t(c)]);
     }
     yield();
-    Combo3->setEditText(twoDigits(now.date().month()) + QLatin1Char('-') + twoDigits(now.date().day()));
-    Combo4->setEditText(twoDigits(now.time().hour()) + QLatin1Char(':') + twoDigits(now.time().minute()));
+    ui->Combo3->setEditText(twoDigits(now.date().month()) + QLatin1Char('-') + twoDigits(now.date().day()));
+    ui->Combo4->setEditText(twoDigits(now.time().hour()) + QLatin1Char(':') + twoDigits(now.time().minute()));
     applyResizeLayout();
     yield();
-    Timer4->start();
-    Timer1->start();
+    ui->Timer4->start();
+    ui->Timer1->start();
 }
 
 void days::yield()
@@ -336,7 +295,7 @@ QString days::noteCsvPath() const
 
 QString days::todaysPictureFile() const
 {
-    const QDate reference = DTPicker1->date();
+    const QDate reference = ui->DTPicker1->date();
     return QDir(m_services.tempFolder)
         .filePath(QStringLiteral("%1-%2.bmp").arg(reference.month()).arg(reference.day()));
 }
@@ -349,34 +308,30 @@ QString days::helpFilePath() const
 
 void days::Timer1_Timer()
 {
-    Timer1->stop();
+    ui->Timer1->stop();
     TodayLoadInput input;
-    input.file = &m_file;
-    input.recordGrid = &m_recordGrid;
-    input.todayGrid = &m_todayGrid;
+    input.store = m_store;
     input.today = m_services.clock->today();
     input.locale = m_services.locale;
     input.noteCsvPath = noteCsvPath();
     input.yield = [this] { yield(); };
     const TodayLoadResult result = runTodayLoad(input);
-    MSFlexGrid2->setFont(programFont(QStringLiteral("System"), 12, true));
 
-    // Only a file read whole may later be rewritten from the grid.
-    m_fileReadWhole = !result.fileExists || result.fileReadWhole;
-    if (!m_fileReadWhole && !m_incompleteReadReported) {
+    // Only a file read whole may later be rewritten from the grid (the store keeps that).
+    if (result.fileExists && !result.fileReadWhole && !m_incompleteReadReported) {
         m_incompleteReadReported = true;
         m_services.dialogs->message(this, QStringLiteral("提示"),
                                     QStringLiteral("Tavrel记录文件有损坏或无法完整读取，已显示能读出的记录。\r\n"
                                                    "为保护原文件，在修复之前不会改写它（标记、删除不可用）。"),
                                     Dialogs::Icon::Warning);
     }
-    Timer2->start();
+    ui->Timer2->start();
 }
 
 void days::Command5_Click()
 {
     // Pressing twice within the five seconds gives one run: start() restarts the wait.
-    Timer1->start();
+    ui->Timer1->start();
 }
 
 void days::Command6_Click()
@@ -387,7 +342,7 @@ void days::Command6_Click()
 void days::Timer4_Timer()
 {
     m_alarmClock->checkAlarms();
-    Text3->setText(m_alarmClock->lastAlarmMinute());
+    ui->Text3->setText(m_alarmClock->lastAlarmMinute());
 }
 
 void days::applyResizeLayout()
@@ -406,28 +361,29 @@ void days::applyResizeLayout(int W, int H)
         const QRect r = m_geometry.of(w);
         m_geometry.set(w, QRect(left, r.y(), r.width(), r.height()));
     };
-    const QRect tab = m_geometry.of(TabStrip1);
-    apply(TabStrip1, 50, 100, W - 200, tab.height());
-    const QRect frame1 = m_geometry.of(Frame1);
-    apply(Frame1, 100, tab.height() - frame1.height(), W - 400, frame1.height());
-    apply(Frame2, 100, 2000, W - 2400, H - 2300);
-    apply(Frame3, W - 2300, 2000, 2300, H - 2300);
-    const QRect frame2 = m_geometry.of(Frame2);
-    apply(MSFlexGrid1, 100, 200, frame2.width() - 200, frame2.height() - 200);
-    const QRect text1 = m_geometry.of(Text1);
-    apply(Text1, text1.x(), text1.y(), W / 2, text1.height());
-    const QRect summary = m_geometry.of(Text1);
-    moveTo(Combo2, summary.x() + summary.width() + 50);
-    const QRect setting = m_geometry.of(Combo2);
-    moveTo(Command3, setting.x() + setting.width() + 50);
-    moveTo(Command6, setting.x() + setting.width() + 50);
-    moveTo(Label5, setting.x() + 100);
+    const QRect tab = m_geometry.of(ui->TabStrip1);
+    apply(ui->TabStrip1, 50, 100, W - 200, tab.height());
+    const QRect frame1 = m_geometry.of(ui->Frame1);
+    apply(ui->Frame1, 100, tab.height() - frame1.height(), W - 400, frame1.height());
+    apply(ui->Frame2, 100, 2000, W - 2400, H - 2300);
+    apply(ui->Frame3, W - 2300, 2000, 2300, H - 2300);
+    const QRect frame2 = m_geometry.of(ui->Frame2);
+    apply(ui->MSFlexGrid1, 100, 200, frame2.width() - 200, frame2.height() - 200);
+    const QRect text1 = m_geometry.of(ui->Text1);
+    apply(ui->Text1, text1.x(), text1.y(), W / 2, text1.height());
+    const QRect summary = m_geometry.of(ui->Text1);
+    moveTo(ui->Combo2, summary.x() + summary.width() + 50);
+    const QRect setting = m_geometry.of(ui->Combo2);
+    moveTo(ui->Command3, setting.x() + setting.width() + 50);
+    moveTo(ui->Command6, setting.x() + setting.width() + 50);
+    moveTo(ui->Label5, setting.x() + 100);
     yield();
-    const int column2 = m_geometry.of(MSFlexGrid1).width() - m_recordGrid.columnWidth(0) - m_recordGrid.columnWidth(1) -
-                        m_recordGrid.columnWidth(3);
+    RecordGrid &records = m_store->recordGrid();
+    const int column2 = m_geometry.of(ui->MSFlexGrid1).width() - records.columnWidth(0) - records.columnWidth(1) -
+                        records.columnWidth(3);
     if (column2 >= 0) {
-        m_recordGrid.setColumnWidth(2, column2);
-        m_todayGrid.setColumnWidth(2, column2);
+        records.setColumnWidth(2, column2);
+        m_store->todayGrid().setColumnWidth(2, column2);
     }
     yield();
 }
@@ -441,7 +397,7 @@ void days::resizeEvent(QResizeEvent *event)
 void days::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    Command5->setEnabled(true);
+    ui->Command5->setEnabled(true);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         QTimer::singleShot(0, this, &days::maximise);
 }
@@ -489,15 +445,9 @@ void days::closeEvent(QCloseEvent *event)
     yield();
 }
 
-void days::MSFlexGrid1_MouseDown(const QPoint &globalPos)
-{
-    if (MSFlexGrid1->RowSel() > 0)
-        cj->popup(globalPos);
-}
-
 void days::showTrayMenu(const QPoint &globalPos)
 {
-    tim->popup(globalPos);
+    ui->tim->popup(globalPos);
 }
 
 void days::mouseMoveEvent(QMouseEvent *event)

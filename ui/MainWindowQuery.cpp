@@ -3,31 +3,17 @@
 #include "ui/MainWindow.h"
 
 #include "core/Clock.h"
-#include "core/PeriodSelection.h"
-#include "core/TodayList.h"
+#include "core/ScheduleStore.h"
 #include "ui/GridView.h"
+#include "ui/MainWindowControls.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QPushButton>
 
 void days::Command1_Click()
 {
-    const QString periodText = Combo1->currentText();
-    // Marking and deleting rewrite the file from the grid: only offered when it holds every record.
-    setRecordItemsEnabled(periodText == QStringLiteral("全部"));
-
-    m_recordGrid.resetToHeaderRow();
-    writeRecordGridTitles(m_recordGrid);
-    if (m_file.exists()) {
-        const QList<ScheduleRecord> listed =
-            readSelected(m_file, queryPeriodOf(periodText), DTPicker1->date(), m_services.clock->today().year());
-        QList<GridModel::Row> rows;
-        rows.reserve(listed.size());
-        for (const ScheduleRecord &record : listed)
-            rows.append(recordGridRow(record));
-        m_recordGrid.appendRows(rows);
-    }
-    const int last = m_recordGrid.rowCount() - 1;
-    MSFlexGrid1->selectRows(last, last);
+    // Marking and deleting follow the store: only "全部" lists every record.
+    m_store->query(queryPeriodOf(ui->Combo1->currentText()), ui->DTPicker1->date(), m_services.clock->today().year());
+    const int last = m_store->recordGrid().rowCount() - 1;
+    ui->MSFlexGrid1->selectRows(last, last);
 }

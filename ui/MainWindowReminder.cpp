@@ -1,8 +1,10 @@
 // The hand-over from the start-up load to the reminder window.
 #include "ui/MainWindow.h"
 
+#include "core/ScheduleStore.h"
 #include "output/GridPicture.h"
-#include "platform/Fonts.h"
+#include "ui/MainWindowControls.h"
+#include "ui/ProgramLook.h"
 #include "ui/ReminderWindow.h"
 
 #include <QLineEdit>
@@ -12,20 +14,15 @@
 namespace {
 GridPictureStyle todayPictureStyle(const QWidget &window)
 {
-    GridPictureStyle style;
-    style.font = programFont(QStringLiteral("System"), 12, true);
-    style.textColour = window.palette().color(QPalette::WindowText);
-    style.background = window.palette().color(QPalette::Base);
-    style.highlightTextColour = window.palette().color(QPalette::HighlightedText);
-    return style;
+    return GridPictureStyle(programGridLook(window.palette()));
 }
 } // namespace
 
 void days::Timer2_Timer()
 {
     // The delay counter is shared with the table export's timer.
-    const int counter = Text2->text().toInt() + 1;
-    Text2->setText(QString::number(counter));
+    const int counter = ui->Text2->text().toInt() + 1;
+    ui->Text2->setText(QString::number(counter));
     if (counter <= 2)
         return;
     openReminderWindow();
@@ -34,8 +31,8 @@ void days::Timer2_Timer()
 void days::openReminderWindow()
 {
     // A picture that cannot be written is not reported; the window still opens.
-    saveGridPictureBmp(m_todayGrid, todayPictureStyle(*this), todaysPictureFile());
-    Text2->setText(QStringLiteral("0"));
+    saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(*this), todaysPictureFile());
+    ui->Text2->setText(QStringLiteral("0"));
 
     // An open reminder window is brought forward with its old picture.
     if (!m_reminderWindow) {
@@ -43,15 +40,15 @@ void days::openReminderWindow()
         setup.shell = m_services.shell;
         setup.noteCsvPath = noteCsvPath();
         setup.todaysPicturePath = [this] { return todaysPictureFile(); };
-        setup.takePicture = [this] { return renderGridImage(m_todayGrid, todayPictureStyle(*this)); };
+        setup.takePicture = [this] { return renderGridImage(m_store->todayGrid(), todayPictureStyle(*this)); };
         setup.workAreaWidthTwips = m_services.workAreaWidthTwips;
         m_reminderWindow = new day3(setup);
-        connect(m_reminderWindow, &day3::opened, this, [this] { Command5->setEnabled(false); });
-        connect(m_reminderWindow, &day3::closing, this, [this] { Command5->setEnabled(true); });
+        connect(m_reminderWindow, &day3::opened, this, [this] { ui->Command5->setEnabled(false); });
+        connect(m_reminderWindow, &day3::closing, this, [this] { ui->Command5->setEnabled(true); });
         connect(m_reminderWindow, &day3::mainWindowRequested, this, &days::showMainWindow);
     }
     m_reminderWindow->show();
     m_reminderWindow->raise();
     hide();
-    Timer2->stop();
+    ui->Timer2->stop();
 }

@@ -1,8 +1,8 @@
 #include "ui/ReminderWindow.h"
 
+#include "core/Twips.h"
 #include "platform/Shell.h"
 #include "ui/ReminderIcons.h"
-#include "ui/Twips.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,5 @@
 #include "core/AlarmClock.h"
+#include "core/ScheduleRecord.h"
 
 #include "FixedClock.h"
 

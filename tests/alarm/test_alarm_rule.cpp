@@ -108,7 +108,7 @@ void TestAlarmRule::isAlarmDue()
     QFETCH(int, hour);
     QFETCH(int, minute);
     QFETCH(bool, due);
-    QCOMPARE(::isAlarmDue(dateSpec, time, today, hour, minute), due);
+    QCOMPARE(::isAlarmDue(alarmKeyOf(dateSpec, time), today, hour, minute), due);
 }
 
 // Over a whole leap year the weekly, monthly and fixed rules name exactly their days.

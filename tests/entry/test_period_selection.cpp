@@ -1,4 +1,5 @@
 #include "core/PeriodSelection.h"
+#include "core/ScheduleStore.h"
 
 #include "core/Gbk.h"
 #include "core/ScheduleFile.h"
@@ -211,6 +212,31 @@ void TestPeriodSelection::selectForPeriod()
     QCOMPARE(::selectForPeriod(*chosen, reference, year, record), listed);
     QCOMPARE(PeriodSelector(*chosen, reference, year).selects(record), listed);
 }
+
+namespace {
+
+// The selection applied to records in memory, in their order: what a query must list.
+QList<ScheduleRecord> selectRecords(std::optional<QueryPeriod> period, QDate reference, int year,
+                                    const QList<ScheduleRecord> &records)
+{
+    QList<ScheduleRecord> listed;
+    for (const ScheduleRecord &record : records) {
+        if (period && ::selectForPeriod(*period, reference, year, record))
+            listed.append(record);
+    }
+    return listed;
+}
+
+// The query as the program runs it: the store reads the file into the record grid.
+QList<ScheduleRecord> readSelected(const ScheduleFile &file, std::optional<QueryPeriod> period, QDate reference,
+                                   int year)
+{
+    ScheduleStore store(file.folder());
+    store.query(period, reference, year);
+    return store.recordGrid().records();
+}
+
+} // namespace
 
 void TestPeriodSelection::selectRecordsKeepsFileOrder()
 {

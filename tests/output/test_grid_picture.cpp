@@ -1,3 +1,4 @@
+#include "core/ScheduleRecord.h"
 #include "output/GridPicture.h"
 
 #include <QBuffer>
@@ -16,7 +17,7 @@ const QRgb kWhite = qRgb(255, 255, 255);
 // columns 1200, 800, 6600, 1100 twips: 80, 53, 440 and 73 pixels.
 void fill(GridModel &grid, int records)
 {
-    grid.setText(0, 0, GridTitles::date);
+    grid.setText(0, 0, QStringLiteral("日期"));
     grid.setAlignment(0, 0, GridModel::kCentre);
     QList<GridModel::Row> rows;
     for (int i = 0; i < records; ++i) {
@@ -109,7 +110,7 @@ void TestGridPicture::textFollowsCellAlignment()
     grid.setText(1, 2, QStringLiteral("8888"));
     grid.setAlignment(1, 2, Qt::AlignRight | Qt::AlignVCenter);
     grid.setText(2, 2, QStringLiteral("8888"));
-    grid.setAlignment(2, 2, GridModel::kLeftCentre);
+    grid.setAlignment(2, 2, GridModel::kDefaultAlignment);
     grid.setText(3, 2, QString());
     const QImage image = renderGridImage(grid, GridPictureStyle());
 

@@ -3,13 +3,33 @@
 #include "FakeDialogs.h"
 #include "FakeShell.h"
 #include "FixedClock.h"
+#include "core/AlarmClock.h"
+#include "core/ScheduleStore.h"
 #include "ui/DropDownBox.h"
+#include "ui/GridView.h"
 #include "ui/MainWindow.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+
+// A control, timer or menu item of a window, found by its designer name.
+template <typename T> T *control(QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromUtf8(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
 
 // A main window over a temporary program folder, a fixed clock and answered boxes.
 struct MainWindowFixture {
@@ -38,8 +58,8 @@ struct MainWindowFixture {
     {
         window = std::make_unique<days>(services());
         // Tests drive the timers by calling their handlers.
-        window->Timer1->stop();
-        window->Timer4->stop();
+        control<QTimer>(*window, "Timer1")->stop();
+        control<QTimer>(*window, "Timer4")->stop();
         return *window;
     }
     QString path(const QString &name) const { return folder.filePath(name); }

@@ -20,12 +20,12 @@ QByteArray fileBytes(const QString &path)
 void fill(days &w, int tab, const QString &date, const QString &time, const QString &summary,
           const QString &setting = QStringLiteral("指定那天"))
 {
-    w.TabStrip1->setCurrentIndex(tab);
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab);
     w.TabStrip1_Click(tab);
-    w.Combo3->setEditText(date);
-    w.Combo4->setEditText(time);
-    w.Text1->setText(summary);
-    w.Combo2->setEditText(setting);
+    control<DropDownBox>(w, "Combo3")->setEditText(date);
+    control<QComboBox>(w, "Combo4")->setEditText(time);
+    control<QLineEdit>(w, "Text1")->setText(summary);
+    control<QComboBox>(w, "Combo2")->setEditText(setting);
 }
 } // namespace
 
@@ -72,15 +72,15 @@ void EntryFormTest::tabStates()
     MainWindowFixture f;
     days &w = f.open();
     w.show();
-    w.TabStrip1->setCurrentIndex(tab == 0 ? 1 : 0);
-    w.TabStrip1->setCurrentIndex(tab);
-    QCOMPARE(w.Label1->text(), caption);
-    QCOMPARE(w.Label1->isEnabled(), labelEnabled);
-    QCOMPARE(w.Combo3->isEnabled(), boxEnabled);
-    QCOMPARE(w.Combo3->count(), listSize);
-    QCOMPARE(w.Combo3->currentText(), text);
-    QCOMPARE(w.DTPicker2->isVisible(), pickerShown);
-    QCOMPARE(w.Combo3->isVisible(), !pickerShown);
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab == 0 ? 1 : 0);
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), caption);
+    QCOMPARE(control<QLabel>(w, "Label1")->isEnabled(), labelEnabled);
+    QCOMPARE(control<DropDownBox>(w, "Combo3")->isEnabled(), boxEnabled);
+    QCOMPARE(control<DropDownBox>(w, "Combo3")->count(), listSize);
+    QCOMPARE(control<DropDownBox>(w, "Combo3")->currentText(), text);
+    QCOMPARE(control<QDateEdit>(w, "DTPicker2")->isVisible(), pickerShown);
+    QCOMPARE(control<DropDownBox>(w, "Combo3")->isVisible(), !pickerShown);
 }
 
 void EntryFormTest::pickingAFixedDate()
@@ -89,20 +89,20 @@ void EntryFormTest::pickingAFixedDate()
     days &w = f.open();
     w.show();
     // At start the date box shows today and the picker is hidden.
-    QVERIFY(w.Combo3->isVisible());
-    QVERIFY(!w.DTPicker2->isVisible());
-    w.Combo3->showPopup();
-    QVERIFY(w.DTPicker2->isVisible());
-    QVERIFY(!w.Combo3->isVisible());
-    w.DTPicker2->setDate(QDate(2025, 7, 3));
-    QVERIFY(!w.DTPicker2->isVisible());
-    QVERIFY(w.Combo3->isVisible());
-    QCOMPARE(w.Combo3->currentText(), QStringLiteral("07-03"));
+    QVERIFY(control<DropDownBox>(w, "Combo3")->isVisible());
+    QVERIFY(!control<QDateEdit>(w, "DTPicker2")->isVisible());
+    control<DropDownBox>(w, "Combo3")->showPopup();
+    QVERIFY(control<QDateEdit>(w, "DTPicker2")->isVisible());
+    QVERIFY(!control<DropDownBox>(w, "Combo3")->isVisible());
+    control<QDateEdit>(w, "DTPicker2")->setDate(QDate(2025, 7, 3));
+    QVERIFY(!control<QDateEdit>(w, "DTPicker2")->isVisible());
+    QVERIFY(control<DropDownBox>(w, "Combo3")->isVisible());
+    QCOMPARE(control<DropDownBox>(w, "Combo3")->currentText(), QStringLiteral("07-03"));
     // Back on this tab the text is today's again while the picker keeps its date.
-    w.TabStrip1->setCurrentIndex(2);
-    w.TabStrip1->setCurrentIndex(0);
-    QCOMPARE(w.Combo3->currentText(), QStringLiteral("05-16"));
-    QCOMPARE(w.DTPicker2->date(), QDate(2025, 7, 3));
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(2);
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(0);
+    QCOMPARE(control<DropDownBox>(w, "Combo3")->currentText(), QStringLiteral("05-16"));
+    QCOMPARE(control<QDateEdit>(w, "DTPicker2")->date(), QDate(2025, 7, 3));
 }
 
 void EntryFormTest::timeIsNormalisedOnLosingFocus()
@@ -112,13 +112,13 @@ void EntryFormTest::timeIsNormalisedOnLosingFocus()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
-    w.Combo4->setFocus();
-    w.Combo4->setEditText(QStringLiteral("0830"));
-    w.Text1->setFocus();
-    QTRY_COMPARE(w.Combo4->currentText(), QStringLiteral("08:30"));
-    w.Combo4->setEditText(QStringLiteral("8"));
+    control<QComboBox>(w, "Combo4")->setFocus();
+    control<QComboBox>(w, "Combo4")->setEditText(QStringLiteral("0830"));
+    control<QLineEdit>(w, "Text1")->setFocus();
+    QTRY_COMPARE(control<QComboBox>(w, "Combo4")->currentText(), QStringLiteral("08:30"));
+    control<QComboBox>(w, "Combo4")->setEditText(QStringLiteral("8"));
     w.Combo4_LostFocus();
-    QCOMPARE(w.Combo4->currentText(), QStringLiteral("80:00"));
+    QCOMPARE(control<QComboBox>(w, "Combo4")->currentText(), QStringLiteral("80:00"));
 }
 
 void EntryFormTest::savesAfterConfirmation_data()
@@ -146,7 +146,7 @@ void EntryFormTest::savesAfterConfirmation()
     MainWindowFixture f;
     days &w = f.open();
     fill(w, tab, date, QStringLiteral("09:30"), QStringLiteral("交季度报表,带上周报"), QStringLiteral("提早一天"));
-    w.Command3->click();
+    control<QPushButton>(w, "Command3")->click();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("保存"));
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("按[确定]保存此Tavrel"));
@@ -155,12 +155,12 @@ void EntryFormTest::savesAfterConfirmation()
                                 *Gbk::encode(QStringLiteral("交季度报表,带上周报")) + "\",\"" +
                                 *Gbk::encode(QStringLiteral("提早一天")) + "\"\r\n";
     QCOMPARE(fileBytes(f.path("Tavrel.db")), expected);
-    const GridModel &grid = w.recordGrid();
+    const GridModel &grid = w.store().recordGrid();
     QCOMPARE(grid.rowCount(), 2);
     QCOMPARE(grid.text(1, 0), stored);
     QCOMPARE(grid.rowHeight(1), 450);
     QCOMPARE(grid.alignment(1, 2), Qt::AlignLeft | Qt::AlignVCenter);
-    QCOMPARE(w.MSFlexGrid1->currentIndex(), grid.index(1, 3));
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->currentIndex(), grid.index(1, 3));
 }
 
 void EntryFormTest::cancelStoresNothing()
@@ -169,10 +169,10 @@ void EntryFormTest::cancelStoresNothing()
     days &w = f.open();
     fill(w, 0, QStringLiteral("05-12"), QStringLiteral("09:30"), QStringLiteral("报表"));
     f.dialogs.answers.enqueue(Dialogs::Answer::Cancel);
-    w.Command3->click();
+    control<QPushButton>(w, "Command3")->click();
     QVERIFY(!QFile::exists(f.path("Tavrel.db")));
-    QCOMPARE(w.recordGrid().rowCount(), 1);
-    QCOMPARE(w.Text1->text(), QStringLiteral("报表")); // the form keeps its contents
+    QCOMPARE(w.store().recordGrid().rowCount(), 1);
+    QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QStringLiteral("报表")); // the form keeps its contents
 }
 
 void EntryFormTest::refusals_data()
@@ -222,7 +222,7 @@ void EntryFormTest::refusals()
     MainWindowFixture f;
     days &w = f.open();
     fill(w, tab, date, time, summary);
-    w.Command3->click();
+    control<QPushButton>(w, "Command3")->click();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("错误"));
     QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
@@ -231,7 +231,7 @@ void EntryFormTest::refusals()
     else
         QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("工作提要")));
     QVERIFY(!QFile::exists(f.path("Tavrel.db")));
-    QCOMPARE(w.recordGrid().rowCount(), 1);
+    QCOMPARE(w.store().recordGrid().rowCount(), 1);
 }
 
 void EntryFormTest::failedAppendIsReportedAndLeavesNoRow()
@@ -240,11 +240,11 @@ void EntryFormTest::failedAppendIsReportedAndLeavesNoRow()
     QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("Tavrel.db"))); // the data file cannot be opened
     days &w = f.open();
     fill(w, 0, QStringLiteral("05-12"), QStringLiteral("09:30"), QStringLiteral("报表"));
-    w.Command3->click();
+    control<QPushButton>(w, "Command3")->click();
     QCOMPARE(f.dialogs.messages.size(), 2);
     QCOMPARE(f.dialogs.messages[1].title, QStringLiteral("错误"));
     QVERIFY(f.dialogs.messages[1].text.contains(QStringLiteral("未能保存")));
-    QCOMPARE(w.recordGrid().rowCount(), 1);
+    QCOMPARE(w.store().recordGrid().rowCount(), 1);
 }
 
 QTEST_MAIN(EntryFormTest)

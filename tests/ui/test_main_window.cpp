@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
+#include "core/Twips.h"
 #include "ui/GridView.h"
-#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,7 +22,7 @@ void showWithRecords(days &w, int count)
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (int i = 0; i < count; ++i)
-        w.recordGrid().appendRow({{"每天", "08:00", QString::number(i), "指定那天"}});
+        w.store().recordGrid().appendRow({{"每天", "08:00", QString::number(i), "指定那天"}});
 }
 } // namespace
 
@@ -54,11 +54,11 @@ void MainWindowTest::controlsCarryTheirNames()
         QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name)), name);
     for (const char *name : {"Timer1", "Timer2", "Timer3", "Timer4"})
         QVERIFY2(w.findChild<QTimer *>(QString::fromLatin1(name)), name);
-    QCOMPARE(w.Combo4->count(), 22);
-    QCOMPARE(w.Combo4->itemText(0), QStringLiteral("08:00"));
-    QCOMPARE(w.Combo4->itemText(21), QStringLiteral("18:30"));
-    QCOMPARE(w.Timer1->interval(), 5000);
-    QCOMPARE(w.Timer4->interval(), 1000);
+    QCOMPARE(control<QComboBox>(w, "Combo4")->count(), 22);
+    QCOMPARE(control<QComboBox>(w, "Combo4")->itemText(0), QStringLiteral("08:00"));
+    QCOMPARE(control<QComboBox>(w, "Combo4")->itemText(21), QStringLiteral("18:30"));
+    QCOMPARE(control<QTimer>(w, "Timer1")->interval(), 5000);
+    QCOMPARE(control<QTimer>(w, "Timer4")->interval(), 1000);
 }
 
 void MainWindowTest::resizeLayoutFollowsTheWindow()
@@ -67,24 +67,26 @@ void MainWindowTest::resizeLayoutFollowsTheWindow()
     days &w = f.open();
     w.applyResizeLayout(15000, 10000);
     const TwipsGeometry &g = w.geometryTwips();
-    QCOMPARE(g.of(w.TabStrip1).left(), 50);
-    QCOMPARE(g.of(w.TabStrip1).x() + g.of(w.TabStrip1).width(), 14850);
-    QCOMPARE(g.of(w.Frame1).width(), 14600);
+    QCOMPARE(g.of(control<QTabWidget>(w, "TabStrip1")).left(), 50);
+    QCOMPARE(g.of(control<QTabWidget>(w, "TabStrip1")).x() + g.of(control<QTabWidget>(w, "TabStrip1")).width(), 14850);
+    QCOMPARE(g.of(control<QGroupBox>(w, "Frame1")).width(), 14600);
     // The entry frame's top is the tab strip's height less its own.
-    QCOMPARE(g.of(w.Frame1).y() + g.of(w.Frame1).height(), g.of(w.TabStrip1).height());
-    QCOMPARE(g.of(w.Frame2), QRect(100, 2000, 12600, 7700));
-    QCOMPARE(g.of(w.Frame3), QRect(12700, 2000, 2300, 7700));
-    QCOMPARE(g.of(w.MSFlexGrid1).size(), QSize(12400, 7500));
-    QCOMPARE(g.of(w.Text1).width(), 7500);
-    QCOMPARE(g.of(w.Combo2).x(), g.of(w.Text1).x() + 7500 + 50);
-    QCOMPARE(g.of(w.Command3).x(), g.of(w.Combo2).x() + g.of(w.Combo2).width() + 50);
-    QCOMPARE(g.of(w.Command6).x(), g.of(w.Command3).x());
-    QCOMPARE(g.of(w.Label5).x(), g.of(w.Combo2).x() + 100);
+    QCOMPARE(g.of(control<QGroupBox>(w, "Frame1")).y() + g.of(control<QGroupBox>(w, "Frame1")).height(),
+             g.of(control<QTabWidget>(w, "TabStrip1")).height());
+    QCOMPARE(g.of(control<QGroupBox>(w, "Frame2")), QRect(100, 2000, 12600, 7700));
+    QCOMPARE(g.of(control<QGroupBox>(w, "Frame3")), QRect(12700, 2000, 2300, 7700));
+    QCOMPARE(g.of(control<GridView>(w, "MSFlexGrid1")).size(), QSize(12400, 7500));
+    QCOMPARE(g.of(control<QLineEdit>(w, "Text1")).width(), 7500);
+    QCOMPARE(g.of(control<QComboBox>(w, "Combo2")).x(), g.of(control<QLineEdit>(w, "Text1")).x() + 7500 + 50);
+    QCOMPARE(g.of(control<QPushButton>(w, "Command3")).x(),
+             g.of(control<QComboBox>(w, "Combo2")).x() + g.of(control<QComboBox>(w, "Combo2")).width() + 50);
+    QCOMPARE(g.of(control<QPushButton>(w, "Command6")).x(), g.of(control<QPushButton>(w, "Command3")).x());
+    QCOMPARE(g.of(control<QLabel>(w, "Label5")).x(), g.of(control<QComboBox>(w, "Combo2")).x() + 100);
     // Column 2 of both grids takes what the other three leave.
-    QCOMPARE(w.recordGrid().columnWidth(2), 12400 - 1200 - 800 - 1100);
-    QCOMPARE(w.todayGrid().columnWidth(2), 9300);
+    QCOMPARE(w.store().recordGrid().columnWidth(2), 12400 - 1200 - 800 - 1100);
+    QCOMPARE(w.store().todayGrid().columnWidth(2), 9300);
     // On screen, at 15 twips a pixel.
-    QCOMPARE(w.Frame2->geometry(), QRect(7, 133, 840, 513));
+    QCOMPARE(control<QGroupBox>(w, "Frame2")->geometry(), QRect(7, 133, 840, 513));
 }
 
 void MainWindowTest::resizeLayoutSkipsNegativeSizes()
@@ -95,32 +97,34 @@ void MainWindowTest::resizeLayoutSkipsNegativeSizes()
     // 1500 x 1500 twips: the frames would get negative sizes and keep theirs.
     w.applyResizeLayout(1500, 1500);
     const TwipsGeometry &g = w.geometryTwips();
-    QCOMPARE(g.of(w.Frame2), QRect(100, 2000, 12600, 7700));
-    QCOMPARE(g.of(w.TabStrip1).width(), 1300); // a step that fits still runs
-    QCOMPARE(g.of(w.Frame3), QRect(12700, 2000, 2300, 7700));
+    QCOMPARE(g.of(control<QGroupBox>(w, "Frame2")), QRect(100, 2000, 12600, 7700));
+    QCOMPARE(g.of(control<QTabWidget>(w, "TabStrip1")).width(), 1300); // a step that fits still runs
+    QCOMPARE(g.of(control<QGroupBox>(w, "Frame3")), QRect(12700, 2000, 2300, 7700));
 }
 
 void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
 {
     MainWindowFixture f;
     days &w = f.open();
-    QVERIFY(!w.标记->isEnabled());
-    QVERIFY(!w.更改->menuAction()->isEnabled());
-    QVERIFY(!w.删除->isEnabled());
-    QVERIFY(w.重新->isEnabled());
-    for (QAction *a : {w.复制工作, w.复制日期, w.复制表, w.上传表格, w.排序, w.退出})
+    QVERIFY(!control<QAction>(w, "标记")->isEnabled());
+    QVERIFY(!control<QMenu>(w, "更改")->menuAction()->isEnabled());
+    QVERIFY(!control<QAction>(w, "删除")->isEnabled());
+    QVERIFY(control<QAction>(w, "重新")->isEnabled());
+    for (QAction *a : {control<QAction>(w, "复制工作"), control<QAction>(w, "复制日期"), control<QAction>(w, "复制表"),
+                       control<QAction>(w, "上传表格"), control<QAction>(w, "排序"), control<QAction>(w, "退出")})
         QVERIFY(a->isEnabled());
     QStringList captions;
-    for (QAction *a : w.cj->actions())
+    for (QAction *a : control<QMenu>(w, "cj")->actions())
         captions << a->text();
     QCOMPARE(captions, QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表",
                                     "保存图表", "----------", "按先后排序", "过滤记录", "删除记录", "返回"}));
     QStringList tray;
-    for (QAction *a : w.tim->actions())
+    for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();
     QCOMPARE(tray, QStringList({"[Tavrel]主窗口", "返回现状", "关于[Tavrel]", "退出运行"}));
-    w.setRecordItemsEnabled(true);
-    QVERIFY(w.标记->isEnabled() && w.删除->isEnabled() && w.更改->menuAction()->isEnabled());
+    w.store().query(QueryPeriod::All, QDate(2025, 5, 16), 2025);
+    QVERIFY(control<QAction>(w, "标记")->isEnabled() && control<QAction>(w, "删除")->isEnabled() &&
+            control<QMenu>(w, "更改")->menuAction()->isEnabled());
 }
 
 void MainWindowTest::recordMenuOpensOnlyBelowTheTitleRow()
@@ -130,27 +134,27 @@ void MainWindowTest::recordMenuOpensOnlyBelowTheTitleRow()
     w.resize(1000, 667);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.recordGrid().resetToHeaderRow();
-    w.recordGrid().appendRow({{"每天", "08:00", "晨会", "指定那天"}});
-    w.recordGrid().appendRow({{"每周3", "09:00", "例会", "指定那天"}});
-    GridView *grid = w.MSFlexGrid1;
+    w.store().recordGrid().resetToHeaderRow();
+    w.store().recordGrid().appendRow({{"每天", "08:00", "晨会", "指定那天"}});
+    w.store().recordGrid().appendRow({{"每周3", "09:00", "例会", "指定那天"}});
+    GridView *grid = control<GridView>(w, "MSFlexGrid1");
 
     grid->selectRows(0, 0);
     const QPoint inside = grid->visualRect(grid->model()->index(1, 1)).center();
     QTest::mousePress(grid->viewport(), Qt::RightButton, {}, inside);
-    QVERIFY(!w.cj->isVisible());
+    QVERIFY(!control<QMenu>(w, "cj")->isVisible());
 
     grid->selectRows(0, 2);
     QTest::mousePress(grid->viewport(), Qt::RightButton, {}, inside);
-    QTRY_VERIFY(w.cj->isVisible());
+    QTRY_VERIFY(control<QMenu>(w, "cj")->isVisible());
     // The right press leaves the selection as it was.
     QCOMPARE(grid->Row(), 0);
     QCOMPARE(grid->RowSel(), 2);
-    w.cj->close();
+    control<QMenu>(w, "cj")->close();
 
     // A left click never opens it and moves the selection.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, inside);
-    QVERIFY(!w.cj->isVisible());
+    QVERIFY(!control<QMenu>(w, "cj")->isVisible());
     QCOMPARE(grid->Row(), 1);
     QCOMPARE(grid->RowSel(), 1);
 }
@@ -160,7 +164,7 @@ void MainWindowTest::rowAndRowSelFollowAnUpwardSelection()
     MainWindowFixture f;
     days &w = f.open();
     showWithRecords(w, 4);
-    GridView *grid = w.MSFlexGrid1;
+    GridView *grid = control<GridView>(w, "MSFlexGrid1");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 0)).center());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       grid->visualRect(grid->model()->index(1, 0)).center());
@@ -183,7 +187,7 @@ void MainWindowTest::rowAndRowSelFollowADrag()
     MainWindowFixture f;
     days &w = f.open();
     showWithRecords(w, 4);
-    GridView *grid = w.MSFlexGrid1;
+    GridView *grid = control<GridView>(w, "MSFlexGrid1");
     QWidget *viewport = grid->viewport();
     const QPoint start = grid->visualRect(grid->model()->index(from, 1)).center();
     const QPoint stop = grid->visualRect(grid->model()->index(to, 1)).center();
@@ -206,7 +210,7 @@ void MainWindowTest::closeBoxMinimises()
     QVERIFY(w.windowState() & Qt::WindowMinimized);
     QCOMPARE(f.quitCalls, 0);
     // The tray menu brings it back maximised.
-    w.tim->findChild<QAction *>(QStringLiteral("Morlen"))->trigger();
+    control<QMenu>(w, "tim")->findChild<QAction *>(QStringLiteral("Morlen"))->trigger();
     QVERIFY(!(w.windowState() & Qt::WindowMinimized));
     QVERIFY(w.windowState() & Qt::WindowMaximized);
 }
@@ -216,12 +220,12 @@ void MainWindowTest::trayMenuExitEndsTheProgram()
     MainWindowFixture f;
     days &w = f.open();
     w.hide();
-    w.tim->findChild<QAction *>(QStringLiteral("返回"))->trigger();
+    control<QMenu>(w, "tim")->findChild<QAction *>(QStringLiteral("返回"))->trigger();
     QVERIFY(!w.isVisible());
     QCOMPARE(f.quitCalls, 0);
-    w.tim->findChild<QAction *>(QStringLiteral("Morlen"))->trigger();
+    control<QMenu>(w, "tim")->findChild<QAction *>(QStringLiteral("Morlen"))->trigger();
     QVERIFY(w.isVisible());
-    w.tim->findChild<QAction *>(QStringLiteral("关闭"))->trigger();
+    control<QMenu>(w, "tim")->findChild<QAction *>(QStringLiteral("关闭"))->trigger();
     QCOMPARE(f.quitCalls, 1);
 }
 
@@ -229,8 +233,8 @@ void MainWindowTest::helpOpensTheHelpFile()
 {
     MainWindowFixture f;
     days &w = f.open();
-    w.Command6->click();
-    w.tim->findChild<QAction *>(QStringLiteral("关于"))->trigger();
+    control<QPushButton>(w, "Command6")->click();
+    control<QMenu>(w, "tim")->findChild<QAction *>(QStringLiteral("关于"))->trigger();
     QCOMPARE(f.shell.opened.size(), 2);
     for (const auto &[path, show] : f.shell.opened) {
         QCOMPARE(path, f.path("Tavrel.HLP"));
@@ -246,14 +250,14 @@ void MainWindowTest::loadSetsCaptionAndEntryBoxes()
     days &w = f.open();
     QVERIFY(w.windowTitle().startsWith(QStringLiteral("Tavrel   ")));
     QVERIFY(w.windowTitle().endsWith(QStringLiteral(" V2.33")));
-    QCOMPARE(w.Combo3->currentText(), QStringLiteral("05-06"));
-    QCOMPARE(w.Combo4->currentText(), QStringLiteral("09:05"));
-    QCOMPARE(w.Combo2->currentText(), QStringLiteral("指定那天"));
-    QCOMPARE(w.Combo1->currentText(), QStringLiteral("全部"));
-    QCOMPARE(w.Text2->text(), QStringLiteral("0"));
-    QCOMPARE(w.Text3->text(), QStringLiteral("0"));
-    QCOMPARE(w.TabStrip1->count(), 4);
-    QCOMPARE(w.TabStrip1->currentIndex(), 0);
+    QCOMPARE(control<DropDownBox>(w, "Combo3")->currentText(), QStringLiteral("05-06"));
+    QCOMPARE(control<QComboBox>(w, "Combo4")->currentText(), QStringLiteral("09:05"));
+    QCOMPARE(control<QComboBox>(w, "Combo2")->currentText(), QStringLiteral("指定那天"));
+    QCOMPARE(control<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("全部"));
+    QCOMPARE(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("0"));
+    QCOMPARE(control<QLineEdit>(w, "Text3")->text(), QStringLiteral("0"));
+    QCOMPARE(control<QTabWidget>(w, "TabStrip1")->count(), 4);
+    QCOMPARE(control<QTabWidget>(w, "TabStrip1")->currentIndex(), 0);
 }
 
 QTEST_MAIN(MainWindowTest)

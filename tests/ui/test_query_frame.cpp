@@ -57,28 +57,28 @@ void QueryFrameTest::periods()
         records.append({QString::fromUtf8(date), "08:00", "事", "工作完成"});
     store(f.folder.path(), records);
     days &w = f.open();
-    w.DTPicker1->setDate(QDate(2025, 5, 5));
-    w.Combo1->setEditText(period);
-    w.Command1->click();
-    QCOMPARE(dateColumn(w.recordGrid()), listed);
-    QCOMPARE(w.recordGrid().text(0, 2), QStringLiteral("T a v r e l"));
-    QCOMPARE(w.标记->isEnabled(), recordItems);
-    QCOMPARE(w.删除->isEnabled(), recordItems);
-    QCOMPARE(w.更改->menuAction()->isEnabled(), recordItems);
+    control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2025, 5, 5));
+    control<QComboBox>(w, "Combo1")->setEditText(period);
+    control<QPushButton>(w, "Command1")->click();
+    QCOMPARE(dateColumn(w.store().recordGrid()), listed);
+    QCOMPARE(w.store().recordGrid().text(0, 2), QStringLiteral("T a v r e l"));
+    QCOMPARE(control<QAction>(w, "标记")->isEnabled(), recordItems);
+    QCOMPARE(control<QAction>(w, "删除")->isEnabled(), recordItems);
+    QCOMPARE(control<QMenu>(w, "更改")->menuAction()->isEnabled(), recordItems);
     // The selection ends at the last row.
-    QCOMPARE(w.MSFlexGrid1->RowSel(), listed.size());
-    QCOMPARE(w.MSFlexGrid1->Row(), listed.size());
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->RowSel(), listed.size());
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->Row(), listed.size());
 }
 
 void QueryFrameTest::missingFileGivesTheHeaderAndStillSetsTheMenu()
 {
     MainWindowFixture f;
     days &w = f.open();
-    w.Combo1->setEditText(QStringLiteral("全部"));
-    w.Command1->click();
-    QCOMPARE(w.recordGrid().rowCount(), 1);
-    QVERIFY(w.标记->isEnabled());
-    QCOMPARE(w.MSFlexGrid1->RowSel(), 0);
+    control<QComboBox>(w, "Combo1")->setEditText(QStringLiteral("全部"));
+    control<QPushButton>(w, "Command1")->click();
+    QCOMPARE(w.store().recordGrid().rowCount(), 1);
+    QVERIFY(control<QAction>(w, "标记")->isEnabled());
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->RowSel(), 0);
 }
 
 QTEST_MAIN(QueryFrameTest)

@@ -24,10 +24,10 @@ void ReminderHandoverTest::thirdTickShowsTheReminderWindow()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.Timer1_Timer();
-    QVERIFY(w.Timer2->isActive());
+    QVERIFY(control<QTimer>(w, "Timer2")->isActive());
     w.Timer2_Timer();
     w.Timer2_Timer();
-    QCOMPARE(w.Text2->text(), QStringLiteral("2"));
+    QCOMPARE(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("2"));
     QVERIFY(!w.reminderWindow());
 
     w.Timer2_Timer();
@@ -35,9 +35,9 @@ void ReminderHandoverTest::thirdTickShowsTheReminderWindow()
     QVERIFY(w.reminderWindow()->isVisible());
     QCOMPARE(w.reminderWindow()->windowTitle(), QStringLiteral("今日提示 Alarm "));
     QVERIFY(!w.isVisible());
-    QVERIFY(!w.Timer2->isActive());
-    QCOMPARE(w.Text2->text(), QStringLiteral("0"));
-    QVERIFY(!w.Command5->isEnabled());
+    QVERIFY(!control<QTimer>(w, "Timer2")->isActive());
+    QCOMPARE(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("0"));
+    QVERIFY(!control<QPushButton>(w, "Command5")->isEnabled());
 
     // The picture of the today grid: title row and header row, 850 twips high.
     const QString picture = f.temp.filePath(QStringLiteral("5-16.bmp"));
@@ -48,7 +48,7 @@ void ReminderHandoverTest::thirdTickShowsTheReminderWindow()
 
     // Closing it gives Command5 back.
     QVERIFY(w.reminderWindow()->close());
-    QTRY_VERIFY(w.Command5->isEnabled());
+    QTRY_VERIFY(control<QPushButton>(w, "Command5")->isEnabled());
 }
 
 void ReminderHandoverTest::menuOpensTheMainWindowsFiles()
@@ -66,7 +66,7 @@ void ReminderHandoverTest::menuOpensTheMainWindowsFiles()
     QTRY_VERIFY(!w.reminderWindow());
 
     // A new hand-over opens a new window; its chart item opens the picture of the reference date.
-    w.DTPicker1->setDate(QDate(2025, 1, 5));
+    control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2025, 1, 5));
     for (int tick = 0; tick < 3; ++tick)
         w.Timer2_Timer();
     QVERIFY(w.reminderWindow());
@@ -87,7 +87,7 @@ void ReminderHandoverTest::pictureIsNamedAfterTheReferenceDate()
 {
     MainWindowFixture f;
     days &w = f.open();
-    w.DTPicker1->setDate(QDate(2025, 1, 5));
+    control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2025, 1, 5));
     QCOMPARE(QFileInfo(w.todaysPictureFile()).fileName(), QStringLiteral("1-5.bmp"));
 }
 
@@ -95,11 +95,11 @@ void ReminderHandoverTest::repaintEnablesCommand5()
 {
     MainWindowFixture f;
     days &w = f.open();
-    w.Command5->setEnabled(false);
+    control<QPushButton>(w, "Command5")->setEnabled(false);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.repaint();
-    QVERIFY(w.Command5->isEnabled());
+    QVERIFY(control<QPushButton>(w, "Command5")->isEnabled());
 }
 
 QTEST_MAIN(ReminderHandoverTest)

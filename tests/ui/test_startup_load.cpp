@@ -69,12 +69,12 @@ void StartupLoadTest::missingFileKeepsTheEmptyGrid()
     MainWindowFixture f;
     days &w = f.open();
     w.Timer1_Timer();
-    QCOMPARE(w.recordGrid().rowCount(), 1);
-    QCOMPARE(w.recordGrid().text(0, 0), QString()); // no header texts without a file
-    QCOMPARE(w.todayGrid().rowCount(), 2);
-    QCOMPARE(w.todayGrid().text(0, 0), QStringLiteral("提示"));
-    QCOMPARE(w.todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有0条工作提示 "));
-    QCOMPARE(rowTexts(w.todayGrid(), 1), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
+    QCOMPARE(w.store().recordGrid().rowCount(), 1);
+    QCOMPARE(w.store().recordGrid().text(0, 0), QString()); // no header texts without a file
+    QCOMPARE(w.store().todayGrid().rowCount(), 2);
+    QCOMPARE(w.store().todayGrid().text(0, 0), QStringLiteral("提示"));
+    QCOMPARE(w.store().todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有0条工作提示 "));
+    QCOMPARE(rowTexts(w.store().todayGrid(), 1), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
     QCOMPARE(readFile(f.path("note.csv")), noteHead());
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -85,11 +85,11 @@ void StartupLoadTest::emptyFileGivesTitlesAndNoDueRows()
     writeFile(f.path("Tavrel.db"), {});
     days &w = f.open();
     w.Timer1_Timer();
-    QCOMPARE(w.recordGrid().rowCount(), 1);
-    QCOMPARE(rowTexts(w.recordGrid(), 0), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
-    QCOMPARE(w.recordGrid().alignment(0, 0), Qt::AlignCenter);
-    QCOMPARE(w.recordGrid().rowHeight(0), 400);
-    QVERIFY(w.todayGrid().text(0, 2).endsWith(QStringLiteral("      有0条工作提示 ")));
+    QCOMPARE(w.store().recordGrid().rowCount(), 1);
+    QCOMPARE(rowTexts(w.store().recordGrid(), 0), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
+    QCOMPARE(w.store().recordGrid().alignment(0, 0), Qt::AlignCenter);
+    QCOMPARE(w.store().recordGrid().rowHeight(0), 400);
+    QVERIFY(w.store().todayGrid().text(0, 2).endsWith(QStringLiteral("      有0条工作提示 ")));
     QCOMPARE(readFile(f.path("note.csv")), noteHead());
 }
 
@@ -101,16 +101,16 @@ void StartupLoadTest::dueRowsInFileOrder()
                   line({"每天", "08:00", "晨会", "提早三天"}) + line({"05-18", "08:00", "提早两天的事", "提早两天"}));
     days &w = f.open();
     w.Timer1_Timer();
-    QCOMPARE(w.recordGrid().rowCount(), 5);
-    QCOMPARE(rowTexts(w.recordGrid(), 2), QStringList({"每周3", "10:00", "例会", "指定那天"}));
-    QCOMPARE(w.recordGrid().rowHeight(2), 450);
-    QCOMPARE(w.recordGrid().alignment(2, 1), Qt::AlignLeft | Qt::AlignVCenter);
-    QCOMPARE(w.todayGrid().rowCount(), 5);
-    QCOMPARE(w.todayGrid().text(2, 2), QStringLiteral("报表"));
-    QCOMPARE(w.todayGrid().text(3, 2), QStringLiteral("晨会"));
-    QCOMPARE(w.todayGrid().text(4, 2), QStringLiteral("提早两天的事"));
-    QCOMPARE(w.todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有3条工作提示 "));
-    QVERIFY(w.scheduleFileReadWhole());
+    QCOMPARE(w.store().recordGrid().rowCount(), 5);
+    QCOMPARE(rowTexts(w.store().recordGrid(), 2), QStringList({"每周3", "10:00", "例会", "指定那天"}));
+    QCOMPARE(w.store().recordGrid().rowHeight(2), 450);
+    QCOMPARE(w.store().recordGrid().alignment(2, 1), Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(w.store().todayGrid().rowCount(), 5);
+    QCOMPARE(w.store().todayGrid().text(2, 2), QStringLiteral("报表"));
+    QCOMPARE(w.store().todayGrid().text(3, 2), QStringLiteral("晨会"));
+    QCOMPARE(w.store().todayGrid().text(4, 2), QStringLiteral("提早两天的事"));
+    QCOMPARE(w.store().todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有3条工作提示 "));
+    QVERIFY(w.store().readWhole());
     QCOMPARE(readFile(f.path("note.csv")),
              noteHead() + gbk(QStringLiteral("05-16,09:30,报表,指定那天,\r\n每天,08:00,晨会,提早三天,\r\n"
                                              "05-18,08:00,提早两天的事,提早两天,\r\n")));
@@ -123,9 +123,9 @@ void StartupLoadTest::markedRecordsAreLoadedButNotDue()
               line({"每天", "08:00", "晨会", "工作完成"}) + line({"05-16", "09:00", "复查", "已转交"}));
     days &w = f.open();
     w.Timer1_Timer();
-    QCOMPARE(w.recordGrid().rowCount(), 3);
-    QCOMPARE(w.todayGrid().rowCount(), 2);
-    QVERIFY(w.todayGrid().text(0, 2).contains(QStringLiteral("有0条")));
+    QCOMPARE(w.store().recordGrid().rowCount(), 3);
+    QCOMPARE(w.store().todayGrid().rowCount(), 2);
+    QVERIFY(w.store().todayGrid().text(0, 2).contains(QStringLiteral("有0条")));
     QCOMPARE(readFile(f.path("note.csv")), noteHead());
 }
 
@@ -146,10 +146,10 @@ void StartupLoadTest::damagedFileIsReportedOnce()
     writeFile(f.path("Tavrel.db"), line({"每天", "08:00", "晨会", "指定那天"}) + "\"05-16\",\"09:");
     days &w = f.open();
     w.Timer1_Timer();
-    QCOMPARE(w.recordGrid().rowCount(), 2);
+    QCOMPARE(w.store().recordGrid().rowCount(), 2);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("提示"));
-    QVERIFY(!w.scheduleFileReadWhole());
+    QVERIFY(!w.store().readWhole());
     w.Timer1_Timer();
     QCOMPARE(f.dialogs.messages.size(), 1);
 }
@@ -158,22 +158,22 @@ void StartupLoadTest::command5RestartsTheWait()
 {
     MainWindowFixture f;
     days &w = f.open();
-    QVERIFY(!w.Timer1->isActive());
-    w.Command5->click();
-    QVERIFY(w.Timer1->isActive());
-    w.Command5->click(); // a second press within the wait still gives one run
-    QVERIFY(w.Timer1->isActive());
-    QVERIFY(w.Timer1->isSingleShot());
+    QVERIFY(!control<QTimer>(w, "Timer1")->isActive());
+    control<QPushButton>(w, "Command5")->click();
+    QVERIFY(control<QTimer>(w, "Timer1")->isActive());
+    control<QPushButton>(w, "Command5")->click(); // a second press within the wait still gives one run
+    QVERIFY(control<QTimer>(w, "Timer1")->isActive());
+    QVERIFY(control<QTimer>(w, "Timer1")->isSingleShot());
 }
 
 void StartupLoadTest::loadHandsOverToTimer2()
 {
     MainWindowFixture f;
     days &w = f.open();
-    w.Timer1->start();
+    control<QTimer>(w, "Timer1")->start();
     w.Timer1_Timer();
-    QVERIFY(!w.Timer1->isActive());
-    QVERIFY(w.Timer2->isActive());
+    QVERIFY(!control<QTimer>(w, "Timer1")->isActive());
+    QVERIFY(control<QTimer>(w, "Timer2")->isActive());
 }
 
 QTEST_MAIN(StartupLoadTest)

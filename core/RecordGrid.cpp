@@ -1,0 +1,54 @@
+#include "core/RecordGrid.h"
+
+namespace {
+const QString kDateTitle = QStringLiteral("日期");
+const QString kTimeTitle = QStringLiteral("时间");
+const QString kSummaryTitle = QStringLiteral("T a v r e l");
+const QString kReminderTitle = QStringLiteral("提示设定");
+} // namespace
+
+GridModel::Row RecordGrid::titleRow()
+{
+    Row row;
+    row.texts = {kDateTitle, kTimeTitle, kSummaryTitle, kReminderTitle};
+    row.alignments = {kCentre, kCentre, kCentre, kDefaultAlignment};
+    row.heightTwips = kHeaderRowHeight;
+    return row;
+}
+
+GridModel::Row RecordGrid::recordRow(const ScheduleRecord &record)
+{
+    Row row;
+    row.texts = {record.dateSpec, record.time, record.summary, record.reminderSetting};
+    return row;
+}
+
+void RecordGrid::fill(const QList<ScheduleRecord> &records)
+{
+    QList<Row> rows;
+    rows.reserve(records.size() + 1);
+    rows.append(titleRow());
+    for (const ScheduleRecord &record : records)
+        rows.append(recordRow(record));
+    replaceRows(std::move(rows));
+}
+
+void RecordGrid::appendRecord(const ScheduleRecord &record)
+{
+    appendRow(recordRow(record));
+}
+
+ScheduleRecord RecordGrid::record(int row) const
+{
+    const Texts &t = GridModel::row(row).texts;
+    return {t[0], t[1], t[2], t[3]};
+}
+
+QList<ScheduleRecord> RecordGrid::records() const
+{
+    QList<ScheduleRecord> out;
+    out.reserve(rowCount() - 1);
+    for (int r = 1; r < rowCount(); ++r)
+        out.append(record(r));
+    return out;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/GridModel.h"
+#include "core/ScheduleRecord.h"
+
+#include <QList>
+
+// The record grid: row 0 holds the column titles, rows 1..n one record each
+// with its four fields in columns 0..3. The main window's views show it, the
+// alarm clock scans it, and marking and deleting write the data file from it.
+class RecordGrid : public GridModel {
+    Q_OBJECT
+public:
+    using GridModel::GridModel;
+
+    // The title row: "日期", "时间", "T a v r e l", "提示设定"; the first three centred.
+    static Row titleRow();
+    // A record as a row: 450 twips, columns 1..3 left and centred vertically.
+    static Row recordRow(const ScheduleRecord &record);
+
+    // Row 0 with the titles, then one row per record, in one step.
+    void fill(const QList<ScheduleRecord> &records);
+    void appendRecord(const ScheduleRecord &record);
+
+    int recordCount() const { return rowCount() - 1; }
+    ScheduleRecord record(int row) const;
+    // Rows 1..n as records, in grid order: what a rewrite of the data file takes.
+    QList<ScheduleRecord> records() const;
+};

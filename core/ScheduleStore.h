@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/GridModel.h"
+#include "core/PeriodSelection.h"
+#include "core/RecordGrid.h"
+#include "core/ScheduleFile.h"
+
+#include <QDate>
+#include <QObject>
+#include <optional>
+
+// The one place where stored items change. It owns the data file and the grids
+// the windows show, and every operation changes the record grid and the file
+// together: a write that fails leaves both as they were. Windows ask the user,
+// call one operation and follow the signals.
+class ScheduleStore : public QObject {
+    Q_OBJECT
+public:
+    explicit ScheduleStore(const QString &folder, QObject *parent = nullptr);
+
+    const ScheduleFile &file() const { return m_file; }
+    RecordGrid &recordGrid() { return m_recordGrid; }
+    const RecordGrid &recordGrid() const { return m_recordGrid; }
+    // Today's reminder list, built by the start-up load.
+    GridModel &todayGrid() { return m_todayGrid; }
+    const GridModel &todayGrid() const { return m_todayGrid; }
+
+    // False after a read that could not take the data file whole: rewriting it
+    // from the grid would lose what was not read.
+    bool readWhole() const { return m_readWhole; }
+    // True while rows 1..n of the record grid hold every stored record: the
+    // state in which marking and deleting may rewrite the file from the grid.
+    bool listsEveryRecord() const { return m_listsEveryRecord; }
+
+    struct LoadResult {
+        bool fileExists = false;
+        bool readWhole = true;
+    };
+    // The start-up load: every record into the record grid, in file order. A
+    // missing data file leaves the grid as it is.
+    LoadResult loadAll();
+
+    // The query: the grid reloaded with the records the period lists (no
+    // period lists nothing). Only "全部" leaves the grid listing every record.
+    void query(std::optional<QueryPeriod> period, QDate reference, int currentYear);
+
+    // Appends a record to the file, and only when that succeeded to the grid.
+    WriteResult append(const ScheduleRecord &record);
+
+    // The filters leave a partial list: marking and deleting are withdrawn.
+    void setPartialList() { setListsEveryRecord(false); }
+
+signals:
+    void listsEveryRecordChanged(bool listsEveryRecord);
+
+private:
+    void setListsEveryRecord(bool lists);
+
+    ScheduleFile m_file;
+    RecordGrid m_recordGrid;
+    GridModel m_todayGrid;
+    bool m_readWhole = true;
+    bool m_listsEveryRecord = false;
+};
