@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <cstring>
 
 namespace {
@@ -73,6 +74,19 @@ QString ScheduleFile::dataPath() const
 QString ScheduleFile::tempPath() const
 {
     return QDir(m_folder).filePath(kTempFileName);
+}
+
+ScheduleFile::Stamp ScheduleFile::stamp() const
+{
+    Stamp stamp;
+    struct stat info {};
+    if (::stat(QFile::encodeName(dataPath()).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.inode = info.st_ino;
+    return stamp;
 }
 
 bool ScheduleFile::exists() const

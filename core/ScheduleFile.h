@@ -41,6 +41,16 @@ class ScheduleFile {
 public:
     explicit ScheduleFile(QString folder);
 
+    // Enough of the data file's state to tell that something else changed it.
+    struct Stamp {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+    Stamp stamp() const;
+
     QString folder() const { return m_folder; }
     QString dataPath() const;
     QString tempPath() const;

@@ -12,11 +12,18 @@ void ScheduleStore::setListsEveryRecord(bool lists)
     emit listsEveryRecordChanged(lists);
 }
 
+void ScheduleStore::rememberFile()
+{
+    m_stamp = m_file.stamp();
+}
+
 ScheduleStore::LoadResult ScheduleStore::loadAll()
 {
     LoadResult result;
     if (!m_file.exists())
         return result;
+    // Taken before reading: a change during the read then shows as a change.
+    rememberFile();
     const ReadResult read = m_file.readAll();
     result.fileExists = true;
     result.readWhole = read.complete;
@@ -30,10 +37,16 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
     const bool all = period == QueryPeriod::All;
     setListsEveryRecord(all);
     if (!period || !m_file.exists()) {
+        if (all) {
+            rememberFile();
+            m_readWhole = true;
+        }
         m_recordGrid.fill({});
         return;
     }
     const PeriodSelector selector(*period, reference, currentYear);
+    if (all)
+        rememberFile();
     const ReadResult read =
         all ? m_file.readAll()
             : m_file.readAll([&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
@@ -47,8 +60,112 @@ WriteResult ScheduleStore::append(const ScheduleRecord &record)
 {
     // The row is shown only once the record is in the file: a row that looks
     // saved is saved.
+    const bool knewFile = m_file.stamp() == m_stamp;
     const WriteResult written = m_file.appendRecord(record);
-    if (written)
+    if (written) {
         m_recordGrid.appendRecord(record);
+        // Our own line keeps the file known; a change from outside stays noticed.
+        if (knewFile)
+            rememberFile();
+    }
     return written;
+}
+
+ScheduleStore::Refusal ScheduleStore::rewriteRefusal() const
+{
+    if (!m_listsEveryRecord)
+        return Refusal::PartialList;
+    if (!m_readWhole)
+        return Refusal::NotReadWhole;
+    if (m_file.stamp() != m_stamp)
+        return Refusal::ChangedOutside;
+    return Refusal::None;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::rewrite(const QList<ScheduleRecord> &records)
+{
+    ChangeResult result;
+    result.write = m_file.rewriteAll(records);
+    if (!result.write)
+        result.refusal = Refusal::WriteFailed;
+    else
+        rememberFile();
+    return result;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark)
+{
+    ChangeResult result;
+    result.refusal = rewriteRefusal();
+    if (result.refusal == Refusal::None && (row < 1 || row >= m_recordGrid.rowCount()))
+        result.refusal = Refusal::BadRows;
+    if (!result.ok())
+        return result;
+    QList<ScheduleRecord> records = m_recordGrid.records();
+    records[row - 1].reminderSetting = mark;
+    result = rewrite(records);
+    if (result.ok())
+        m_recordGrid.setText(row, 3, mark);
+    return result;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
+{
+    ChangeResult result;
+    result.refusal = rewriteRefusal();
+    if (result.refusal == Refusal::None && (first < 1 || last < first || last >= m_recordGrid.rowCount()))
+        result.refusal = Refusal::BadRows;
+    if (!result.ok())
+        return result;
+    QList<ScheduleRecord> records = m_recordGrid.records();
+    records.remove(first - 1, last - first + 1);
+    result = rewrite(records);
+    if (result.ok())
+        m_recordGrid.removeRowRange(first, last - first + 1);
+    return result;
+}
+
+void ScheduleStore::reorderRows(const QList<int> &order)
+{
+    if (order.size() != m_recordGrid.rowCount())
+        return;
+    QList<GridModel::Row> rows;
+    rows.reserve(order.size());
+    for (int r : order)
+        rows.append(m_recordGrid.row(r));
+    m_recordGrid.replaceRows(std::move(rows));
+}
+
+void ScheduleStore::filterOut(const QList<int> &rows)
+{
+    setPartialList();
+    // Runs of neighbouring rows, from the bottom up.
+    QList<std::pair<int, int>> runs;
+    for (qsizetype i = rows.size(); i > 0;) {
+        const int last = rows[--i];
+        int first = last;
+        while (i > 0 && rows[i - 1] == first - 1)
+            first = rows[--i];
+        if (first >= 1 && last < m_recordGrid.rowCount())
+            runs.append({first, last});
+    }
+    // A few runs are removed one by one; many scattered rows in one rebuild,
+    // so the work stays linear in the grid's size.
+    constexpr qsizetype kRunsRemovedSingly = 16;
+    if (runs.size() <= kRunsRemovedSingly) {
+        for (const auto &[first, last] : runs)
+            m_recordGrid.removeRowRange(first, last - first + 1);
+        return;
+    }
+    QList<GridModel::Row> kept;
+    kept.reserve(m_recordGrid.rowCount());
+    qsizetype next = runs.size() - 1; // runs run bottom up: the topmost is last
+    for (int r = 0; r < m_recordGrid.rowCount(); ++r) {
+        while (next >= 0 && runs[next].second < r)
+            --next;
+        if (next >= 0 && r >= runs[next].first && r <= runs[next].second)
+            continue;
+        kept.append(m_recordGrid.row(r));
+    }
+    m_recordGrid.replaceRows(std::move(kept));
 }

@@ -50,11 +50,46 @@ public:
     // The filters leave a partial list: marking and deleting are withdrawn.
     void setPartialList() { setListsEveryRecord(false); }
 
+    // Why a change of stored records was not made. The grid and the file are
+    // then exactly as they were.
+    enum class Refusal {
+        None,
+        PartialList,    // the grid does not list every stored record
+        NotReadWhole,   // the data file was not read whole: rewriting it would lose records
+        ChangedOutside, // the data file changed since the grid was filled
+        BadRows,        // the rows named are not record rows
+        WriteFailed,    // the file could not be replaced; see write
+    };
+    struct ChangeResult {
+        Refusal refusal = Refusal::None;
+        WriteResult write;
+        bool ok() const { return refusal == Refusal::None; }
+    };
+
+    // Sets column 3 of record row `row` to the mark and rewrites the file from
+    // the grid; the grid shows the mark only once the file holds it.
+    ChangeResult mark(int row, const QString &mark);
+    // Removes record rows first..last and rewrites the file from the rest, in one step.
+    ChangeResult removeRows(int first, int last);
+    // Puts the rows in a new order (a permutation of 0..n, row 0 first); the
+    // file is not touched.
+    void reorderRows(const QList<int> &order);
+    // Removes the given record rows, ascending, in runs; the file is not
+    // touched and the grid no longer lists every record.
+    void filterOut(const QList<int> &rows);
+
 signals:
     void listsEveryRecordChanged(bool listsEveryRecord);
 
 private:
     void setListsEveryRecord(bool lists);
+    Refusal rewriteRefusal() const;
+    ChangeResult rewrite(const QList<ScheduleRecord> &records);
+    void rememberFile();
+
+    // What the data file looked like when the grid was last filled from it or
+    // written by the store, so a rewrite does not overwrite changes made outside.
+    ScheduleFile::Stamp m_stamp;
 
     ScheduleFile m_file;
     RecordGrid m_recordGrid;
