@@ -1,84 +1,122 @@
+// The grid commands at the size the program is built for, with a view attached:
+// ordering, the two filters, marking and deleting (these two with the file replaced).
 #include "RecordGenerator.h"
-#include "core/GridModel.h"
+#include "core/DeleteRules.h"
 #include "core/RowFilters.h"
 #include "core/RowOrdering.h"
+#include "core/ScheduleStore.h"
+#include "ui/GridView.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// The record grid after a query for all: the titles, then one row per record.
-void fillGrid(GridModel &grid, int count)
-{
-    grid.resetToHeaderRow();
-    grid.setText(0, 0, GridTitles::date);
-    grid.setText(0, 1, GridTitles::time);
-    grid.setText(0, 2, GridTitles::summary);
-    grid.setText(0, 3, GridTitles::reminder);
-    QList<GridModel::Row> rows;
-    rows.reserve(count);
-    for (const ScheduleRecord &record : generateRecords(count)) {
-        GridModel::Row row;
-        row.texts = {record.dateSpec, record.time, record.summary, record.reminderSetting};
-        rows.append(row);
+// A store over a data file of count generated records, after a query for all,
+// shown in a view.
+struct ListedStore {
+    QTemporaryDir folder;
+    ScheduleStore store{folder.path()};
+    GridView view;
+    bool ok = false;
+    explicit ListedStore(int count)
+    {
+        ok = folder.isValid() && writeScheduleFile(folder.path(), generateRecords(count));
+        view.setGridModel(&store.recordGrid());
+        view.resize(800, 500);
+        view.show();
+        queryAll();
     }
-    grid.appendRows(rows);
-}
+    void queryAll() { store.query(QueryPeriod::All, QDate(2025, 6, 30), 2025); }
+};
 
-// The new row order of 排序 over the whole grid.
+// 排序 over the whole grid: the new order worked out and put in place.
 void BM_Order(benchmark::State &state)
 {
-    GridModel grid;
-    fillGrid(grid, int(state.range(0)));
-    for (auto _ : state) {
-        QList<int> order = orderedRows(grid, 2025);
-        benchmark::DoNotOptimize(order.data());
+    ListedStore listed(int(state.range(0)));
+    if (!listed.ok) {
+        state.SkipWithError("cannot write the data file");
+        return;
     }
-}
-
-// The order and the rows copied into it, ready to be put back in one pass.
-void BM_OrderWithRows(benchmark::State &state)
-{
-    GridModel grid;
-    fillGrid(grid, int(state.range(0)));
-    for (auto _ : state) {
-        QList<GridModel::Row> rows = rowsInOrder(grid, orderedRows(grid, 2025));
-        benchmark::DoNotOptimize(rows.data());
-    }
+    for (auto _ : state)
+        listed.store.reorderRows(orderedRows(listed.store.recordGrid(), 2025));
 }
 
 // 查找工作 with a word about one summary in three holds.
 void BM_FilterKeyword(benchmark::State &state)
 {
-    GridModel grid;
-    fillGrid(grid, int(state.range(0)));
-    const QString keyword = QStringLiteral("报表");
-    qsizetype removed = 0;
-    for (auto _ : state) {
-        const RowRuns runs = keywordFilterRemovals(grid, keywordFilterColumn(KeywordFilter::WorkContent), keyword);
-        removed = rowCountOf(runs);
-        benchmark::DoNotOptimize(runs.data());
+    ListedStore listed(int(state.range(0)));
+    if (!listed.ok) {
+        state.SkipWithError("cannot write the data file");
+        return;
     }
-    state.counters["removed"] = double(removed);
+    const QString keyword = QStringLiteral("报表");
+    int kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        listed.queryAll();
+        state.ResumeTiming();
+        listed.store.filterOut(keywordFilterRemovals(listed.store.recordGrid(), 2, keyword));
+        kept = listed.store.recordGrid().recordCount();
+    }
+    state.counters["kept"] = kept;
 }
 
 // 工作完成 over the whole grid.
 void BM_FilterDone(benchmark::State &state)
 {
-    GridModel grid;
-    fillGrid(grid, int(state.range(0)));
-    qsizetype removed = 0;
-    for (auto _ : state) {
-        const RowRuns runs = doneFilterRemovals(grid);
-        removed = rowCountOf(runs);
-        benchmark::DoNotOptimize(runs.data());
+    ListedStore listed(int(state.range(0)));
+    if (!listed.ok) {
+        state.SkipWithError("cannot write the data file");
+        return;
     }
-    state.counters["removed"] = double(removed);
+    int kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        listed.queryAll();
+        state.ResumeTiming();
+        listed.store.filterOut(doneFilterRemovals(listed.store.recordGrid()));
+        kept = listed.store.recordGrid().recordCount();
+    }
+    state.counters["kept"] = kept;
+}
+
+// 标记 on one row: the grid changed and the whole file replaced.
+void BM_Mark(benchmark::State &state)
+{
+    ListedStore listed(int(state.range(0)));
+    if (!listed.ok) {
+        state.SkipWithError("cannot write the data file");
+        return;
+    }
+    const int row = listed.store.recordGrid().recordCount() / 2;
+    for (auto _ : state) {
+        if (!listed.store.mark(row, QStringLiteral("工作完成")).ok())
+            state.SkipWithError("mark failed");
+    }
+}
+
+// 删除 of 10,000 selected rows with the file replaced.
+void BM_DeleteRows(benchmark::State &state)
+{
+    ListedStore listed(int(state.range(0)));
+    if (!listed.ok) {
+        state.SkipWithError("cannot write the data file");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        listed.queryAll();
+        state.ResumeTiming();
+        if (!listed.store.removeRows(1000, 10999).ok())
+            state.SkipWithError("delete failed");
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_Order)->Arg(32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderWithRows)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterKeyword)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterDone)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mark)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteRows)->Arg(32767)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "core/GridModel.h"
 #include "core/GridSelection.h"
 #include "core/Notice.h"
+#include "core/ScheduleRecord.h"
 
 #include <QDate>
 #include <QStringView>

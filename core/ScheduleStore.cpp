@@ -136,34 +136,27 @@ void ScheduleStore::reorderRows(const QList<int> &order)
     m_recordGrid.replaceRows(std::move(rows));
 }
 
-void ScheduleStore::filterOut(const QList<int> &rows)
+void ScheduleStore::filterOut(const RowRuns &runs)
 {
     setPartialList();
-    // Runs of neighbouring rows, from the bottom up.
-    QList<std::pair<int, int>> runs;
-    for (qsizetype i = rows.size(); i > 0;) {
-        const int last = rows[--i];
-        int first = last;
-        while (i > 0 && rows[i - 1] == first - 1)
-            first = rows[--i];
-        if (first >= 1 && last < m_recordGrid.rowCount())
-            runs.append({first, last});
-    }
-    // A few runs are removed one by one; many scattered rows in one rebuild,
-    // so the work stays linear in the grid's size.
+    // A few runs are removed one by one, from the bottom up; many scattered
+    // rows in one rebuild, so the work stays linear in the grid's size.
     constexpr qsizetype kRunsRemovedSingly = 16;
     if (runs.size() <= kRunsRemovedSingly) {
-        for (const auto &[first, last] : runs)
-            m_recordGrid.removeRowRange(first, last - first + 1);
+        for (qsizetype i = runs.size(); i > 0; --i) {
+            const RowRun &run = runs[i - 1];
+            if (run.first >= 1 && run.first + run.count <= m_recordGrid.rowCount())
+                m_recordGrid.removeRowRange(run.first, run.count);
+        }
         return;
     }
     QList<GridModel::Row> kept;
     kept.reserve(m_recordGrid.rowCount());
-    qsizetype next = runs.size() - 1; // runs run bottom up: the topmost is last
+    qsizetype next = 0;
     for (int r = 0; r < m_recordGrid.rowCount(); ++r) {
-        while (next >= 0 && runs[next].second < r)
-            --next;
-        if (next >= 0 && r >= runs[next].first && r <= runs[next].second)
+        while (next < runs.size() && runs[next].first + runs[next].count <= r)
+            ++next;
+        if (r >= 1 && next < runs.size() && r >= runs[next].first)
             continue;
         kept.append(m_recordGrid.row(r));
     }

@@ -3,6 +3,7 @@
 #include "core/GridModel.h"
 #include "core/PeriodSelection.h"
 #include "core/RecordGrid.h"
+#include "core/RowFilters.h"
 #include "core/ScheduleFile.h"
 
 #include <QDate>
@@ -74,9 +75,9 @@ public:
     // Puts the rows in a new order (a permutation of 0..n, row 0 first); the
     // file is not touched.
     void reorderRows(const QList<int> &order);
-    // Removes the given record rows, ascending, in runs; the file is not
-    // touched and the grid no longer lists every record.
-    void filterOut(const QList<int> &rows);
+    // Removes runs of record rows (ascending, apart); the file is not touched
+    // and the grid no longer lists every record.
+    void filterOut(const RowRuns &runs);
 
 signals:
     void listsEveryRecordChanged(bool listsEveryRecord);

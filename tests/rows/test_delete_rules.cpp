@@ -1,4 +1,4 @@
-#include "RecordGrid.h"
+#include "RowGridFixture.h"
 #include "core/DeleteRules.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "RecordGrid.h"
+#include "RowGridFixture.h"
 #include "core/EntryValidation.h"
 #include "core/MarkRules.h"
 

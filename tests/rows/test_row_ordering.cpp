@@ -1,4 +1,4 @@
-#include "RecordGrid.h"
+#include "RowGridFixture.h"
 #include "core/RowOrdering.h"
 #include "core/TextRules.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GridModel.h"
+#include "core/RecordGrid.h"
 
 #include <QStringList>
 
@@ -8,12 +8,7 @@
 // "date|time|summary|setting" (missing parts are empty).
 inline void fillRecordGrid(GridModel &grid, const QStringList &rows)
 {
-    grid.resetToHeaderRow();
-    grid.setText(0, 0, GridTitles::date);
-    grid.setText(0, 1, GridTitles::time);
-    grid.setText(0, 2, GridTitles::summary);
-    grid.setText(0, 3, GridTitles::reminder);
-    QList<GridModel::Row> records;
+    QList<GridModel::Row> records{RecordGrid::titleRow()};
     for (const QString &text : rows) {
         const QStringList parts = text.split(u'|');
         GridModel::Row row;
@@ -21,7 +16,7 @@ inline void fillRecordGrid(GridModel &grid, const QStringList &rows)
             row.texts[size_t(c)] = parts[c];
         records.append(row);
     }
-    grid.appendRows(records);
+    grid.replaceRows(records);
 }
 
 #include "core/Notice.h"
