@@ -85,7 +85,8 @@ bool cutBackByPath(const QByteArray &path, const struct stat &before)
     struct stat now {};
     const bool same = ::fstat(fd, &now) == 0 && now.st_dev == before.st_dev && now.st_ino == before.st_ino;
     const bool cut = same && cutBack(fd, before.st_size);
-    return closeChecked(fd) && cut;
+    ::close(fd); // the cut is synced already; a failing close cannot undo it
+    return cut;
 }
 
 // The permissions a replacement takes over: those of the file it replaces.
@@ -223,12 +224,19 @@ Result append(const QString &path, const QByteArray &bytes)
         result.error = systemError("close data file");
         takenBack = cutBackByPath(name, before);
     }
+    // A new file lasts only once its name is synced in the folder.
+    bool nameUnsynced = false;
     if (result.error.isEmpty() && created) {
-        // A new file lasts only once its name is synced in the folder; when
-        // that fails the file is removed again, so nothing counts as stored.
         result.error = syncFolder(folderOf(name));
-        if (!result.error.isEmpty())
-            takenBack = ::unlink(name.constData()) == 0;
+        nameUnsynced = !result.error.isEmpty();
+    }
+    // A failed append leaves no file where there was none. After a failed
+    // folder sync the file still holds the whole line, so it counts as taken
+    // back only once it is gone; otherwise it is already empty again.
+    if (!result.error.isEmpty() && created && takenBack) {
+        const bool removed = ::unlink(name.constData()) == 0 || errno == ENOENT;
+        if (nameUnsynced)
+            takenBack = removed;
     }
     result.mayBeStored = !result.error.isEmpty() && !takenBack;
     return result;
