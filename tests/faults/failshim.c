@@ -27,8 +27,8 @@
 int failshim_loaded = 1;
 
 enum Call { OPEN, WRITE, SHORT, FSYNC, DIRSYNC, CLOSE, RENAME, FTRUNCATE, UNLINK, RMDIR, CALLS };
-static const char *const callNames[CALLS] = {"open",   "write",  "short",     "fsync",  "dirsync",
-                                             "close",  "rename", "ftruncate", "unlink", "rmdir"};
+static const char *const callNames[CALLS] = {"open",  "write",  "short",     "fsync",  "dirsync",
+                                             "close", "rename", "ftruncate", "unlink", "rmdir"};
 
 struct Rule {
     int error; /* 0: the call is not failed */
@@ -44,9 +44,9 @@ static int errnoNamed(const char *name)
     static const struct {
         const char *name;
         int value;
-    } known[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EACCES", EACCES},
-                 {"EPERM", EPERM},   {"EROFS", EROFS},   {"EINTR", EINTR},   {"ENOENT", ENOENT},
-                 {"EBUSY", EBUSY},   {"EXDEV", EXDEV},   {"EMFILE", EMFILE}, {"ENOTEMPTY", ENOTEMPTY}};
+    } known[] = {{"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EACCES", EACCES},
+                 {"EPERM", EPERM}, {"EROFS", EROFS},   {"EINTR", EINTR},   {"ENOENT", ENOENT},
+                 {"EBUSY", EBUSY}, {"EXDEV", EXDEV},   {"EMFILE", EMFILE}, {"ENOTEMPTY", ENOTEMPTY}};
     for (size_t i = 0; i < sizeof known / sizeof known[0]; ++i)
         if (strcmp(known[i].name, name) == 0)
             return known[i].value;
@@ -148,7 +148,7 @@ static int writes(int flags)
     {                                                                                                                  \
         va_list args;                                                                                                  \
         va_start(args, flags);                                                                                         \
-        const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;                              \
+        const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;          \
         va_end(args);                                                                                                  \
         if (writes(flags) && fails(OPEN, pathMatches(path)))                                                           \
             return -1;                                                                                                 \
@@ -162,7 +162,7 @@ OPEN_WRAPPER(open64)
     {                                                                                                                  \
         va_list args;                                                                                                  \
         va_start(args, flags);                                                                                         \
-        const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;                              \
+        const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;          \
         va_end(args);                                                                                                  \
         if (writes(flags) && fails(OPEN, pathMatches(path)))                                                           \
             return -1;                                                                                                 \
