@@ -58,11 +58,11 @@ static void configure(void)
     if (configured)
         return;
     configured = 1;
-    const char *spec = getenv("FAILSHIM");
-    if (spec == NULL)
+    const char *wanted = getenv("FAILSHIM");
+    if (wanted == NULL)
         return;
     char copy[512];
-    snprintf(copy, sizeof copy, "%s", spec);
+    snprintf(copy, sizeof copy, "%s", wanted);
     char *save = NULL;
     for (char *item = strtok_r(copy, ",", &save); item != NULL; item = strtok_r(NULL, ",", &save)) {
         char *value = strchr(item, '=');
