@@ -6,27 +6,51 @@
 
 class QIODevice;
 
-// Writing files so that a crash or a full disk never leaves half a file behind.
-// Each function returns an empty text on success, otherwise the system's error text.
+// Writing files so that a crash or a full disk never leaves half a file behind,
+// and a write reported as failed has not changed the file.
 namespace DurableFile {
 
-// Writes bytes to a new file at tempPath (which must not exist), syncs it,
-// gives it the permissions of permissionsFrom when that file exists, then
-// renames it over targetPath and syncs the folder. On failure targetPath is
-// untouched and tempPath is removed.
-QString replace(const QString &tempPath, const QString &targetPath, const QByteArray &bytes);
+// What a write did.
+struct Result {
+    QString error; // empty when the bytes are in place and synced, otherwise the failed step and the system's text
+    // The write failed, yet the new bytes may be in the file: they could not be
+    // taken back, or the file was replaced but the folder could not be synced.
+    // Whoever shows the file's content should read it again.
+    bool mayBeStored = false;
 
-// Replaces the whole file at targetPath with bytes through a temporary file
-// beside it, as replace() does: any file the program writes whole goes through here.
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Writes bytes to a new file at tempPath (which must not exist; a link there is
+// not followed), syncs it, gives it the permissions of targetPath when that is
+// a file, renames it over targetPath and syncs the folder. A failure before the
+// rename leaves targetPath untouched and removes tempPath.
+Result replace(const QString &tempPath, const QString &targetPath, const QByteArray &bytes);
+
+// The same with a fresh temporary file of a unique name beside targetPath.
+Result replaceBeside(const QString &targetPath, const QByteArray &bytes);
+
+// The checked whole-file write for every file the program writes: replaceBeside,
+// reported as an empty text on success, otherwise a short text of the failed
+// step and the system's error. A link at targetPath is replaced, not followed.
+// A failed folder sync is reported too, although the new content is then
+// already in place.
 QString writeWhole(const QString &targetPath, const QByteArray &bytes);
 
-// The same for content too large to hold in memory: produce writes it to the
-// device and returns false when it could not.
+// The same for content too large to hold in memory (a picture of every row):
+// produce writes it to the device and returns false when it could not.
 using Producer = std::function<bool(QIODevice &device)>;
 QString writeWhole(const QString &targetPath, const Producer &produce);
 
-// Appends bytes in one write and syncs. A partial write is cut back to the
-// previous size so no torn line stays behind.
-QString append(const QString &path, const QByteArray &bytes);
+// Appends bytes in one write and syncs. When the write, the sync or the close
+// fails, the file is cut back to its previous size and synced, so a failure
+// stores nothing; only when that fails as well is mayBeStored set. A file the
+// append creates has its folder synced too.
+Result append(const QString &path, const QByteArray &bytes);
+
+// The file a path finally names: path itself, or where its chain of symbolic
+// links ends (which need not exist yet). Empty when the links form a loop or
+// cannot be read; errno tells why.
+QString finalTarget(const QString &path);
 
 } // namespace DurableFile

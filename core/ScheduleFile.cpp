@@ -10,8 +10,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <sys/stat.h>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +51,11 @@ qsizetype firstUnstorable(QStringView text, WriteError &why)
     return -1;
 }
 
+QString systemText(const char *what, const QString &path)
+{
+    return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 // True when the file ends in the middle of a line (a torn last line), so an
 // appended record must start on a fresh line.
 bool endsInsideLine(const QString &path)
@@ -58,6 +65,34 @@ bool endsInsideLine(const QString &path)
         return false;
     char last = '\n';
     return file.seek(file.size() - 1) && file.getChar(&last) && last != '\n';
+}
+
+// Turns what a file write did into the caller's result.
+void fileFailure(const DurableFile::Result &written, WriteResult &result)
+{
+    if (written.ok())
+        return;
+    result.error = written.mayBeStored ? WriteError::MaybeStored : WriteError::FileError;
+    result.detail = written.error;
+}
+
+// Removes what a crashed rewrite left at the temporary name: a file, a link
+// (not what it names) or an empty folder. Empty text on success, otherwise what
+// blocks the rewrite.
+QString clearTemporaryName(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return errno == ENOENT ? QString() : systemText("cannot inspect", path);
+    if (S_ISDIR(info.st_mode)) {
+        if (::rmdir(name.constData()) != 0)
+            return systemText("a folder is in the way", path);
+        return {};
+    }
+    if (::unlink(name.constData()) != 0)
+        return systemText("cannot remove old temporary file", path);
+    return {};
 }
 
 } // namespace
@@ -134,11 +169,7 @@ WriteResult ScheduleFile::appendRecord(const ScheduleRecord &record) const
         return result;
     if (endsInsideLine(dataPath()))
         line.prepend("\r\n", 2);
-    const QString error = DurableFile::append(dataPath(), line);
-    if (!error.isEmpty()) {
-        result.error = WriteError::FileError;
-        result.detail = error;
-    }
+    fileFailure(DurableFile::append(dataPath(), line), result);
     return result;
 }
 
@@ -220,17 +251,25 @@ WriteResult ScheduleFile::rewriteAll(const QList<ScheduleRecord> &records) const
     }
 
     WriteResult result;
-    const QString temp = tempPath();
-    QFileInfo tempInfo(temp);
-    if ((tempInfo.exists() || tempInfo.isSymLink()) && !QFile::remove(temp)) {
+    const QString target = DurableFile::finalTarget(dataPath());
+    if (target.isEmpty()) {
         result.error = WriteError::FileError;
-        result.detail = QStringLiteral("cannot remove old temporary file");
+        result.detail = systemText("cannot follow the links of", dataPath());
         return result;
     }
-    const QString error = DurableFile::replace(temp, dataPath(), content);
-    if (!error.isEmpty()) {
-        result.error = WriteError::FileError;
-        result.detail = error;
+    // The data file is replaced in its own folder, where a rename can reach it.
+    // That is the program folder with its "~temp.tmp", unless the data file is
+    // a link into another folder; there a name of our own is drawn instead of
+    // removing whatever "~temp.tmp" someone keeps in that folder.
+    if (QFileInfo(target).absolutePath() != QFileInfo(dataPath()).absolutePath()) {
+        fileFailure(DurableFile::replaceBeside(target, content), result);
+        return result;
     }
+    result.detail = clearTemporaryName(tempPath());
+    if (!result.detail.isEmpty()) {
+        result.error = WriteError::FileError;
+        return result;
+    }
+    fileFailure(DurableFile::replace(tempPath(), target, content), result);
     return result;
 }

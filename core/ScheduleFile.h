@@ -13,8 +13,12 @@ enum class WriteError {
     QuoteInField,     // a field holds a quotation mark, which the line format cannot store
     LineBreakInField, // a field holds CR or LF
     NotEncodable,     // a field holds a character GBK cannot store
-    FileError,        // opening, writing, syncing or replacing failed
+    FileError,        // opening, writing, syncing or replacing failed; the file is as it was
     SourceIncomplete, // (used by callers) the file was not read whole, so it is not rewritten
+    // Writing failed after the new bytes reached the file and they could not be
+    // taken back (or a rewrite could not be made lasting): the file may hold the
+    // new content. Tell the user the record may be stored and read the file again.
+    MaybeStored,
 };
 
 struct WriteResult {
@@ -22,9 +26,10 @@ struct WriteResult {
     int row = -1;    // index of the offending record (rewriteAll), 0 for appendRecord
     int field = -1;  // 0..3, the offending field
     QChar character; // the offending character, for NotEncodable
-    QString detail;  // system error text for FileError
+    QString detail;  // system error text for FileError and MaybeStored
 
     bool ok() const { return error == WriteError::None; }
+    bool mayBeStored() const { return error == WriteError::MaybeStored; }
     explicit operator bool() const { return ok(); }
 };
 
@@ -60,6 +65,7 @@ public:
     static WriteResult encodeLine(const ScheduleRecord &record, QByteArray &out);
 
     // Appends one line; creates the file when missing. Never writes a changed text.
+    // A FileError has left the file as it was; see MaybeStored for the rest.
     WriteResult appendRecord(const ScheduleRecord &record) const;
 
     // Decides on a record's date rule alone whether a read keeps it.
@@ -74,6 +80,9 @@ public:
 
     // Replaces the whole content atomically: the data file is either the old
     // bytes or the new ones, never half-written, and no temporary file is left.
+    // A data file that is a symbolic link stays one: the file it names is
+    // replaced, in that file's folder. A leftover "~temp.tmp" is removed first
+    // (an empty folder of that name too); when it cannot be, the detail says so.
     WriteResult rewriteAll(const QList<ScheduleRecord> &records) const;
 
 private:

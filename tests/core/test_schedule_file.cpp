@@ -68,6 +68,11 @@ private slots:
     void rewriteRemovesOldTemporaryFile();
     void failedRewriteLeavesDataFile_data();
     void failedRewriteLeavesDataFile();
+    void rewriteClearsTemporaryName_data();
+    void rewriteClearsTemporaryName();
+    void linkedDataFileStaysALink_data();
+    void linkedDataFileStaysALink();
+    void linkLoopFailsRewrite();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -407,10 +412,118 @@ void TestScheduleFile::failedRewriteLeavesDataFile()
     QCOMPARE(result.error, WriteError::FileError);
     QVERIFY(!result.detail.isEmpty());
     QCOMPARE(readBytes(file.dataPath()), before);
-    if (how == "temporary name is a folder")
-        QVERIFY(QFileInfo(file.tempPath()).isDir()); // not ours to delete
-    else
+    if (how == "temporary name is a folder") {
+        QVERIFY(QFileInfo(file.tempPath()).isDir());                                  // not ours to delete
+        QVERIFY2(result.detail.contains(file.tempPath()), qPrintable(result.detail)); // the user learns what blocks it
+    } else
         QVERIFY(!QFile::exists(file.tempPath()));
+}
+
+// Whatever a crashed rewrite or the user left at "~temp.tmp" is cleared away,
+// as long as that destroys nothing: a link goes, not what it names; a folder
+// only when empty.
+void TestScheduleFile::rewriteClearsTemporaryName_data()
+{
+    QTest::addColumn<QString>("leftover");
+    QTest::newRow("file") << "file";
+    QTest::newRow("empty folder") << "empty folder";
+    QTest::newRow("link to a file elsewhere") << "link";
+    QTest::newRow("dangling link") << "dangling link";
+}
+
+void TestScheduleFile::rewriteClearsTemporaryName()
+{
+    QFETCH(QString, leftover);
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(file.appendRecord({"每天", "08:00", "晨会", "提早一天"}));
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("precious.txt");
+    QVERIFY(writeBytes(victim, "keep me"));
+    if (leftover == "file")
+        QVERIFY(writeBytes(file.tempPath(), "half a line"));
+    else if (leftover == "empty folder")
+        QVERIFY(QDir(m_dir->path()).mkdir(kTempFileName));
+    else if (leftover == "link")
+        QVERIFY(QFile::link(victim, file.tempPath()));
+    else
+        QVERIFY(QFile::link(elsewhere.filePath("missing.txt"), file.tempPath()));
+
+    const WriteResult result = file.rewriteAll({kMayRecord});
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QCOMPARE(readBytes(file.dataPath()), kMayLine);
+    QVERIFY(!QFileInfo(file.tempPath()).exists() && !QFileInfo(file.tempPath()).isSymLink());
+    QCOMPARE(readBytes(victim), QByteArray("keep me"));
+    QVERIFY(!QFile::exists(elsewhere.filePath("missing.txt")));
+}
+
+// A data file the user keeps elsewhere through a symbolic link stays linked:
+// the rewrite replaces the file the link names, so later appends and reads
+// still meet the same file.
+void TestScheduleFile::linkedDataFileStaysALink_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("absolute link into another folder") << "other folder";
+    QTest::newRow("relative link in the same folder") << "same folder";
+    QTest::newRow("chain of two links") << "chain";
+    QTest::newRow("dangling link") << "dangling";
+}
+
+void TestScheduleFile::linkedDataFileStaysALink()
+{
+    QFETCH(QString, how);
+    const ScheduleFile file(m_dir->path());
+    QTemporaryDir other;
+    QString real = other.filePath("real.db");
+    if (how == "other folder") {
+        QVERIFY(writeBytes(real, kMayLine));
+        QVERIFY(QFile::link(real, file.dataPath()));
+    } else if (how == "same folder") {
+        real = QDir(m_dir->path()).filePath("real.db");
+        QVERIFY(writeBytes(real, kMayLine));
+        QCOMPARE(::symlink("real.db", QFile::encodeName(file.dataPath()).constData()), 0);
+    } else if (how == "chain") {
+        QVERIFY(writeBytes(real, kMayLine));
+        QVERIFY(QFile::link(real, other.filePath("middle.db")));
+        QCOMPARE(::symlink(QFile::encodeName(other.filePath("middle.db")).constData(),
+                           QFile::encodeName(file.dataPath()).constData()),
+                 0);
+    } else {
+        QVERIFY(QFile::link(real, file.dataPath()));
+    }
+    QVERIFY(QDir(m_dir->path()).mkdir(kTempFileName)); // an empty leftover folder in the way does not matter
+    const QStringList otherBefore = QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    const ScheduleRecord done{"05-12", "09:30", "交季度报表", "工作完成"};
+    const WriteResult result = file.rewriteAll({done});
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QVERIFY(QFileInfo(file.dataPath()).isSymLink());
+    QByteArray doneLine;
+    QVERIFY(ScheduleFile::encodeLine(done, doneLine));
+    QCOMPARE(readBytes(real), doneLine);
+
+    QVERIFY(file.appendRecord(kMayRecord));
+    QCOMPARE(readBytes(real), doneLine + kMayLine);
+    QCOMPARE(file.readAll().records, (QList<ScheduleRecord>{done, kMayRecord}));
+    // No temporary file stays behind in either folder.
+    QStringList otherAfter = QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    if (how == "dangling")
+        otherAfter.removeOne("real.db");
+    QCOMPARE(otherAfter, otherBefore);
+    // The program folder's "~temp.tmp" is used, and so cleared, only when the file is replaced there.
+    QCOMPARE(QFileInfo::exists(file.tempPath()), how != "same folder");
+}
+
+void TestScheduleFile::linkLoopFailsRewrite()
+{
+    const ScheduleFile file(m_dir->path());
+    const QString other = QDir(m_dir->path()).filePath("other.db");
+    QVERIFY(QFile::link(other, file.dataPath()));
+    QVERIFY(QFile::link(file.dataPath(), other));
+    const WriteResult result = file.rewriteAll({kMayRecord});
+    QCOMPARE(result.error, WriteError::FileError);
+    QVERIFY2(result.detail.contains(file.dataPath()), qPrintable(result.detail));
+    QVERIFY(QFileInfo(file.dataPath()).isSymLink());
+    QVERIFY(QFileInfo(other).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestScheduleFile)

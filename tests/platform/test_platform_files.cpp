@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestPlatformFiles : public QObject {
     Q_OBJECT
 
@@ -16,6 +19,14 @@ class TestPlatformFiles : public QObject {
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    // A real folder, not a link, of this user, closed to everyone else.
+    static bool isPrivate(const QString &folder)
+    {
+        struct stat info {};
+        return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &info) == 0 &&
+               S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
     }
 
 private slots:
@@ -56,9 +67,77 @@ private slots:
         QCOMPARE(ProgramFolder::path(), QCoreApplication::applicationDirPath());
         QCOMPARE(ProgramFolder::file(QStringLiteral("Tavrel.db")),
                  QCoreApplication::applicationDirPath() + QStringLiteral("/Tavrel.db"));
-        QCOMPARE(TempFolder::path(), QDir::tempPath());
-        QCOMPARE(TempFolder::file(QStringLiteral("a.bmp")), QDir::tempPath() + QStringLiteral("/a.bmp"));
+        const QString own = QDir::tempPath() + QStringLiteral("/Tavrel-%1").arg(::geteuid());
+        const QString temp = TempFolder::path();
+        QVERIFY(temp == own || temp.startsWith(own + QLatin1Char('-'))); // the other name only when ours is taken
+        QVERIFY(isPrivate(temp));
+        QCOMPARE(TempFolder::file(QStringLiteral("a.bmp")), temp + QStringLiteral("/a.bmp"));
         QVERIFY(!TempFolder::path().endsWith(QLatin1Char('/')));
+    }
+
+    // The private folder in a shared temporary folder: ours is used (and closed
+    // to others when it was opened up); a link, a file or another user's folder
+    // at that name is left alone and a fresh folder is made instead.
+    void privateTempFolder_data()
+    {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("usual"); // the usual name is used
+        QTest::newRow("nothing yet") << "nothing" << true;
+        QTest::newRow("our folder") << "our folder" << true;
+        QTest::newRow("our folder opened to all") << "open folder" << true;
+        QTest::newRow("link to a folder of ours") << "link" << false;
+        QTest::newRow("dangling link") << "dangling link" << false;
+        QTest::newRow("a file") << "file" << false;
+        QTest::newRow("another user's folder") << "foreign folder" << false;
+    }
+
+    void privateTempFolder()
+    {
+        QFETCH(QString, found);
+        QFETCH(bool, usual);
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        const QString own = shared.filePath(QStringLiteral("Tavrel-%1").arg(::geteuid()));
+        const QByteArray ownName = QFile::encodeName(own);
+        const QString lure = shared.filePath(QStringLiteral("lure"));
+        if (found == "our folder" || found == "open folder" || found == "foreign folder")
+            QCOMPARE(::mkdir(ownName.constData(), found == "our folder" ? 0700 : 0777), 0);
+        if (found == "open folder" || found == "foreign folder")
+            QCOMPARE(::chmod(ownName.constData(), 0777), 0);
+        if (found == "foreign folder" && ::chown(ownName.constData(), 65534, 65534) != 0)
+            QSKIP("only root can give a folder to another user");
+        if (found == "link") {
+            QVERIFY(QDir().mkdir(lure));
+            QVERIFY(QFile::link(lure, own));
+        } else if (found == "dangling link") {
+            QVERIFY(QFile::link(lure, own));
+        } else if (found == "file") {
+            touch(own);
+        }
+
+        const QString folder = TempFolder::privateFolderIn(shared.path());
+        QVERIFY(isPrivate(folder));
+        if (usual) {
+            QCOMPARE(folder, own);
+        } else {
+            QVERIFY2(folder.startsWith(own + QLatin1Char('-')), qPrintable(folder));
+            QCOMPARE(TempFolder::privateFolderIn(shared.path()), folder); // the same one for the whole run
+        }
+        // What someone else put there is untouched.
+        struct stat info {};
+        if (found == "foreign folder") {
+            QCOMPARE(::lstat(ownName.constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, mode_t(0777));
+        } else if (found == "link" || found == "dangling link") {
+            QVERIFY(QFileInfo(own).isSymLink());
+            QCOMPARE(QFileInfo::exists(lure), found == "link");
+        }
+    }
+
+    void noPrivateFolderWhereNoneCanBeMade()
+    {
+        QTemporaryDir shared;
+        QCOMPARE(TempFolder::privateFolderIn(shared.filePath(QStringLiteral("missing"))), QString());
     }
 };
 

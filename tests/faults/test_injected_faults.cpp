@@ -1,0 +1,239 @@
+// Each write of a file, run in a writer process whose system calls fail as
+// the table says (through the preloaded fault shim): what the caller is told,
+// and what the file holds afterwards.
+
+#include "core/ScheduleFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace {
+
+const QByteArray kOldTable = "old table\r\n";
+const QByteArray kNewTable = "new table\r\n";
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QByteArray lineOf(const QString &summary)
+{
+    QByteArray line;
+    ScheduleFile::encodeLine({"05-12", "09:30", summary, "指定那天"}, line);
+    return line;
+}
+
+QString systemText(const QString &errorName)
+{
+    static const QHash<QString, int> numbers{{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EPERM", EPERM}};
+    return QString::fromLocal8Bit(std::strerror(numbers.value(errorName)));
+}
+
+// True when this test was built with AddressSanitizer; so was the writer, and
+// a preloaded library may then be refused.
+bool sanitized()
+{
+    return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
+}
+
+} // namespace
+
+class TestInjectedFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void writes_data();
+    void writes();
+};
+
+void TestInjectedFaults::writes_data()
+{
+    QTest::addColumn<QString>("operation"); // append, rewrite, whole
+    QTest::addColumn<bool>("existed");      // the file was there before
+    QTest::addColumn<QString>("faults");    // what the shim fails, call=ERRNO[@from]
+    QTest::addColumn<QString>("told");      // ok, failed or maybe (failed, may be stored)
+    QTest::addColumn<QString>("after");     // the file's bytes: old, new or torn (old and part of the new line)
+    QTest::addColumn<QString>("errorName"); // the system error the caller is told of
+
+    // Appending one record.
+    QTest::newRow("append: open fails") << "append" << true << "open=EACCES"
+                                        << "failed"
+                                        << "old"
+                                        << "EACCES";
+    QTest::newRow("append: write finds the disk full") << "append" << true << "write=ENOSPC"
+                                                       << "failed"
+                                                       << "old"
+                                                       << "ENOSPC";
+    QTest::newRow("append: short write, then the disk is full") << "append" << true << "short=ENOSPC"
+                                                                << "failed"
+                                                                << "old"
+                                                                << "ENOSPC";
+    QTest::newRow("append: fsync fails") << "append" << true << "fsync=EIO@1-1"
+                                         << "failed"
+                                         << "old"
+                                         << "EIO";
+    QTest::newRow("append: close fails") << "append" << true << "close=EIO"
+                                         << "failed"
+                                         << "old"
+                                         << "EIO";
+    QTest::newRow("append: fsync fails, cutting back too") << "append" << true << "fsync=EIO,ftruncate=EIO"
+                                                           << "maybe"
+                                                           << "new"
+                                                           << "EIO";
+    // Cut back, but that is not known to last.
+    QTest::newRow("append: fsync fails, the sync after cutting back too") << "append" << true << "fsync=EIO"
+                                                                          << "maybe"
+                                                                          << "old"
+                                                                          << "EIO";
+    QTest::newRow("append: short write, cutting back fails") << "append" << true << "short=ENOSPC,ftruncate=EIO"
+                                                             << "maybe"
+                                                             << "torn"
+                                                             << "ENOSPC";
+    QTest::newRow("append: close fails, reopening to cut back too") << "append" << true << "close=EIO,open=EACCES@2"
+                                                                    << "maybe"
+                                                                    << "new"
+                                                                    << "EIO";
+    QTest::newRow("append: rename and folder sync play no part") << "append" << true << "rename=EIO,dirsync=EIO"
+                                                                 << "ok"
+                                                                 << "new"
+                                                                 << "";
+    QTest::newRow("append: new file, write finds the disk full") << "append" << false << "write=ENOSPC"
+                                                                 << "failed"
+                                                                 << "old"
+                                                                 << "ENOSPC";
+    QTest::newRow("append: new file, fsync fails") << "append" << false << "fsync=EIO@1-1"
+                                                   << "failed"
+                                                   << "old"
+                                                   << "EIO";
+    QTest::newRow("append: new file, folder sync fails") << "append" << false << "dirsync=EIO"
+                                                         << "failed"
+                                                         << "old"
+                                                         << "EIO";
+    QTest::newRow("append: new file, folder sync and removal fail") << "append" << false << "dirsync=EIO,unlink=EPERM"
+                                                                    << "maybe"
+                                                                    << "new"
+                                                                    << "EIO";
+
+    // Rewriting the data file, and the whole-file write every other file takes.
+    for (const char *operation : {"rewrite", "whole"}) {
+        const QString op = QLatin1String(operation);
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", operation, name) << op;
+        };
+        row("creating the temporary file fails") << true << "open=EACCES"
+                                                 << "failed"
+                                                 << "old"
+                                                 << "EACCES";
+        row("write finds the disk full") << true << "write=ENOSPC"
+                                         << "failed"
+                                         << "old"
+                                         << "ENOSPC";
+        row("short write, then the disk is full") << true << "short=ENOSPC"
+                                                  << "failed"
+                                                  << "old"
+                                                  << "ENOSPC";
+        row("fsync fails") << true << "fsync=EIO"
+                           << "failed"
+                           << "old"
+                           << "EIO";
+        row("close fails") << true << "close=EIO"
+                           << "failed"
+                           << "old"
+                           << "EIO";
+        row("rename fails") << true << "rename=EIO"
+                            << "failed"
+                            << "old"
+                            << "EIO";
+        // The new content is in place but would not survive a crash: the
+        // data file's caller hears it may be stored; a whole-file write fails.
+        row("folder sync fails") << true << "dirsync=EIO" << (op == "rewrite" ? "maybe" : "failed") << "new"
+                                 << "EIO";
+        row("new file, write finds the disk full") << false << "write=ENOSPC"
+                                                   << "failed"
+                                                   << "old"
+                                                   << "ENOSPC";
+        row("new file, rename fails") << false << "rename=EIO"
+                                      << "failed"
+                                      << "old"
+                                      << "EIO";
+        row("unlink and truncate play no part") << true << "unlink=EPERM,ftruncate=EIO"
+                                                << "ok"
+                                                << "new"
+                                                << "";
+    }
+}
+
+void TestInjectedFaults::writes()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, existed);
+    QFETCH(QString, faults);
+    QFETCH(QString, told);
+    QFETCH(QString, after);
+    QFETCH(QString, errorName);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The shim matches the path the kernel gives for a descriptor: the real one.
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const bool whole = operation == "whole";
+    const QString target = QDir(folder).filePath(whole ? "note.csv" : "Tavrel.db");
+    const QByteArray oldBytes = !existed ? QByteArray() : whole ? kOldTable : lineOf("old");
+    const QByteArray newBytes = whole ? kNewTable : operation == "append" ? oldBytes + lineOf("new") : lineOf("new");
+    if (existed)
+        QVERIFY(writeBytes(target, oldBytes));
+
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", FAIL_SHIM);
+    environment.insert("FAILSHIM", faults);
+    environment.insert("FAILSHIM_MATCH", folder);
+    // AddressSanitizer wants to come first; behind the shim it still works.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    writer.setProcessEnvironment(environment);
+    writer.start(FAULT_WRITER, {operation, whole ? target : folder, whole ? QString::fromLatin1(kNewTable) : "new"});
+    QVERIFY(writer.waitForFinished(10000));
+    const QStringList lines = QString::fromUtf8(writer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    if (lines.value(0) != "shim loaded" && sanitized())
+        QSKIP("the fault shim cannot be preloaded into a sanitizer build here; the plain build runs these cases");
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(lines.value(0), QStringLiteral("shim loaded"));
+
+    const QString result = lines.value(1);
+    QVERIFY2(result == told || result.startsWith(told + ' '), qPrintable(result));
+    if (!errorName.isEmpty())
+        QVERIFY2(result.contains(systemText(errorName)), qPrintable(result));
+
+    const QByteArray bytes = readBytes(target);
+    if (after == "old") {
+        QCOMPARE(QFileInfo::exists(target), existed);
+        QCOMPARE(bytes, oldBytes);
+    } else if (after == "new") {
+        QCOMPARE(bytes, newBytes);
+    } else {
+        QVERIFY(bytes.startsWith(oldBytes) && bytes.size() > oldBytes.size() && bytes.size() < newBytes.size());
+        QVERIFY(newBytes.startsWith(bytes));
+    }
+    // No temporary file stays behind, whatever failed.
+    const QStringList left =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(left, QFileInfo::exists(target) ? QStringList{QFileInfo(target).fileName()} : QStringList{});
+}
+
+QTEST_GUILESS_MAIN(TestInjectedFaults)
+#include "test_injected_faults.moc"
