@@ -37,6 +37,10 @@ bool isEarlyBy(const DateRule &rule, const DueDay &today, int k)
         // Not wrapped: the 1st to 3rd get no early day at the end of the month before.
         return d + k == rule.day;
     case DateKind::FixedDate: {
+        // A month outside 1..12 names no day, so it has no early day either
+        // (13-01 would otherwise look like the month after December).
+        if (rule.month < 1 || rule.month > 12)
+            return false;
         // December gets its early day within December like every other month; the
         // month is never wrapped from 12 to 1, so no early day crosses a year end.
         if (rule.month == today.month)

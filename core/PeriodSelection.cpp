@@ -3,6 +3,7 @@
 #include "core/DateKind.h"
 #include "core/TextRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,9 +57,14 @@ void PeriodSelector::prepareToday(QDate reference, int currentYear)
 // those of the current year Y, month lengths those of the month table (February
 // 28). The decisions taken where the rules are silent:
 // - A monthly day must be a whole number 1..31 to be in any week. A day the
-//   month RM lacks by the table (31 in a 30-day month, 29..31 in February) has
-//   no weekday there, so the same-month test never holds for it; the tests for
+//   month RM lacks (31 in a 30-day month, 30 and 31 in February, and 29 too
+//   unless Y is a leap year) has no weekday there, so the same-month test never holds for it; the tests for
 //   the previous and the next month still apply as they stand.
+// - In a leap year Y, 29 February is a day of the week that holds it, as the
+//   query for that day (当天) already says: the same-month test takes February's
+//   real length as the limit for a monthly day, so "每月29日" is listed for
+//   reference dates 26..29 February 2024. Nothing else changes: the first and
+//   last weeks and the tests for the months before and after keep the table's 28.
 // - A fixed date that names no date of year Y (02-30, 04-31, 02-29 in a common
 //   year) has no weekday and is in no week.
 // - A December date is listed from the last week of November and a January date
@@ -72,6 +78,7 @@ void PeriodSelector::prepareWeek(QDate reference, int currentYear)
     const int monthLength = daysInMonthTable(rm); // L
     const int last = weekdayInMonth(first, monthLength);
     const int previousLength = daysInMonthTable(rm == 1 ? 12 : rm - 1); // P
+    const int monthlyLimit = std::max(monthLength, QDate(currentYear, rm, 1).daysInMonth());
 
     const bool inFirstWeek = rd <= 8 - first;
     const bool inLastWeek = rd >= monthLength - last + 1;
@@ -80,7 +87,7 @@ void PeriodSelector::prepareWeek(QDate reference, int currentYear)
     const auto fromNextMonth = [&](int day) { return inLastWeek && day <= 7 - last; };
 
     for (int x = 1; x <= 31; ++x) {
-        const bool same = x <= monthLength && sameWeek(x, weekdayInMonth(first, x));
+        const bool same = x <= monthlyLimit && sameWeek(x, weekdayInMonth(first, x));
         if (same || fromPreviousMonth(x) || fromNextMonth(x))
             m_monthlyDays |= DayMask(1) << x;
     }

@@ -78,10 +78,13 @@ public:
     {
     }
 
-    // Picture rows [top, top + height) and columns [0, width).
-    QImage draw(qint64 top, int width, int height) const
+    // Picture rows [top, top + height) and columns [0, width), at ratio image
+    // pixels to a picture pixel.
+    QImage draw(qint64 top, int width, int height, qreal ratio = 1.0) const
     {
-        QImage image(width, height, QImage::Format_RGB32);
+        QImage image(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
+                     QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         image.fill(m_style.background);
         QPainter painter(&image);
         painter.setFont(m_style.font);
@@ -178,9 +181,21 @@ QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, i
     return BandPainter(grid, style, layout).draw(top, width, height);
 }
 
-QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style)
+QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qreal devicePixelRatio)
 {
-    return renderGridPicture(grid, style, 0, grid.rowCount());
+    const qreal ratio = std::isfinite(devicePixelRatio) ? std::clamp<qreal>(devicePixelRatio, 1.0, 8.0)
+                        : devicePixelRatio > 0          ? 8.0
+                                                        : 1.0;
+    if (ratio == 1.0)
+        return renderGridPicture(grid, style, 0, grid.rowCount());
+    const GridLayout layout(grid);
+    // The image's own pixels stay within the limit.
+    const int limit = static_cast<int>(std::floor(kGridImageMaxSide / ratio));
+    const int width = std::min(layout.width(), limit);
+    const int height = static_cast<int>(std::min<qint64>(layout.height(), limit));
+    if (width <= 0 || height <= 0)
+        return {};
+    return BandPainter(grid, style, layout).draw(0, width, height, ratio);
 }
 
 bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device)

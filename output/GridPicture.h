@@ -44,7 +44,11 @@ QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, i
 
 // The whole grid as one image, for showing on screen. A grid taller or wider
 // than kGridImageMaxSide pixels gives its top left kGridImageMaxSide pixels.
-QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style);
+// At a device pixel ratio above 1 (a scaled screen) the image holds that many
+// more pixels each way and carries the ratio, so it shows at the same size but
+// sharp; the kGridImageMaxSide limit is then on the image's own pixels. A ratio
+// that is not a number from 1 to 8 counts as 1 or 8.
+QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qreal devicePixelRatio = 1.0);
 
 // The whole grid as a 24-bit bitmap file, drawn and written in bands, so a grid
 // of any number of rows fits in little memory. False when nothing or not all

@@ -2,19 +2,29 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 const QString systemName = QStringLiteral("System");
 const QString songtiName = QStringLiteral("宋体");
 const QString sansCjk = QStringLiteral("Noto Sans CJK SC");
+const QString monoCjk = QStringLiteral("Noto Sans Mono CJK SC");
 const QString serifCjk = QStringLiteral("Noto Serif CJK SC");
 
-// Song is a serif face: prefer the serif CJK font and fall back to the sans one.
+bool isSystem(const QString &oldName)
+{
+    return oldName.compare(systemName, Qt::CaseInsensitive) == 0;
+}
+
+// "System" had narrow Latin letters beside full-width Chinese ones: the monospaced
+// CJK face has the same proportions. Song is a serif face: prefer the serif CJK
+// font. Each falls back to the other Noto faces.
 QStringList candidatesFor(const QString &oldName)
 {
-    if (oldName.compare(systemName, Qt::CaseInsensitive) == 0)
-        return {sansCjk, serifCjk};
+    if (isSystem(oldName))
+        return {monoCjk, sansCjk, serifCjk};
     if (oldName == songtiName || oldName.compare(QLatin1String("SimSun"), Qt::CaseInsensitive) == 0)
         return {serifCjk, sansCjk};
     return {};
@@ -42,11 +52,27 @@ void installFontSubstitutions()
         QFont::insertSubstitutions(oldName, candidatesFor(oldName));
 }
 
+int pixelSizeFor(const QString &oldName, int pointSize)
+{
+    if (pointSize <= 0)
+        return 0;
+    const double nominal = pointSize * 96.0 / 72.0;
+    return std::max(1, static_cast<int>(std::lround(isSystem(oldName) ? nominal * 7.0 / 8.0 : nominal)));
+}
+
 QFont programFont(const QString &oldName, int pointSize, bool bold)
 {
     QFont font(installedFamilyFor(oldName));
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
+    if (const int pixels = pixelSizeFor(oldName, pointSize))
+        font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+QString styleSheetFont(const QString &oldName, int pointSize, bool bold)
+{
+    QString value = bold ? QStringLiteral("bold ") : QString();
+    if (const int pixels = pixelSizeFor(oldName, pointSize))
+        value += QStringLiteral("%1px ").arg(pixels);
+    return value + QLatin1Char('"') + installedFamilyFor(oldName) + QLatin1Char('"');
 }

@@ -3,6 +3,7 @@
 #include "core/Twips.h"
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
+#include "platform/TaskBar.h"
 #include "ui/ProgramIcon.h"
 #include "ui/Version.h"
 
@@ -18,7 +19,10 @@ frmAbout::frmAbout(Services services, QString operatingSystemName, std::function
     : QDialog(parent), m_services(std::move(services)), m_confirm(std::move(confirm))
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Not shown in the task bar: a tool window, which most desktops leave out of
+    // it, marked so for those that list tool windows too. It still takes the
+    // focus when shown, so Enter and Esc reach "确定".
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
     setFixedSize(Twips::size(6600, 3540));
     setFont(programFont(QStringLiteral("宋体"), 12, true));
@@ -80,6 +84,7 @@ frmAbout::frmAbout(Services services, QString operatingSystemName, std::function
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    keepOutOfTaskBar(this);
 }
 
 QString frmAbout::versionText(const QString &operatingSystemName)

@@ -62,8 +62,8 @@ days::days(Services services, QWidget *parent)
     // period boxes get theirs here too.
     setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
                                  "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"
-                                 "#Combo1, #Combo2, #Combo3, #Combo4, #Text1 { font: bold 12pt \"%1\"; }")
-                      .arg(installedFamilyFor(QStringLiteral("System"))));
+                                 "#Combo1, #Combo2, #Combo3, #Combo4, #Text1 { font: %1; }")
+                      .arg(styleSheetFont(QStringLiteral("System"), 12, true)));
 
     createEntryForm();
     createRecordList();

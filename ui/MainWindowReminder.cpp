@@ -40,7 +40,9 @@ void days::openReminderWindow()
         setup.shell = m_services.shell;
         setup.noteCsvPath = noteCsvPath();
         setup.todaysPicturePath = [this] { return todaysPictureFile(); };
-        setup.takePicture = [this] { return renderGridImage(m_store->todayGrid(), todayPictureStyle(*this)); };
+        setup.takePicture = [this](qreal ratio) {
+            return renderGridImage(m_store->todayGrid(), todayPictureStyle(*this), ratio);
+        };
         setup.workAreaWidthTwips = m_services.workAreaWidthTwips;
         m_reminderWindow = new day3(setup);
         connect(m_reminderWindow, &day3::opened, this, [this] { ui->Command5->setEnabled(false); });

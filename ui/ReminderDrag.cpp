@@ -69,4 +69,15 @@ bool moveTo(PictureDrag &drag, double x, double y)
     return true;
 }
 
+bool wheel(PictureDrag &drag, double angleX, double angleY)
+{
+    const double down = roundHalfEven(angleY * kWheelStep / kWheelNotch);
+    const double across = roundHalfEven(angleX * kWheelStep / kWheelNotch);
+    if (!std::isfinite(down) || !std::isfinite(across) || (down == 0 && across == 0))
+        return false;
+    drag.top = clampToRange(drag.top + down, drag.range);
+    drag.left += across;
+    return true;
+}
+
 } // namespace ReminderDrag

@@ -50,4 +50,16 @@ void press(PictureDrag &drag, double x, double y, double pictureLeft);
 // whether the picture is to be placed anew.
 bool moveTo(PictureDrag &drag, double x, double y);
 
+// One notch of the mouse wheel: 120 eighths of a degree.
+inline constexpr int kWheelNotch = 120;
+// How far a notch moves the picture, in twips: one row of today's list.
+inline constexpr int kWheelStep = 450;
+
+// The mouse wheel turned by (angleX, angleY) eighths of a degree over the window:
+// the picture moves as a drag would, a notch away from the user bringing it
+// down. The vertical offset stays within the same range, stopping at its ends;
+// unlike a drag the wheel also moves it back from an end. Returns whether the
+// picture is to be placed anew.
+bool wheel(PictureDrag &drag, double angleX, double angleY);
+
 } // namespace ReminderDrag

@@ -3,6 +3,7 @@
 #include "core/Twips.h"
 #include "platform/Shell.h"
 #include "ui/ReminderIcons.h"
+#include "ui/ReminderPlace.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,21 +15,17 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
-#include <algorithm>
+#include <QWheelEvent>
+#include <QWindow>
 #include <utility>
 
 namespace {
 
-// Measures of the window and its controls, in twips.
-constexpr int kWidthShortOfWorkArea = 1000;
-constexpr int kHeight = 2000;
+// Measures of the controls, in twips.
 constexpr int kIconSize = 480;
 constexpr int kIconTop = 120;
 constexpr int kImage2Left = 480;
 constexpr int kPictureLeft = 960;
-// Where a dragged icon sits against the pointer.
-constexpr int kIconGrabLeft = 200;
-constexpr int kIconGrabTop = 700;
 
 QLabel *makeIcon(QWidget *parent, const char *name, const QImage &image, int left)
 {
@@ -110,21 +107,34 @@ void day3::load()
 {
     // The picture is taken once; a later opening of the list brings this window
     // forward with the picture it already has.
-    const QImage picture = m_setup.takePicture ? m_setup.takePicture() : QImage();
+    QImage picture;
+    if (m_setup.takePicture)
+        picture = m_setup.takePicture(devicePixelRatioF());
     Picture1->setPixmap(QPixmap::fromImage(picture));
-    Picture1->resize(picture.size());
+    // Sized in the window's own units: a picture drawn at twice the pixels fills the same place.
+    Picture1->resize(picture.deviceIndependentSize().toSize());
     m_drag.top = 0;
+    m_drag.left = kPictureLeft;
     emit opened();
 }
 
-QSize day3::placeSize() const
+QMargins day3::frameMargins() const
+{
+    // Known once the window manager has framed the window; none before that.
+    if (const QWindow *window = windowHandle())
+        return window->frameMargins();
+    return {};
+}
+
+QSize day3::clientSize() const
 {
     int workArea = 0;
     if (m_setup.workAreaWidthTwips)
         workArea = m_setup.workAreaWidthTwips();
     else if (const QScreen *screen = QGuiApplication::primaryScreen())
         workArea = Twips::fromPixels(screen->availableGeometry().width());
-    return Twips::size(std::max(workArea - kWidthShortOfWorkArea, 0), kHeight);
+    // The measures are those of the whole window, its frame included.
+    return ReminderPlace::clientSizeFor(workArea, frameMargins());
 }
 
 void day3::snapIntoPlace()
@@ -136,7 +146,7 @@ void day3::snapIntoPlace()
     m_snapping = true;
     if (pos() != QPoint(0, 0))
         move(0, 0);
-    const QSize place = placeSize();
+    const QSize place = clientSize();
     if (size() != place)
         resize(place);
     m_snapping = false;
@@ -180,9 +190,22 @@ void day3::openAndClose(const QString &path)
 
 void day3::followPointer(QLabel *icon)
 {
-    const QPoint pointer = m_inner->mapFromGlobal(QCursor::pos());
-    icon->move(Twips::toPixels(Twips::fromPixels(pointer.x()) - kIconGrabLeft),
-               Twips::toPixels(Twips::fromPixels(pointer.y()) - kIconGrabTop));
+    // The window's coordinates start at the outer corner of its frame.
+    const QPoint pointer = QCursor::pos() - frameGeometry().topLeft();
+    icon->move(ReminderPlace::iconPlace(pointer, m_inner->size(), icon->size()));
+}
+
+void day3::placePicture()
+{
+    Picture1->move(Twips::toPixels(m_drag.left), Twips::toPixels(m_drag.top));
+}
+
+void day3::wheelEvent(QWheelEvent *event)
+{
+    const QPoint angle = event->angleDelta();
+    if (ReminderDrag::wheel(m_drag, angle.x(), angle.y()))
+        placePicture();
+    event->accept();
 }
 
 bool day3::eventFilter(QObject *watched, QEvent *event)
@@ -228,7 +251,7 @@ bool day3::pictureMouseEvent(QEvent *event)
         if (!(mouse->buttons() & Qt::LeftButton))
             return false;
         if (ReminderDrag::moveTo(m_drag, x, y))
-            Picture1->move(Twips::toPixels(m_drag.left), Twips::toPixels(m_drag.top));
+            placePicture();
         return true;
     }
     if (mouse->button() != Qt::LeftButton)

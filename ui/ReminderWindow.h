@@ -14,10 +14,13 @@ class Shell;
 
 // What the reminder window takes from the main window and the desktop.
 struct ReminderWindowSetup {
-    Shell *shell = nullptr;                          // opens the table and the picture
-    QString noteCsvPath;                             // program folder + "/note.csv"
-    std::function<QString()> todaysPicturePath;      // named after DTPicker1 at the moment it is opened
-    std::function<QImage()> takePicture;             // the today grid as it looks when the window opens
+    Shell *shell = nullptr;                     // opens the table and the picture
+    QString noteCsvPath;                        // program folder + "/note.csv"
+    std::function<QString()> todaysPicturePath; // named after DTPicker1 at the moment it is opened
+    // The today grid as it looks when the window opens, drawn for the given
+    // device pixel ratio (the image carries that ratio), so it is sharp on a
+    // scaled screen.
+    std::function<QImage(qreal devicePixelRatio)> takePicture;
     std::function<int()> workAreaWidthTwips;         // desktop work-area width
     QColor desktopColour = QColor(0x3a, 0x6e, 0xa5); // the system desktop colour
 };
@@ -46,12 +49,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenu();
     void load();
-    QSize placeSize() const;
+    QSize clientSize() const;
+    QMargins frameMargins() const;
+    void placePicture();
     void snapIntoPlace();
     void setVerticalRange();
     void openAndClose(const QString &path);

@@ -7,7 +7,7 @@
 # Run and test: Chinese fonts, a virtual X desktop with a tray, window tools.
 TAVREL_APT_PACKAGES=(
     build-essential cmake ninja-build
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
     fonts-noto-cjk

@@ -131,6 +131,13 @@ void TestDueRule::dueDaysInRange_data()
                                      << "提早一天" << QDate(2025, 12, 25) << QDate(2026, 1, 3)
                                      << QStringList{"2025-12-30", "2025-12-31"};
 
+    // A month outside 1..12 names no day: never due, not even early at a year end.
+    for (const char *setting : {"指定那天", "提早一天", "提早两天", "提早三天"}) {
+        for (const char *dateSpec : {"13-01", "13-02", "13-03", "00-01", "00-31", "14-01", "99-03"})
+            QTest::addRow("impossible month %s, %s", dateSpec, setting)
+                << dateSpec << setting << QDate(2025, 12, 20) << QDate(2026, 1, 5) << QStringList{};
+    }
+
     QTest::newRow("done is never due") << "每天"
                                        << "工作完成" << dec1 << dec1.addDays(6) << QStringList{};
     QTest::newRow("done fixed date") << "12-03"

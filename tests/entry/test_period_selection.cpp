@@ -190,6 +190,20 @@ void TestPeriodSelection::selectForPeriod_data()
              {"每月02日", true}});
     addRows("week missing date", week, QDate(2025, 4, 30), {{"04-31", false}, {"05-01", true}, {"05-04", true}});
     addRows("week leap", week, QDate(2028, 2, 28), {{"02-29", true}}, 2028);
+    // The week that holds 29 February of a leap year (2024: Monday 26 February to
+    // Sunday 3 March) lists "每月29日", from either month; the other days of the
+    // week keep the table's month length (every reference date below is in that week).
+    for (const QDate reference : {QDate(2024, 2, 26), QDate(2024, 2, 27), QDate(2024, 2, 28), QDate(2024, 2, 29)}) {
+        addRows("week leap", week, reference,
+                monthlyDays(26, 29, true) + monthlyDays(1, 4, true) +
+                    QList<Case>{{"每月25日", false}, {"每月30日", false}, {"每月31日", false}, {"每月05日", false}},
+                2024);
+    }
+    addRows("week leap", week, QDate(2024, 3, 1), monthlyDays(25, 31, true) + monthlyDays(1, 3, true), 2024);
+    addRows("week leap", week, QDate(2024, 2, 25), {{"每月29日", false}, {"每月25日", true}}, 2024);
+    addRows("week leap", week, QDate(2028, 2, 29), {{"每月29日", true}, {"02-29", true}, {"每月30日", false}}, 2028);
+    // A common current year keeps February at 28 days, whatever year R lies in.
+    addRows("week common", week, QDate(2024, 2, 29), {{"每月29日", false}}, 2025);
     // A day the month RM lacks is not listed by the same-month test ...
     addRows("week short month", week, june30, {{"每月31日", false}, {"每月00日", false}});
     // ... while the previous-month test applies as it stands (1 July is a Tuesday;

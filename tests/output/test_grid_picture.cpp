@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -61,6 +63,9 @@ class TestGridPicture : public QObject {
 private slots:
     void sizeFollowsRowHeightsAndColumnWidths();
     void gridLinesAndSelection();
+    void scaledImageHoldsMorePixels_data();
+    void scaledImageHoldsMorePixels();
+    void scaledImageDrawsTheSameGrid();
     void textFollowsCellAlignment();
     void bmpReadsBackAsDrawn();
     void tallGridWritesWholeBitmap();
@@ -101,6 +106,69 @@ void TestGridPicture::gridLinesAndSelection()
     QCOMPARE(image.pixel(1, 28), kWhite);      // column 0 is outside the selection
     // The selected empty cell is green all over, its lines aside.
     QVERIFY(!hasOtherThan(image, QRect(80, 57, 52, 29), kGreen));
+}
+
+void TestGridPicture::scaledImageHoldsMorePixels_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("used"); // the ratio the image is drawn at
+    QTest::addColumn<QSize>("pixels");
+    const QSize logical(80 + 53 + 440 + 73, 27 + 30 + 30);
+    QTest::newRow("1") << 1.0 << 1.0 << logical;
+    QTest::newRow("2") << 2.0 << 2.0 << logical * 2;
+    QTest::newRow("1.5 rounds up") << 1.5 << 1.5 << QSize(969, 131);
+    QTest::newRow("3") << 3.0 << 3.0 << logical * 3;
+    QTest::newRow("below 1 counts as 1") << 0.5 << 1.0 << logical;
+    QTest::newRow("zero") << 0.0 << 1.0 << logical;
+    QTest::newRow("negative") << -2.0 << 1.0 << logical;
+    QTest::newRow("not a number") << std::nan("") << 1.0 << logical;
+    QTest::newRow("beyond 8 counts as 8") << 20.0 << 8.0 << logical * 8;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 8.0 << logical * 8;
+}
+
+void TestGridPicture::scaledImageHoldsMorePixels()
+{
+    QFETCH(double, ratio);
+    QFETCH(double, used);
+    QFETCH(QSize, pixels);
+    GridModel grid;
+    fill(grid, 2);
+    const QImage image = renderGridImage(grid, GridPictureStyle(), ratio);
+    QCOMPARE(image.size(), pixels);
+    QCOMPARE(image.devicePixelRatio(), used);
+    // Shown at the ratio, it takes the place of the unscaled picture.
+    QCOMPARE(image.deviceIndependentSize().toSize(), QSize(80 + 53 + 440 + 73, 27 + 30 + 30));
+}
+
+void TestGridPicture::scaledImageDrawsTheSameGrid()
+{
+    GridModel grid;
+    fill(grid, 2);
+    grid.setText(2, 1, QString());
+    GridPictureStyle style;
+    style.selection = GridCellRange{2, 3, 1, 1};
+    const QImage image = renderGridImage(grid, style, 2.0);
+    // The lines and fills of the unscaled picture, each pixel now two by two.
+    for (const QPoint at : {QPoint(79, 5), QPoint(5, 26), QPoint(132, 40)}) {
+        for (const QPoint half : {QPoint(0, 0), QPoint(1, 1)})
+            QCOMPARE(image.pixel(at * 2 + half), kGridLine);
+    }
+    QCOMPARE(image.pixel(81 * 2, 28 * 2), kGreen);
+    QCOMPARE(image.pixel(2, 2), kWhite);
+    QVERIFY(!hasOtherThan(image, QRect(160, 114, 104, 58), kGreen));
+    // Text is drawn at the finer resolution, not enlarged: a glyph's edge shows
+    // shades a doubled picture could only have in pairs of pixels.
+    const QImage unscaled = renderGridImage(grid, GridPictureStyle(), 1.0);
+    QVERIFY(hasOtherThan(image, QRect(0, 0, 160, 54), kWhite));
+    QVERIFY(image != unscaled.scaled(unscaled.size() * 2));
+
+    // A grid taller than an image can hold keeps the limit on the image's own pixels.
+    GridModel tall;
+    fill(tall, 1100);
+    for (int c = 0; c < GridModel::kColumns; ++c)
+        tall.setColumnWidth(c, 15 * (c + 1));
+    const QImage cut = renderGridImage(tall, GridPictureStyle(), 2.0);
+    QCOMPARE(cut.size(), QSize(20, kGridImageMaxSide - 1));
 }
 
 void TestGridPicture::textFollowsCellAlignment()

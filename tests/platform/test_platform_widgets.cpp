@@ -24,7 +24,7 @@ private slots:
     {
         QFETCH(QString, oldName);
         const QFont font = programFont(oldName, 9, true);
-        QCOMPARE(font.pointSize(), 9);
+        QCOMPARE(font.pixelSize(), pixelSizeFor(oldName, 9));
         QVERIFY(font.bold());
         QVERIFY2(isChineseFamily(QFontInfo(font).family()), qPrintable(QFontInfo(font).family()));
         const QFontMetrics metrics(font);

@@ -19,6 +19,9 @@ private slots:
     void stepPastEndStopsThereForGood_data();
     void stepPastEndStopsThereForGood();
     void absurdPointerLeavesStateAlone();
+    void wheelMovesWithinRange_data();
+    void wheelMovesWithinRange();
+    void wheelBringsPictureBackFromAnEnd();
 };
 
 void TestReminderDrag::roundsHalvesToEven_data()
@@ -154,6 +157,59 @@ void TestReminderDrag::absurdPointerLeavesStateAlone()
     QVERIFY(!moveTo(drag, std::numeric_limits<double>::infinity(), 15));
     QCOMPARE(int(drag.top), 0);
     QCOMPARE(drag.left, 960.0);
+}
+
+void TestReminderDrag::wheelMovesWithinRange_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<double>("angleX");
+    QTest::addColumn<double>("angleY");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<int>("newTop");
+    QTest::addColumn<double>("newLeft");
+    // Range ±6000 twips; one notch is 120 eighths of a degree and 450 twips.
+    QTest::newRow("a notch towards the user lifts the picture") << 0 << 0.0 << -120.0 << true << -450 << 960.0;
+    QTest::newRow("two notches away bring it down") << 0 << 0.0 << 240.0 << true << 900 << 960.0;
+    QTest::newRow("a fine touchpad step") << 0 << 0.0 << -8.0 << true << -30 << 960.0;
+    QTest::newRow("sideways") << 0 << 120.0 << 0.0 << true << 0 << 1410.0;
+    QTest::newRow("stops at the maximum") << 5800 << 0.0 << 120.0 << true << 6000 << 960.0;
+    QTest::newRow("stops at the minimum") << -5800 << 0.0 << -1200.0 << true << -6000 << 960.0;
+    QTest::newRow("a huge turn stays in range") << 0 << 0.0 << 1e12 << true << 6000 << 960.0;
+    QTest::newRow("no turn") << 100 << 0.0 << 0.0 << false << 100 << 960.0;
+    QTest::newRow("not a number") << 100 << 0.0 << std::nan("") << false << 100 << 960.0;
+    QTest::newRow("infinite sideways") << 100 << std::numeric_limits<double>::infinity() << 120.0 << false << 100
+                                       << 960.0;
+}
+
+void TestReminderDrag::wheelMovesWithinRange()
+{
+    QFETCH(int, top);
+    QFETCH(double, angleX);
+    QFETCH(double, angleY);
+    QFETCH(bool, moved);
+    QFETCH(int, newTop);
+    QFETCH(double, newLeft);
+    PictureDrag drag;
+    setRange(drag, {-6000, 6000});
+    drag.top = std::int16_t(top);
+    drag.left = 960;
+    QCOMPARE(wheel(drag, angleX, angleY), moved);
+    QCOMPARE(int(drag.top), newTop);
+    QCOMPARE(drag.left, newLeft);
+}
+
+void TestReminderDrag::wheelBringsPictureBackFromAnEnd()
+{
+    PictureDrag drag;
+    setRange(drag, {-6000, 6000});
+    press(drag, 0, 0, 960);
+    QVERIFY(wheel(drag, 0, 120 * 20));
+    QCOMPARE(int(drag.top), 6000);
+    QVERIFY(!moveTo(drag, 0, 150)); // the drag has stopped at the end ...
+    QVERIFY(wheel(drag, 0, -120));  // ... the wheel still turns it back
+    QCOMPARE(int(drag.top), 5550);
+    QVERIFY(moveTo(drag, 0, 150)); // and from inside the range the drag works again
+    QCOMPARE(int(drag.top), 5560);
 }
 
 QTEST_GUILESS_MAIN(TestReminderDrag)

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -56,7 +58,10 @@ private slots:
     void dragEasesPicture();
     void dragStopsAtEndOfRange();
     void otherButtonsDoNotDrag();
+    void iconFollowsPointer_data();
     void iconFollowsPointer();
+    void wheelMovesPictureWithinRange();
+    void pictureTakenAtScreenPixelRatio();
 
 private:
     day3 *make(QSize picture = QSize(300, 200), int workArea = 19200);
@@ -72,7 +77,7 @@ day3 *TestReminderWindow::make(QSize picture, int workArea)
     setup.shell = m_shell.get();
     setup.noteCsvPath = kNoteCsv;
     setup.todaysPicturePath = [] { return kPicture; };
-    setup.takePicture = [this, picture] {
+    setup.takePicture = [this, picture](qreal) {
         ++m_pictures;
         QImage image(picture, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -122,7 +127,10 @@ void TestReminderWindow::placedAlongTopOfWorkArea()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->pos(), QPoint(0, 0));
-    QCOMPARE(window->size(), QSize(width, 133));
+    // The whole window, frame included, has the size; the client is that less the frame.
+    QCOMPARE(window->frameGeometry().size(), QSize(width, 133));
+    const QMargins frame = window->windowHandle()->frameMargins();
+    QCOMPARE(window->size(), QSize(width, 133).shrunkBy(frame));
 }
 
 void TestReminderWindow::snapsBackAfterResizeOrMove()
@@ -133,7 +141,7 @@ void TestReminderWindow::snapsBackAfterResizeOrMove()
 
     window->resize(400, 500);
     QCoreApplication::processEvents();
-    QCOMPARE(window->size(), QSize(1213, 133));
+    QCOMPARE(window->frameGeometry().size(), QSize(1213, 133));
 
     window->move(50, 60);
     QCoreApplication::processEvents();
@@ -366,23 +374,91 @@ void TestReminderWindow::otherButtonsDoNotDrag()
     QCOMPARE(int(window->dragState().top), 0);
 }
 
+void TestReminderWindow::iconFollowsPointer_data()
+{
+    QTest::addColumn<QPoint>("pointer"); // from the window's outer corner
+    QTest::addColumn<QPoint>("place");   // in the inner area
+    // 1500 − 200 twips across, 1050 − 700 down: the title and menu bars lie
+    // inside the 700 twips and are not allowed for a second time.
+    QTest::newRow("inside") << QPoint(100, 70) << QPoint(Twips::toPixels(1300), Twips::toPixels(350));
+    // Over the menu bar the icon stops at the inner area's top, within reach.
+    QTest::newRow("over the menu bar") << QPoint(300, 5) << QPoint(Twips::toPixels(4500 - 200), 0);
+}
+
 void TestReminderWindow::iconFollowsPointer()
 {
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, place);
     day3 *window = make();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto *image2 = window->findChild<QLabel *>(QStringLiteral("Image2"));
-    const QPoint inWindow(100, 80);
-    QCursor::setPos(window->centralWidget()->mapToGlobal(inWindow));
+    QVERIFY(window->menuBar()->height() > 0);
+    QCursor::setPos(window->frameGeometry().topLeft() + pointer);
 
     dragTo(image2, QPoint(5, 5));
-    // 1500 − 200 twips across, 1200 − 700 down.
-    QCOMPARE(image2->pos(), QPoint(Twips::toPixels(1300), Twips::toPixels(500)));
+    QCOMPARE(image2->pos(), place);
 
     // Without the left button held it stays.
-    QCursor::setPos(window->centralWidget()->mapToGlobal(QPoint(200, 90)));
+    QCursor::setPos(window->frameGeometry().topLeft() + QPoint(200, 90));
     sendMouse(image2, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(image2->pos(), QPoint(Twips::toPixels(1300), Twips::toPixels(500)));
+    QCOMPARE(image2->pos(), place);
+}
+
+void TestReminderWindow::wheelMovesPictureWithinRange()
+{
+    day3 *window = make();
+    window->show();
+    auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
+    const int maximum = window->dragState().range.maximum;
+    // A turn over the picture or the icons comes on to the window, which the
+    // labels leave it to; an event sent here does not travel, so it goes there.
+    const auto turn = [window](int angle) {
+        QWheelEvent event(QPointF(80, 40), QPointF(window->mapToGlobal(QPoint(80, 40))), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window, &event);
+    };
+
+    // A notch towards the user lifts the picture one row of the list (450 twips).
+    turn(-120);
+    QCOMPARE(int(window->dragState().top), -450);
+    QCOMPARE(picture->pos(), QPoint(64, -30));
+    // It does not leave the range, and it keeps its place across.
+    for (int i = 0; i < 40; ++i)
+        turn(120);
+    QCOMPARE(int(window->dragState().top), maximum);
+    QCOMPARE(picture->pos(), QPoint(64, Twips::toPixels(maximum)));
+    turn(-120);
+    QCOMPARE(int(window->dragState().top), maximum - 450);
+}
+
+void TestReminderWindow::pictureTakenAtScreenPixelRatio()
+{
+    qreal asked = 0;
+    ReminderWindowSetup setup;
+    setup.shell = m_shell.get();
+    setup.takePicture = [this, &asked](qreal ratio) {
+        ++m_pictures;
+        asked = ratio;
+        // As drawn for a screen of twice the pixels.
+        QImage image(QSize(300, 200) * 2, QImage::Format_RGB32);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        return image;
+    };
+    setup.workAreaWidthTwips = [] { return 19200; };
+    m_window = new day3(std::move(setup));
+    m_window->show();
+
+    QCOMPARE(asked, m_window->devicePixelRatioF());
+    QCOMPARE(m_pictures, 1); // taken once, at the window's ratio
+    const auto *picture = m_window->findChild<QLabel *>(QStringLiteral("Picture1"));
+    // Twice the pixels in the same place: the range follows the place, not the pixels.
+    QCOMPARE(picture->geometry(), QRect(64, 0, 300, 200));
+    QCOMPARE(picture->pixmap().size(), QSize(600, 400));
+    QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
+    const int inner = Twips::fromPixels(m_window->centralWidget()->height());
+    QCOMPARE(int(m_window->dragState().range.maximum), 6000 + inner);
 }
 
 QTEST_MAIN(TestReminderWindow)

@@ -1,6 +1,7 @@
 #include "FakeShell.h"
 #include "ui/AboutWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void showsNameVersionAndSystem();
+    void keptOutOfTheTaskBar();
     void confirmKeys_data();
     void confirmKeys();
     void closeBoxEndsTheProgram();
@@ -48,6 +50,19 @@ void AboutWindowTest::showsNameVersionAndSystem()
     QCOMPARE(a.size(), QSize(440, 236));
 }
 
+void AboutWindowTest::keptOutOfTheTaskBar()
+{
+    Setup s;
+    frmAbout &a = s.make();
+    // A tool window: desktops leave it out of the task bar (X11 desktops that
+    // list tool windows too are told so by the window's state).
+    QCOMPARE(a.windowType(), Qt::Tool);
+    QVERIFY(a.windowFlags().testFlag(Qt::WindowTitleHint));
+    QVERIFY(a.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!a.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!a.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
 void AboutWindowTest::confirmKeys_data()
 {
     QTest::addColumn<int>("key");
@@ -61,8 +76,10 @@ void AboutWindowTest::confirmKeys()
     Setup s;
     frmAbout &a = s.make();
     a.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&a));
-    QTest::keyClick(&a, Qt::Key(key));
+    // Still a window that takes the focus: the keys reach "确定" without a click.
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    QCOMPARE(QApplication::focusWidget(), a.cmdOK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(s.confirms, 1);
     QVERIFY(!a.isVisible());
     QCOMPARE(s.quits, 0);
