@@ -225,6 +225,46 @@ std::optional<qsizetype> encodeAppend(QStringView text, QByteArray &out)
     return std::nullopt;
 }
 
+char *encodeReplacingInto(QStringView text, char *out, char replacement, qsizetype *replaced)
+{
+    const Tables &t = tables();
+    const bool available = t.available;
+    char *o = out;
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
+        const quint16 code = available ? t.encoding[c] : 0;
+        if (code >= 0x100) {
+            *o++ = char(code >> 8);
+            *o++ = char(code & 0xFF);
+        } else if (code) {
+            *o++ = char(code);
+        } else {
+            // A character beyond U+FFFF is two units but one character to the reader.
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
+                ++i;
+            *o++ = replacement;
+            ++*replaced;
+        }
+    }
+    return o;
+}
+
+qsizetype encodeAppendReplacing(QStringView text, QByteArray &out, char replacement)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 2);
+    qsizetype replaced = 0;
+    const char *end = encodeReplacingInto(text, out.data() + start, replacement, &replaced);
+    out.truncate(end - out.constData());
+    return replaced;
+}
+
 std::optional<QByteArray> encode(QStringView text)
 {
     QByteArray out;

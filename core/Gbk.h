@@ -29,6 +29,16 @@ inline QString decode(const QByteArray &bytes, bool *clean = nullptr)
 // GBK cannot hold, or nothing on success (out is then extended by the encoding).
 std::optional<qsizetype> encodeAppend(QStringView text, QByteArray &out);
 
+// Text to bytes appended to out, for copies meant for reading (tables): every
+// character GBK can hold is kept, and each one it cannot hold becomes the single
+// byte replacement. A pair of UTF-16 surrogates is one character and gives one
+// replacement. Returns how many characters were replaced.
+qsizetype encodeAppendReplacing(QStringView text, QByteArray &out, char replacement = '?');
+// The same into raw room for writers that size their buffer once: out must have
+// room for 2 * text.size() bytes. Returns the end of the bytes written and adds
+// the number of replaced characters to *replaced.
+char *encodeReplacingInto(QStringView text, char *out, char replacement, qsizetype *replaced);
+
 // Text to bytes; nothing when a character cannot be encoded.
 std::optional<QByteArray> encode(QStringView text);
 

@@ -71,3 +71,12 @@ bool BmpWriter::writeBandBottomUp(const QImage &band)
     m_rowsLeft -= rgb.height();
     return true;
 }
+
+bool writeImageBmp(const QImage &image, QIODevice &device)
+{
+    // A device that is not open would only print a warning.
+    if (image.isNull() || !device.isWritable())
+        return false;
+    BmpWriter writer(device, image.width(), image.height());
+    return writer.isValid() && writer.writeHeader() && writer.writeBandBottomUp(image) && writer.isComplete();
+}

@@ -32,3 +32,7 @@ private:
     int m_rowsLeft;
     bool m_valid;
 };
+
+// A whole image as a 24-bit bitmap file. False when the image is empty, too big
+// for a bitmap file, or not every byte could be written.
+bool writeImageBmp(const QImage &image, QIODevice &device);

@@ -84,8 +84,25 @@ QString QtDialogs::input(QWidget *parent, const QString &title, const QString &p
     return box.textValue();
 }
 
-QString QtDialogs::saveFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+SaveChoice QtDialogs::saveFile(QWidget *parent, const SaveRequest &request)
 {
-    // Modal; an empty path when the user cancels.
-    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+    // Qt's own dialog: it reports the chosen type reliably and speaks Chinese here.
+    QFileDialog box(parent, request.title.isEmpty() ? applicationTitle : request.title, request.folder);
+    box.setObjectName(QStringLiteral("saveFileDialog"));
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setNameFilters(request.filters);
+    if (!request.filters.isEmpty())
+        box.selectNameFilter(request.filters.first());
+    box.selectFile(request.fileName);
+    box.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在:"));
+    box.setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
+    box.setLabelText(QFileDialog::FileType, QStringLiteral("保存类型:"));
+    box.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    box.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    // Replacing an existing file is confirmed by the dialog itself (its default).
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return {};
+    return {box.selectedFiles().constFirst(), static_cast<int>(request.filters.indexOf(box.selectedNameFilter()))};
 }

@@ -2,8 +2,26 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
+
+// What the save dialog offers: its title, the folder it opens in, the name it
+// proposes and the file types as Qt name filters, the first preselected. It asks
+// before replacing an existing file.
+struct SaveRequest {
+    QString title;
+    QString folder;
+    QString fileName;
+    QStringList filters;
+};
+
+// What the user chose: the path (empty on Cancel) and the index in the request's
+// filters of the type chosen (-1 on Cancel).
+struct SaveChoice {
+    QString path;
+    int filterIndex = -1;
+};
 
 // Message, input and save-file boxes. The windows ask through this so tests answer.
 class Dialogs {
@@ -18,8 +36,7 @@ public:
     // An empty text on Cancel.
     virtual QString input(QWidget *parent, const QString &title, const QString &prompt,
                           const QString &initial = {}) = 0;
-    // An empty path on Cancel.
-    virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter) = 0;
+    virtual SaveChoice saveFile(QWidget *parent, const SaveRequest &request) = 0;
 };
 
 // The real boxes. Input boxes open 3000 twips from the screen's left and top.
@@ -27,5 +44,5 @@ class QtDialogs final : public Dialogs {
 public:
     Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon, Buttons buttons) override;
     QString input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial) override;
-    QString saveFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter) override;
+    SaveChoice saveFile(QWidget *parent, const SaveRequest &request) override;
 };

@@ -15,6 +15,8 @@ private slots:
     void invalidBytes();
     void refusesWhatGbkCannotHold_data();
     void refusesWhatGbkCannotHold();
+    void replacesOnlyWhatGbkCannotHold_data();
+    void replacesOnlyWhatGbkCannotHold();
 };
 
 void TestGbk::knownBytes_data()
@@ -115,6 +117,37 @@ void TestGbk::refusesWhatGbkCannotHold()
     QCOMPARE(*bad, index);
     QCOMPARE(out, QByteArray("keep"));
     QVERIFY(!Gbk::encode(text));
+}
+
+void TestGbk::replacesOnlyWhatGbkCannotHold_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("replaced");
+    QTest::newRow("nothing to replace") << QString("交 x") << QByteArray("\xbd\xbb x") << qsizetype(0);
+    // The text a bad byte pair in a file decodes to (the 0x20 after the lead byte is a
+    // blank of its own): the part before the bad character stays.
+    QTest::newRow("replacement character")
+        << Gbk::decode(QByteArray("bad \x81\x20 x")) << QByteArray("bad ?  x") << qsizetype(1);
+    QTest::newRow("first character") << QString("\uFFFD交") << QByteArray("?\xbd\xbb") << qsizetype(1);
+    QTest::newRow("last character") << QString("交\uFFFD") << QByteArray("\xbd\xbb?") << qsizetype(1);
+    QTest::newRow("emoji is one character") << QString("a😀b") << QByteArray("a?b") << qsizetype(1);
+    QTest::newRow("lone high surrogate") << QString::fromUtf16(u"a\xD83D"
+                                                               u"b")
+                                         << QByteArray("a?b") << qsizetype(1);
+    QTest::newRow("lone low surrogate") << QString::fromUtf16(u"a\xDE00") << QByteArray("a?") << qsizetype(1);
+    QTest::newRow("several") << QString("한交한한") << QByteArray("?\xbd\xbb??") << qsizetype(3);
+    QTest::newRow("empty") << QString() << QByteArray() << qsizetype(0);
+}
+
+void TestGbk::replacesOnlyWhatGbkCannotHold()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, replaced);
+    QByteArray out("keep");
+    QCOMPARE(Gbk::encodeAppendReplacing(text, out), replaced);
+    QCOMPARE(out, QByteArray("keep") + bytes);
 }
 
 QTEST_GUILESS_MAIN(TestGbk)

@@ -7,7 +7,8 @@
 #include <functional>
 
 // Records every box a window asks for and answers from queues (Ok, empty text
-// and empty path when a queue runs dry). onMessage runs while the box "is open".
+// and Cancel in the save dialog when a queue runs dry). onMessage runs while the
+// box "is open".
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
@@ -20,7 +21,8 @@ public:
     QList<Shown> messages;
     QQueue<Answer> answers;
     QQueue<QString> inputs;
-    QQueue<QString> savePaths;
+    QList<SaveRequest> saveRequests;
+    QQueue<SaveChoice> saveChoices;
     std::function<void()> onMessage;
 
     Answer message(QWidget *, const QString &title, const QString &text, Icon icon, Buttons buttons) override
@@ -34,8 +36,9 @@ public:
     {
         return inputs.isEmpty() ? QString() : inputs.dequeue();
     }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override
+    SaveChoice saveFile(QWidget *, const SaveRequest &request) override
     {
-        return savePaths.isEmpty() ? QString() : savePaths.dequeue();
+        saveRequests.append(request);
+        return saveChoices.isEmpty() ? SaveChoice() : saveChoices.dequeue();
     }
 };
