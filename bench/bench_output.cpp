@@ -1,6 +1,6 @@
 #include "RecordGenerator.h"
 #include "core/TableExport.h"
-#include "core/TodayList.h"
+#include "core/RecordGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,12 +12,8 @@ constexpr int kRecordCount = 32767;
 
 void tableExport(benchmark::State &state)
 {
-    GridModel grid;
-    writeRecordGridTitles(grid);
-    QList<GridModel::Row> rows;
-    for (const ScheduleRecord &record : generateRecords(kRecordCount))
-        rows.append(recordGridRow(record));
-    grid.appendRows(rows);
+    RecordGrid grid;
+    grid.fill(generateRecords(kRecordCount));
     const QLocale locale(QLocale::Chinese, QLocale::China);
     const QDate reference(2025, 6, 30);
 

@@ -2,7 +2,7 @@
 
 #include "core/DueRule.h"
 #include "core/DurableFile.h"
-#include "core/Gbk.h"
+#include "core/NoteTable.h"
 #include "core/RecordGrid.h"
 #include "core/ScheduleStore.h"
 
@@ -11,25 +11,6 @@
 namespace {
 
 const QString kTodayCell = QStringLiteral("提示");
-
-// Text for a table file: characters GBK cannot hold become '?' (the table is a
-// copy for reading; the data file itself never gets such a substitution).
-void appendCsvText(QByteArray &out, QStringView text)
-{
-    if (auto index = Gbk::encodeAppend(text, out)) {
-        // encodeAppend stops at the first bad character: go on character by character.
-        for (qsizetype i = *index; i < text.size(); ++i) {
-            if (Gbk::encodeAppend(text.mid(i, 1), out))
-                out.append('?');
-        }
-    }
-}
-
-void appendLine(QByteArray &out, QStringView text)
-{
-    appendCsvText(out, text);
-    out.append("\r\n");
-}
 
 // The header row of the today grid: the record grid's titles at record height.
 GridModel::Row todayHeaderRow()
@@ -78,23 +59,6 @@ QString noteDateText(QDate today, const QLocale &locale)
         .arg(locale.dayName(today.dayOfWeek(), QLocale::LongFormat));
 }
 
-QByteArray noteCsvBytes(const GridModel &todayGrid, QDate today, const QLocale &locale)
-{
-    QByteArray out;
-    out.reserve(128 + todayGrid.rowCount() * 64);
-    appendLine(out, QStringLiteral("提 示,,T  a  v  r  e  l ,今天:") + noteDateText(today, locale));
-    appendLine(out, QString(70, QLatin1Char(' ')));
-    appendLine(out, QStringLiteral("日  期  ,时 间,T a v r e l,提示设定,备 注"));
-    for (int r = 2; r < todayGrid.rowCount(); ++r) {
-        for (int c = 0; c < GridModel::kColumns; ++c) {
-            appendCsvText(out, todayGrid.text(r, c));
-            out.append(',');
-        }
-        out.append("\r\n");
-    }
-    return out;
-}
-
 TodayLoadResult runTodayLoad(const TodayLoadInput &in)
 {
     TodayLoadResult result;
@@ -131,7 +95,7 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
     today.setText(0, 2, todayTitle(in.today, result.dueCount, in.locale));
 
     // note.csv is replaced as a whole; a failure leaves the old one and is not fatal.
-    result.noteWritten = DurableFile::writeWhole(in.noteCsvPath, noteCsvBytes(today, in.today, in.locale)).isEmpty();
+    result.noteWritten = DurableFile::writeWhole(in.noteCsvPath, noteTableBytes(today, in.today, in.locale)).isEmpty();
     yield.now();
     return result;
 }

@@ -19,9 +19,6 @@ QString todayTitle(QDate today, int dueCount, const QLocale &locale);
 // The first line's date: a short numeric date and the full weekday name.
 QString noteDateText(QDate today, const QLocale &locale);
 
-// The bytes of "note.csv" (code page 936, CR LF) for the due rows 2.. of the today grid.
-QByteArray noteCsvBytes(const GridModel &todayGrid, QDate today, const QLocale &locale);
-
 struct TodayLoadResult {
     bool fileExists = false;
     bool fileReadWhole = true; // false when the data file exists but was not read cleanly

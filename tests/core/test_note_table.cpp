@@ -16,7 +16,8 @@ void fillTodayGrid(GridModel &grid, const QList<GridModel::Texts> &due)
 {
     grid.setText(0, 0, QStringLiteral("提示"));
     GridModel::Row header;
-    header.texts = {GridTitles::date, GridTitles::time, GridTitles::summary, GridTitles::reminder};
+    header.texts = {QStringLiteral("日期"), QStringLiteral("时间"), QStringLiteral("T a v r e l"),
+                    QStringLiteral("提示设定")};
     grid.appendRow(header);
     for (const GridModel::Texts &texts : due) {
         GridModel::Row row;
@@ -28,6 +29,21 @@ void fillTodayGrid(GridModel &grid, const QList<GridModel::Texts> &due)
 QByteArray gbk(const QString &text)
 {
     return *Gbk::encode(text);
+}
+
+// The table written the plain way: the three head lines, then each due row's
+// cells each followed by a comma.
+QByteArray plainNoteTable(const GridModel &grid, QDate today, const QLocale &locale)
+{
+    QByteArray out = gbk(QStringLiteral("提 示,,T  a  v  r  e  l ,今天:") + noteDateText(today, locale) +
+                         QStringLiteral("\r\n") + QString(70, u' ') +
+                         QStringLiteral("\r\n日  期  ,时 间,T a v r e l,提示设定,备 注\r\n"));
+    for (int r = 2; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < GridModel::kColumns; ++c)
+            out += gbk(grid.text(r, c)) + ',';
+        out += "\r\n";
+    }
+    return out;
 }
 
 } // namespace
@@ -56,7 +72,7 @@ void TestNoteTable::sameBytesAsTodaysTable_data()
     QTest::newRow("empty cells") << QList<GridModel::Texts>{{"", "", "", ""}} << QLocale(QLocale::English);
 }
 
-// The one table writer gives "note.csv" byte for byte as the start-up load wrote it.
+// The one table writer gives "note.csv" byte for byte as written the plain way.
 void TestNoteTable::sameBytesAsTodaysTable()
 {
     QFETCH(QList<GridModel::Texts>, due);
@@ -66,7 +82,7 @@ void TestNoteTable::sameBytesAsTodaysTable()
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QCOMPARE(writeNoteTable(grid, kFriday, locale, buffer), QString());
-    QCOMPARE(buffer.data(), noteCsvBytes(grid, kFriday, locale));
+    QCOMPARE(buffer.data(), plainNoteTable(grid, kFriday, locale));
     QCOMPARE(noteTableBytes(grid, kFriday, locale), buffer.data());
 }
 

@@ -15,7 +15,7 @@ const QRgb kBlack = qRgb(0, 0, 0);
 // A record grid of the standard widths (W = 9700): header 400 twips, records 450.
 void fill(GridModel &grid, int records)
 {
-    grid.setText(0, 0, GridTitles::date);
+    grid.setText(0, 0, QStringLiteral("日期"));
     QList<GridModel::Row> rows;
     for (int i = 0; i < records; ++i) {
         GridModel::Row row;

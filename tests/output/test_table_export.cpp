@@ -1,11 +1,12 @@
 #include "FillingDevice.h"
 #include "core/Gbk.h"
-#include "core/PeriodSelection.h"
+#include "core/ScheduleStore.h"
+#include "core/RecordGrid.h"
 #include "core/TableExport.h"
-#include "core/TodayList.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -31,13 +32,9 @@ ScheduleRecord record(const QString &date, const QString &time, const QString &s
 }
 
 // The record grid as the query leaves it: the titles in row 0, one row per listed record.
-void fillRecordGrid(GridModel &grid, const QList<ScheduleRecord> &records)
+void fillRecordGrid(RecordGrid &grid, const QList<ScheduleRecord> &records)
 {
-    writeRecordGridTitles(grid);
-    QList<GridModel::Row> rows;
-    for (const ScheduleRecord &r : records)
-        rows.append(recordGridRow(r));
-    grid.appendRows(rows);
+    grid.fill(records);
 }
 
 QList<ScheduleRecord> storedRecords()
@@ -45,6 +42,17 @@ QList<ScheduleRecord> storedRecords()
     return {record("05-12", "09:00", "交季度报表", "当天提示"), record("05-13", "10:00", "明天的会", "当天提示"),
             record("每天", "17:30", "下班打卡", "当天提示"), record("每周2", "08:00", "周二例会", "提早一天"),
             record("每周1", "14:00", "周一汇报", "当天提示")};
+}
+
+// What the query lists: the records stored in a data file, then read back by the store.
+QList<ScheduleRecord> queriedRecords(QueryPeriod period, QDate reference, const QList<ScheduleRecord> &stored)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid() || !ScheduleFile(folder.path()).rewriteAll(stored))
+        return {};
+    ScheduleStore store(folder.path());
+    store.query(period, reference, reference.year());
+    return store.recordGrid().records();
 }
 
 } // namespace
@@ -72,7 +80,7 @@ void TestTableExport::exactBytes_data()
     QVERIFY(head("全部").startsWith("\xc8\xab\xb2\xbf,,T  a  v"));
 
     // What the query for 当天 lists on a Monday, in file order.
-    const QList<ScheduleRecord> today = selectRecords(QueryPeriod::Today, kMonday, 2025, storedRecords());
+    const QList<ScheduleRecord> today = queriedRecords(QueryPeriod::Today, kMonday, storedRecords());
     QCOMPARE(today.size(), 3);
     QTest::newRow("after a 当天 query") << QStringLiteral("当天") << today
                                         << head("当天") + gbk("05-12,09:00,交季度报表,当天提示,\r\n") +
@@ -97,7 +105,7 @@ void TestTableExport::exactBytes()
     QFETCH(QString, period);
     QFETCH(QList<ScheduleRecord>, listed);
     QFETCH(QByteArray, bytes);
-    GridModel grid;
+    RecordGrid grid;
     fillRecordGrid(grid, listed);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -128,7 +136,7 @@ void TestTableExport::dateTextFollowsTheLanguage()
 // Rows 1 .. n, all of them, in grid order; row 0 (the grid's own titles) is not a data line.
 void TestTableExport::everyGridRowInOrder()
 {
-    GridModel grid;
+    RecordGrid grid;
     QList<ScheduleRecord> records;
     for (int i = 0; i < 2000; ++i)
         records.append(record("每天", "09:00", QStringLiteral("第%1项").arg(i), "当天提示"));
@@ -142,7 +150,7 @@ void TestTableExport::everyGridRowInOrder()
 
 void TestTableExport::writeFailuresAreReported()
 {
-    GridModel grid;
+    RecordGrid grid;
     fillRecordGrid(grid, storedRecords());
 
     QFile full(QStringLiteral("/dev/full"));
