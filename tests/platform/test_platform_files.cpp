@@ -1,5 +1,4 @@
 #include "platform/DocumentPath.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/TempFolder.h"
 
@@ -53,9 +52,6 @@ private slots:
 
     void folders()
     {
-        QCOMPARE(ProgramFolder::path(), QCoreApplication::applicationDirPath());
-        QCOMPARE(ProgramFolder::file(QStringLiteral("Tavrel.db")),
-                 QCoreApplication::applicationDirPath() + QStringLiteral("/Tavrel.db"));
         QCOMPARE(TempFolder::path(), QDir::tempPath());
         QCOMPARE(TempFolder::file(QStringLiteral("a.bmp")), QDir::tempPath() + QStringLiteral("/a.bmp"));
         QVERIFY(!TempFolder::path().endsWith(QLatin1Char('/')));
