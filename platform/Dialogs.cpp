@@ -41,12 +41,14 @@ QScreen *screenOf(QWidget *parent)
 
 } // namespace
 
-Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &title, const QString &text, Icon icon,
-                                   Buttons buttons)
+static Dialogs::Answer showMessage(QWidget *parent, const QString &title, const QString &text, Dialogs::Icon icon,
+                                   Dialogs::Buttons buttons, bool onTop)
 {
-    const bool withCancel = buttons == Buttons::OkCancel;
+    using Answer = Dialogs::Answer;
+    const bool withCancel = buttons == Dialogs::Buttons::OkCancel;
     QMessageBox box(messageIcon(icon), title.isEmpty() ? applicationTitle : title, text,
                     withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);
     // The program speaks Chinese, also on its buttons.
@@ -64,6 +66,17 @@ Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &title, const 
     if (!withCancel)
         return Answer::Ok;
     return box.clickedButton() == box.button(QMessageBox::Ok) ? Answer::Ok : Answer::Cancel;
+}
+
+Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                                   Buttons buttons)
+{
+    return showMessage(parent, title, text, icon, buttons, false);
+}
+
+Dialogs::Answer QtDialogs::messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon)
+{
+    return showMessage(parent, title, text, icon, Buttons::Ok, true);
 }
 
 QString QtDialogs::input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial)

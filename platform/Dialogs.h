@@ -33,6 +33,12 @@ public:
     virtual ~Dialogs() = default;
     virtual Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon,
                            Buttons buttons = Buttons::Ok) = 0;
+    // The same box kept above every other window, for what must not be missed
+    // (the alarm). Doubles that do not care see a plain message.
+    virtual Answer messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon)
+    {
+        return message(parent, title, text, icon, Buttons::Ok);
+    }
     // An empty text on Cancel.
     virtual QString input(QWidget *parent, const QString &title, const QString &prompt,
                           const QString &initial = {}) = 0;
@@ -43,6 +49,7 @@ public:
 class QtDialogs final : public Dialogs {
 public:
     Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    Answer messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon) override;
     QString input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial) override;
     SaveChoice saveFile(QWidget *parent, const SaveRequest &request) override;
 };

@@ -108,8 +108,8 @@ void frmAbout::cmdOK_Click()
 
 void frmAbout::Command1_Click()
 {
-    // The same help file as the main window's "Tavrel.HLP": the shell matches names without regard to case.
-    m_services.shell->open(QDir(m_services.programFolder).filePath(QStringLiteral("Tavrel.hlp")), Shell::Show::Normal);
+    // The same help page as the main window's.
+    m_services.shell->open(m_services.helpFile, Shell::Show::Normal);
 }
 
 void frmAbout::reject()

@@ -2,63 +2,190 @@
 
 #include "core/Clock.h"
 #include "core/Gbk.h"
+#include "platform/Autostart.h"
+#include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
-#include "platform/ProgramFolder.h"
+#include "platform/InstalledData.h"
+#include "platform/InstanceChannel.h"
+#include "platform/Notifier.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 #include "platform/TempFolder.h"
 #include "ui/AboutWindow.h"
+#include "ui/CommandLine.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramIcon.h"
+#include "ui/TaskBarKeeper.h"
+#include "ui/TrayIcon.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
+
+namespace {
+
+// A second start waits this long for the running copy to answer.
+constexpr int kHandOverTimeoutMs = 5000;
+// A login start gives the desktop's panel this long to offer its tray.
+constexpr int kTrayWaitAtLoginMs = 10000;
+constexpr int kTrayPollMs = 250;
+
+void printLine(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// Nothing ends without a word: on the terminal and, since a program started
+// from a menu has no terminal, in a box.
+int refuseToRun(const QString &text)
+{
+    printLine(stderr, QStringLiteral("Tavrel: %1\n").arg(text));
+    QMessageBox::critical(nullptr, QStringLiteral("错误"), text);
+    return 1;
+}
+
+// Runs then() once the tray is there or the time is up.
+void whenTrayReadyOrLate(QObject *context, int timeoutMs, std::function<void()> then)
+{
+    auto *poll = new QTimer(context);
+    const QDeadlineTimer deadline(timeoutMs);
+    auto done = std::make_shared<bool>(false);
+    auto check = [poll, deadline, done, then = std::move(then)] {
+        if (*done || (!TrayIcon::isAvailable() && !deadline.hasExpired()))
+            return;
+        *done = true;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    };
+    QObject::connect(poll, &QTimer::timeout, context, check);
+    poll->start(kTrayPollMs);
+    QTimer::singleShot(0, context, check);
+}
+
+} // namespace
 
 int runTavrel(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        printLine(stdout, CommandLine::helpText());
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        printLine(stdout, CommandLine::versionText());
+        return 0;
+    case CommandLine::Action::Refuse:
+        printLine(stderr, QStringLiteral("Tavrel: %1\n请用 Tavrel --help 查看用法。\n").arg(commandLine.problem));
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    // Qt would abort on its own, with a long English text.
+    if (!displayAvailable(commandLine)) {
+        printLine(stderr, QStringLiteral("Tavrel: 没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置），"
+                                         "无法显示窗口。\n"));
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     // The main window lives hidden in the tray: only "退出运行" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    // A second copy ends before any window shows.
-    SingleInstance instance(ProgramFolder::path());
-    if (!instance.acquire())
-        return 0;
-
     installFontSubstitutions();
     QApplication::setWindowIcon(programIcon());
 
+    QString dataFolder = DataFolder::chooseForThisProgram(commandLine.dataDir);
+    if (const QString problem = DataFolder::prepare(dataFolder); !problem.isEmpty())
+        return refuseToRun(problem);
+    // One folder reached by two paths is one data folder, for the lock too.
+    dataFolder = QFileInfo(dataFolder).canonicalFilePath();
+
+    // A second copy asks the running one to show its main window and ends before any window shows.
+    SingleInstance instance(dataFolder);
+    switch (instance.acquire()) {
+    case SingleInstance::Result::Failed:
+        return refuseToRun(instance.problem());
+    case SingleInstance::Result::RunningElsewhere:
+        if (InstanceChannel::askToShow(SingleInstance::channelName(dataFolder), kHandOverTimeoutMs))
+            return 0;
+        return refuseToRun(QStringLiteral("Tavrel 已经在运行（数据文件夹“%1”），但没有回应显示主窗口的请求。\r\n"
+                                          "请在任务栏或系统托盘中找到它。")
+                               .arg(QDir::toNativeSeparators(dataFolder)));
+    case SingleInstance::Result::Acquired:
+        break;
+    }
+    InstanceChannel channel(SingleInstance::channelName(dataFolder));
+    if (!channel.listen())
+        printLine(stderr, QStringLiteral("Tavrel: 无法建立本地通道，再次启动时不能显示已运行的主窗口。\n"));
+
     if (!Gbk::isAvailable()) {
-        const QString text =
-            QStringLiteral("本系统缺少 GBK（代码页 936）文字转换，Tavrel 无法读写记录文件，程序将退出。");
-        std::fprintf(stderr, "Tavrel: %s\n", text.toLocal8Bit().constData());
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), text);
-        return 1;
+        return refuseToRun(
+            QStringLiteral("本系统缺少 GBK（代码页 936）文字转换，Tavrel 无法读写记录文件，程序将退出。"));
     }
 
     SystemClock clock;
     QtDialogs dialogs;
     DesktopShell shell;
+    DesktopNotifier notifier;
+    // A login start keeps the data folder it was given.
+    const QStringList dataArguments =
+        commandLine.dataDir.isEmpty() ? QStringList() : QStringList{QStringLiteral("--data-dir"), dataFolder};
+    Autostart autostart(Autostart::userFolder(), QCoreApplication::applicationFilePath(), dataArguments);
     Services services;
     services.clock = &clock;
     services.dialogs = &dialogs;
     services.shell = &shell;
-    services.programFolder = ProgramFolder::path();
+    services.programFolder = dataFolder;
     services.tempFolder = TempFolder::path();
+    services.helpFile = InstalledData::helpFilePath();
+    services.notifier = &notifier;
+    services.autostart = &autostart;
     services.workAreaWidthTwips = [] { return SystemInfo::workAreaWidthTwips(); };
     services.quit = [] { QCoreApplication::exit(0); };
 
     std::unique_ptr<days> mainWindow;
-    auto *about = new frmAbout(services, SystemInfo::operatingSystemName(),
-                               [&] { mainWindow = std::make_unique<days>(services); });
-    about->setAttribute(Qt::WA_DeleteOnClose);
-    about->show();
+    std::unique_ptr<TaskBarKeeper> keeper;
+    QPointer<frmAbout> about;
+    auto createMainWindow = [&] {
+        mainWindow = std::make_unique<days>(services);
+        keeper = std::make_unique<TaskBarKeeper>(mainWindow.get(), &TrayIcon::isAvailable, &dialogs);
+        // After the About window has gone: the box must not sit over it.
+        QTimer::singleShot(0, keeper.get(), &TaskBarKeeper::start);
+    };
+    QObject::connect(&channel, &InstanceChannel::showRequested, &app, [&] {
+        if (mainWindow) {
+            mainWindow->showMainWindow();
+        } else if (about) {
+            about->show();
+            about->raise();
+            about->activateWindow();
+        }
+    });
+
+    if (commandLine.autostart) {
+        // A login start goes straight to the tray, once the panel offers one.
+        whenTrayReadyOrLate(&app, kTrayWaitAtLoginMs, createMainWindow);
+    } else {
+        about = new frmAbout(services, SystemInfo::operatingSystemName(), createMainWindow);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->show();
+    }
     const int code = QApplication::exec();
+    keeper.reset();
     mainWindow.reset();
     return code;
 }

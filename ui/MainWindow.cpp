@@ -7,6 +7,7 @@
 #include "core/Twips.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/Notifier.h"
 #include "platform/Shell.h"
 #include "ui/DropDownBox.h"
 #include "ui/GridView.h"
@@ -74,10 +75,15 @@ days::days(Services services, QWidget *parent)
     connectEntryForm();
 
     m_tray = std::make_unique<TrayIcon>(programIcon(), ui->tim, this);
+    connect(m_tray.get(), &TrayIcon::showRequested, this, &days::showMainWindow);
+    m_tray->addAutostartItem(m_services.autostart, m_services.dialogs, this);
     m_alarmClock = new AlarmClock(
         m_store->recordGrid(), *m_services.clock,
         [this](const QString &title, const QString &text) {
-            m_services.dialogs->message(this, title, text, Dialogs::Icon::Information);
+            // Also to the desktop's notifications, which sound and stay in view.
+            if (m_services.notifier)
+                m_services.notifier->notify(title, text);
+            m_services.dialogs->messageOnTop(this, title, text, Dialogs::Icon::Information);
         },
         this);
 
@@ -302,8 +308,7 @@ QString days::todaysPictureFile() const
 
 QString days::helpFilePath() const
 {
-    // The shell finds the file whatever the letter case of its name on disk.
-    return QDir(m_services.programFolder).filePath(QStringLiteral("Tavrel.HLP"));
+    return m_services.helpFile;
 }
 
 void days::Timer1_Timer()

@@ -4,7 +4,9 @@
 # tavrel_install_deps.
 
 # Build: compilers, CMake, Ninja, Qt 6, Google Benchmark, clang for the fuzzers.
-# Run and test: Chinese fonts, a virtual X desktop with a tray, window tools.
+# Run and test: Chinese fonts, a virtual X desktop with a tray, window tools, a
+# private D-Bus session bus for the notification test, the desktop-entry checker
+# for the install test.
 TAVREL_APT_PACKAGES=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
@@ -13,6 +15,7 @@ TAVREL_APT_PACKAGES=(
     fonts-noto-cjk
     xvfb icewm xdotool x11-utils
     xdg-utils
+    dbus-daemon desktop-file-utils file
 )
 
 # The project's root folder (the parent of scripts/).

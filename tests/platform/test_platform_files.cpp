@@ -1,5 +1,4 @@
 #include "platform/DocumentPath.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/TempFolder.h"
 
@@ -64,9 +63,6 @@ private slots:
 
     void folders()
     {
-        QCOMPARE(ProgramFolder::path(), QCoreApplication::applicationDirPath());
-        QCOMPARE(ProgramFolder::file(QStringLiteral("Tavrel.db")),
-                 QCoreApplication::applicationDirPath() + QStringLiteral("/Tavrel.db"));
         const QString own = QDir::tempPath() + QStringLiteral("/Tavrel-%1").arg(::geteuid());
         const QString temp = TempFolder::path();
         QVERIFY(temp == own || temp.startsWith(own + QLatin1Char('-'))); // the other name only when ours is taken

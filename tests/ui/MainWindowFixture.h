@@ -48,6 +48,7 @@ struct MainWindowFixture {
         s.dialogs = &dialogs;
         s.shell = &shell;
         s.programFolder = folder.path();
+        s.helpFile = folder.filePath(QStringLiteral("Tavrel.HLP"));
         s.tempFolder = temp.path();
         s.locale = QLocale(QLocale::Chinese, QLocale::China);
         s.workAreaWidthTwips = [] { return 19200; };

@@ -29,6 +29,7 @@ private:
             Services s;
             s.shell = &shell;
             s.programFolder = folder.path();
+            s.helpFile = folder.filePath(QStringLiteral("Tavrel.hlp"));
             s.quit = [this] { ++quits; };
             about = std::make_unique<frmAbout>(s, os, [this] { ++confirms; });
             return *about;

@@ -1,0 +1,157 @@
+#include "platform/Notifier.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The alarm handed to the desktop's notification service: a private session bus
+// (a dbus-daemon of the test's own, without service activation) and a stand-in
+// service in another process that records what it was sent.
+class TestNotifier : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QProcess m_service;
+
+    QString recordFile() const { return m_dir.filePath(QStringLiteral("notify.json")); }
+
+    bool startService(const QString &mode)
+    {
+        QFile::remove(recordFile());
+        m_service.start(QStringLiteral(NOTIFY_STANDIN), {recordFile(), mode});
+        return m_service.waitForReadyRead(10000) && m_service.readLine().trimmed() == "ready";
+    }
+
+    void stopService()
+    {
+        if (m_service.state() != QProcess::NotRunning) {
+            m_service.kill();
+            m_service.waitForFinished(10000);
+        }
+        // The name is free again once the bus has noticed.
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        QTRY_VERIFY(!bus->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value());
+    }
+
+    QJsonObject recorded() const
+    {
+        QFile file(recordFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    static QString alarmTitle() { return QStringLiteral("特别提醒：现在是 08:00:00，设定的Tavrel时间到了！"); }
+    static QString alarmText()
+    {
+        return QStringLiteral("\r\n\r\n每天 时间 08:00\r\nTavrel：晨会 <A&B>\r\n\r\n06-15 时间 08:00\r\nTavrel：报表");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QSKIP("dbus-daemon is not installed (package dbus-daemon)");
+        QVERIFY(m_dir.isValid());
+        // A session bus of our own: no service files, so nothing is started on demand.
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile conf(config);
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                       .arg(m_dir.path())
+                       .toUtf8());
+        conf.close();
+        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
+                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QVERIFY(m_bus.waitForReadyRead(10000));
+        const QByteArray address = m_bus.readLine().trimmed();
+        QVERIFY(!address.isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+    }
+
+    void cleanupTestCase()
+    {
+        stopService();
+        m_bus.kill();
+        m_bus.waitForFinished(10000);
+    }
+
+    void cleanup() { stopService(); }
+
+    void bodyIsTheBoxText_data()
+    {
+        QTest::addColumn<bool>("markup");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain service") << false
+                                       << QStringLiteral(
+                                              "每天 时间 08:00\nTavrel：晨会 <A&B>\n\n06-15 时间 08:00\nTavrel：报表");
+        QTest::newRow("service reading markup")
+            << true
+            << QStringLiteral("每天 时间 08:00\nTavrel：晨会 &lt;A&amp;B&gt;\n\n06-15 时间 08:00\nTavrel：报表");
+    }
+    void bodyIsTheBoxText()
+    {
+        QFETCH(bool, markup);
+        QFETCH(QString, expected);
+        QCOMPARE(DesktopNotifier::bodyText(alarmText(), markup), expected);
+        QVERIFY(startService(markup ? QStringLiteral("markup") : QStringLiteral("plain")));
+        DesktopNotifier notifier;
+        QVERIFY(notifier.notify(alarmTitle(), alarmText()));
+        const QJsonObject call = recorded();
+        QCOMPARE(call.value(QLatin1String("app_name")).toString(), QStringLiteral("Tavrel"));
+        QCOMPARE(call.value(QLatin1String("app_icon")).toString(), QStringLiteral("tavrel"));
+        QCOMPARE(call.value(QLatin1String("summary")).toString(), alarmTitle());
+        QCOMPARE(call.value(QLatin1String("body")).toString(), expected);
+        QCOMPARE(call.value(QLatin1String("replaces_id")).toInt(), 0);
+        QCOMPARE(call.value(QLatin1String("expire_timeout")).toInt(), 0);
+        const QJsonObject hints = call.value(QLatin1String("hints")).toObject();
+        QCOMPARE(hints.value(QLatin1String("sound-name")).toString(), QStringLiteral("alarm-clock-elapsed"));
+        QCOMPARE(hints.value(QLatin1String("urgency")).toString(), QStringLiteral("byte:2"));
+        QCOMPARE(hints.value(QLatin1String("desktop-entry")).toString(), QStringLiteral("Tavrel"));
+    }
+
+    void noServiceAnswersAtOnce()
+    {
+        DesktopNotifier notifier(5000);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!notifier.notify(alarmTitle(), alarmText()));
+        // The bus itself says nobody owns the name: no waiting for the timeout.
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void hungServiceIsGivenUp()
+    {
+        QVERIFY(startService(QStringLiteral("silent")));
+        DesktopNotifier notifier(300);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!notifier.notify(alarmTitle(), alarmText()));
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        // It was asked all the same.
+        QTRY_COMPARE(recorded().value(QLatin1String("summary")).toString(), alarmTitle());
+    }
+
+    void serviceStartedLaterIsFound()
+    {
+        DesktopNotifier notifier;
+        QVERIFY(!notifier.notify(alarmTitle(), alarmText()));
+        QVERIFY(startService(QStringLiteral("plain")));
+        QVERIFY(notifier.notify(alarmTitle(), alarmText()));
+        QCOMPARE(recorded().value(QLatin1String("summary")).toString(), alarmTitle());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotifier)
+#include "test_notifier.moc"

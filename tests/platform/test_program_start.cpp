@@ -1,0 +1,118 @@
+#include "platform/SingleInstance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real program as a user starts it: the command line without any display,
+// and a second start handing over to the running copy (two processes).
+class TestProgramStart : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+    // An environment of the test's own: no display, private runtime, data and config folders.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        return env;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("runtime"))));
+        QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+
+    void withoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Tavrel 2.3.3\n"
+                                   << "";
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << "Tavrel 2.3.3\n"
+                            << "";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "--data-dir"
+                                << "";
+        QTest::newRow("--help among others") << QStringList{"--autostart", "-h"} << 0 << "--autostart"
+                                             << "";
+        QTest::newRow("no display") << QStringList{} << 1 << ""
+                                    << "Tavrel: 没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置），"
+                                       "无法显示窗口。\n";
+        QTest::newRow("--data-dir, no display") << QStringList{"--data-dir", "/tmp"} << 1 << ""
+                                                << "DISPLAY";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "--bogus";
+        QTest::newRow("--data-dir without folder") << QStringList{"--data-dir"} << 2 << ""
+                                                   << "--data-dir";
+        QTest::newRow("a file to open") << QStringList{"note.csv"} << 2 << ""
+                                        << "note.csv";
+    }
+    void withoutDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(TAVREL_EXECUTABLE), arguments);
+        QVERIFY(program.waitForFinished(20000));
+        const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == exitCode, qPrintable(stdErr));
+        if (out.endsWith(QLatin1Char('\n')))
+            QCOMPARE(stdOut, out);
+        else
+            QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+        if (err.endsWith(QLatin1Char('\n')))
+            QCOMPARE(stdErr, err); // one line, no abort of Qt
+        else
+            QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+        QVERIFY(!QFileInfo::exists(m_home.filePath(QStringLiteral("data/Tavrel")))); // nothing made
+    }
+
+    void secondStartShowsTheRunningCopy()
+    {
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString data = m_home.filePath(QStringLiteral("mydata"));
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(QStringLiteral(TAVREL_EXECUTABLE), {QStringLiteral("--data-dir"), data});
+        QVERIFY(first.waitForStarted(20000));
+        // Listening once the socket is there.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance::channelName(data)), 20000);
+        QVERIFY(QFileInfo(data).isDir()); // the data folder was made on first use
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(TAVREL_EXECUTABLE), {QStringLiteral("--data-dir"), data + QStringLiteral("/.")});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        first.waitForFinished(20000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramStart)
+#include "test_program_start.moc"
