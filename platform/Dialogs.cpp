@@ -45,16 +45,19 @@ static Dialogs::Answer showMessage(QWidget *parent, const QString &title, const 
                                    Dialogs::Buttons buttons, bool onTop)
 {
     using Answer = Dialogs::Answer;
-    const bool withCancel = buttons == Dialogs::Buttons::OkCancel;
+    const bool yesNo = buttons == Dialogs::Buttons::YesNo;
+    const bool withCancel = buttons == Dialogs::Buttons::OkCancel || yesNo;
+    const QMessageBox::StandardButton accept = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
+    const QMessageBox::StandardButton refuse = yesNo ? QMessageBox::No : QMessageBox::Cancel;
     QMessageBox box(messageIcon(icon), title.isEmpty() ? applicationTitle : title, text,
-                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
+                    withCancel ? accept | refuse : accept, parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(withCancel ? refuse : accept);
     // The program speaks Chinese, also on its buttons.
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(accept)->setText(yesNo ? QStringLiteral("是(&Y)") : QStringLiteral("确定"));
     if (withCancel)
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.button(refuse)->setText(yesNo ? QStringLiteral("否(&N)") : QStringLiteral("取消"));
     // A message box sizes itself by its text only; the alarm's long title must stay readable.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
         const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
@@ -65,7 +68,7 @@ static Dialogs::Answer showMessage(QWidget *parent, const QString &title, const 
     // Esc and the close box count as Cancel when there is one.
     if (!withCancel)
         return Answer::Ok;
-    return box.clickedButton() == box.button(QMessageBox::Ok) ? Answer::Ok : Answer::Cancel;
+    return box.clickedButton() == box.button(accept) ? Answer::Ok : Answer::Cancel;
 }
 
 Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &title, const QString &text, Icon icon,

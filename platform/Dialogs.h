@@ -27,7 +27,8 @@ struct SaveChoice {
 class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Critical };
-    enum class Buttons { Ok, OkCancel };
+    enum class Buttons { Ok, OkCancel, YesNo };
+    // Yes answers as Ok, No as Cancel.
     enum class Answer { Ok, Cancel };
 
     virtual ~Dialogs() = default;

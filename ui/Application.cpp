@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Gbk.h"
 #include "platform/Autostart.h"
+#include "platform/Clipboard.h"
 #include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -140,6 +141,7 @@ int runTavrel(int argc, char *argv[])
     SystemClock clock;
     QtDialogs dialogs;
     DesktopShell shell;
+    QtClipboard clipboard;
     DesktopNotifier notifier;
     // A login start keeps the data folder it was given.
     const QStringList dataArguments =
@@ -149,6 +151,7 @@ int runTavrel(int argc, char *argv[])
     services.clock = &clock;
     services.dialogs = &dialogs;
     services.shell = &shell;
+    services.clipboard = &clipboard;
     services.programFolder = dataFolder;
     services.tempFolder = TempFolder::path();
     services.helpFile = InstalledData::helpFilePath();

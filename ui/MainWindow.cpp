@@ -9,6 +9,7 @@
 #include "platform/Fonts.h"
 #include "platform/Notifier.h"
 #include "platform/Shell.h"
+#include "ui/CommandContext.h"
 #include "ui/DropDownBox.h"
 #include "ui/GridView.h"
 #include "ui/MainWindowControls.h"
@@ -86,6 +87,10 @@ days::days(Services services, QWidget *parent)
             m_services.dialogs->messageOnTop(this, title, text, Dialogs::Icon::Information);
         },
         this);
+
+    m_commands.reset(new CommandContext{*m_store, *ui->MSFlexGrid1, *m_recordMenu, *m_alarmClock, m_services, this,
+                                        ui->DTPicker1, ui->Combo1, ui->Text2, ui->Timer3});
+    // The grid commands, each an object of its own acting through the store.
 
     // A logging-off desktop must be able to close us.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AlarmClock;
+struct CommandContext;
 class QLabel;
 class QPushButton;
 class RecordMenu;
@@ -92,6 +93,7 @@ private:
     ScheduleStore *m_store = nullptr;   // owned as a child
     AlarmClock *m_alarmClock = nullptr; // owned as a child
     RecordMenu *m_recordMenu = nullptr; // owned as a child
+    std::unique_ptr<CommandContext> m_commands; // what the grid commands work with
     std::unique_ptr<TrayIcon> m_tray;
     QPointer<day3> m_reminderWindow; // deletes itself when closed
     bool m_incompleteReadReported = false;

@@ -5,6 +5,7 @@
 #include <functional>
 
 class Autostart;
+class Clipboard;
 class Clock;
 class Dialogs;
 class Notifier;
@@ -16,6 +17,7 @@ struct Services {
     Clock *clock = nullptr;
     Dialogs *dialogs = nullptr;
     Shell *shell = nullptr;
+    Clipboard *clipboard = nullptr;
     // The data folder: where "Tavrel.db", "note.csv", "~temp.csv" and "表格图像"
     // live (the executable's folder only in portable use; see DataFolder).
     QString programFolder;

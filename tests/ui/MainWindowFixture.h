@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeClipboard.h"
 #include "FakeDialogs.h"
 #include "FakeShell.h"
 #include "FixedClock.h"
@@ -38,6 +39,7 @@ struct MainWindowFixture {
     FixedClock clock{QDateTime(QDate(2025, 5, 16), QTime(9, 0, 0))}; // a Friday
     FakeDialogs dialogs;
     FakeShell shell;
+    FakeClipboard clipboard;
     int quitCalls = 0;
     std::unique_ptr<days> window;
 
@@ -47,6 +49,7 @@ struct MainWindowFixture {
         s.clock = &clock;
         s.dialogs = &dialogs;
         s.shell = &shell;
+        s.clipboard = &clipboard;
         s.programFolder = folder.path();
         s.helpFile = folder.filePath(QStringLiteral("Tavrel.HLP"));
         s.tempFolder = temp.path();
