@@ -63,7 +63,7 @@ days::days(Services services, QWidget *parent)
     // A style sheet overrides the fonts given to single controls: the entry and
     // period boxes get theirs here too.
     setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
-                                 "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"
+                                 "QGroupBox::title { subcontrol-origin: margin; left: 6px; top: -3px; padding: 0 2px; }"
                                  "#Combo1, #Combo2, #Combo3, #Combo4, #Text1 { font: %1; }")
                       .arg(styleSheetFont(QStringLiteral("System"), 12, true)));
 
@@ -460,13 +460,21 @@ void days::showTrayMenu(const QPoint &globalPos)
     ui->tim->popup(globalPos);
 }
 
+// Children that do not use a click pass it on to the window; the tray menu is
+// only for the window's own bare surface.
+bool days::isOverBareSurface(const QMouseEvent *event) const
+{
+    return childAt(mapFromGlobal(event->globalPosition().toPoint())) == nullptr;
+}
+
 void days::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() == Qt::RightButton)
+    if (event->buttons() == Qt::RightButton && isOverBareSurface(event))
         showTrayMenu(event->globalPosition().toPoint());
 }
 
 void days::mouseReleaseEvent(QMouseEvent *event)
 {
-    showTrayMenu(event->globalPosition().toPoint());
+    if (isOverBareSurface(event))
+        showTrayMenu(event->globalPosition().toPoint());
 }

@@ -86,6 +86,7 @@ private:
     void maximise();
     void openReminderWindow();
     void showTrayMenu(const QPoint &globalPos);
+    bool isOverBareSurface(const QMouseEvent *event) const;
 
     TwipsGeometry m_geometry;
     Services m_services;

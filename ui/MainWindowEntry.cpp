@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -26,6 +27,9 @@ QString monthDay(QDate date)
 
 void days::connectEntryForm()
 {
+    // Every click on a tab applies its state, also on the tab already selected;
+    // a change by keyboard does too.
+    connect(ui->TabStrip1->tabBar(), &QTabBar::tabBarClicked, this, &days::TabStrip1_Click);
     connect(ui->TabStrip1, &QTabWidget::currentChanged, this, &days::TabStrip1_Click);
     connect(ui->Combo3, &DropDownBox::dropDown, this, &days::Combo3_DropDown);
     connect(ui->DTPicker2, &QDateEdit::dateChanged, this, &days::DTPicker2_Change);

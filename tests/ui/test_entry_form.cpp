@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -35,6 +36,7 @@ private slots:
     void tabStates_data();
     void tabStates();
     void pickingAFixedDate();
+    void clickingTheSelectedTabAppliesItAgain();
     void timeIsNormalisedOnLosingFocus();
     void savesAfterConfirmation_data();
     void savesAfterConfirmation();
@@ -245,6 +247,24 @@ void EntryFormTest::failedAppendIsReportedAndLeavesNoRow()
     QCOMPARE(f.dialogs.messages[1].title, QStringLiteral("错误"));
     QVERIFY(f.dialogs.messages[1].text.contains(QStringLiteral("未能保存")));
     QCOMPARE(w.store().recordGrid().rowCount(), 1);
+}
+
+// A click on the tab already selected still sets the form to its state.
+void EntryFormTest::clickingTheSelectedTabAppliesItAgain()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    w.show();
+    auto *tabs = control<QTabWidget>(w, "TabStrip1");
+    QCOMPARE(tabs->currentIndex(), 0);
+    auto *date = control<DropDownBox>(w, "Combo3");
+    date->setEditText(QStringLiteral("06-01"));
+    control<QDateEdit>(w, "DTPicker2")->hide();
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(date->currentText(), QStringLiteral("05-16"));
+    QVERIFY(!control<QDateEdit>(w, "DTPicker2")->isHidden());
 }
 
 QTEST_MAIN(EntryFormTest)

@@ -40,6 +40,8 @@ private slots:
     void closeBoxMinimises();
     void trayMenuExitEndsTheProgram();
     void helpOpensTheHelpFile();
+    void trayMenuOnlyOverTheBareSurface_data();
+    void trayMenuOnlyOverTheBareSurface();
     void loadSetsCaptionAndEntryBoxes();
 };
 
@@ -258,6 +260,38 @@ void MainWindowTest::loadSetsCaptionAndEntryBoxes()
     QCOMPARE(control<QLineEdit>(w, "Text3")->text(), QStringLiteral("0"));
     QCOMPARE(control<QTabWidget>(w, "TabStrip1")->count(), 4);
     QCOMPARE(control<QTabWidget>(w, "TabStrip1")->currentIndex(), 0);
+}
+
+void MainWindowTest::trayMenuOnlyOverTheBareSurface_data()
+{
+    QTest::addColumn<QString>("target"); // a control name, or empty for the window itself
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("bare surface") << QString() << true;
+    for (const char *name : {"Label6", "Label10", "Frame2", "Frame3", "Label3", "Label4"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    QTest::newRow("tab strip") << QStringLiteral("TabStrip1") << false;
+}
+
+void MainWindowTest::trayMenuOnlyOverTheBareSurface()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, opens);
+    MainWindowFixture f;
+    days &w = f.open();
+    w.resize(1000, 667);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget *on = &w;
+    QPoint at(w.width() - 3, w.height() - 3); // the strip below the frames belongs to no control
+    if (!target.isEmpty()) {
+        on = control<QWidget>(w, target.toUtf8().constData());
+        at = QPoint(on->width() - 4, on->height() - 4);
+    }
+    QVERIFY(opens == (w.childAt(on->mapTo(&w, at)) == nullptr));
+    QTest::mouseClick(on, Qt::LeftButton, {}, at);
+    QMenu *tim = control<QMenu>(w, "tim");
+    QCOMPARE(tim->isVisible(), opens);
+    tim->close();
 }
 
 QTEST_MAIN(MainWindowTest)
