@@ -6,10 +6,6 @@
 
 namespace {
 
-const QString kEveryDay = QStringLiteral("每天");
-const QString kEveryWeek = QStringLiteral("每周");
-const QString kEveryMonth = QStringLiteral("每月");
-
 // A leadingValue that is a whole number in [low, high], or -1.
 int wholeOrMinusOne(double value, int low, int high)
 {
@@ -39,7 +35,8 @@ int minuteOfDayOf(QStringView time)
 
 void readAlarmDays(QStringView dateSpec, AlarmKey &key)
 {
-    if (startsWithAscii(dateSpec)) {
+    const DateRule rule = dateRuleOf(dateSpec);
+    if (rule.asciiLed) {
         // A leap year admits every month and day that any year has; a 02-29
         // then matches only in a year that has that day, as today is never
         // 02-29 in a common year.
@@ -50,26 +47,26 @@ void readAlarmDays(QStringView dateSpec, AlarmKey &key)
         }
         return;
     }
-    if (dateSpec == kEveryDay) {
+    switch (rule.kind) {
+    case DateKind::EveryDay:
         key.days = AlarmDays::EveryDay;
-        return;
-    }
-    const QStringView head = dateSpec.left(2);
-    if (head == kEveryWeek) {
+        break;
+    case DateKind::Weekly:
         // The last character must be the weekday's own digit, 1 (Monday) to 7.
-        const QChar last = dateSpec.back();
-        if (last >= u'1' && last <= u'7') {
+        if (const auto weekday = wholeIn(rule.weekday, 1, 7)) {
             key.days = AlarmDays::Weekly;
-            key.day = static_cast<unsigned char>(last.unicode() - u'0');
+            key.day = static_cast<unsigned char>(*weekday);
         }
-        return;
-    }
-    if (head == kEveryMonth) {
-        const int day = wholeOrMinusOne(leadingValue(dateSpec.mid(2, 2)), 1, 31);
-        if (day > 0) {
+        break;
+    case DateKind::Monthly:
+        if (const auto day = wholeIn(rule.day, 1, 31)) {
             key.days = AlarmDays::Monthly;
-            key.day = static_cast<unsigned char>(day);
+            key.day = static_cast<unsigned char>(*day);
         }
+        break;
+    case DateKind::FixedDate:
+    case DateKind::None:
+        break;
     }
 }
 

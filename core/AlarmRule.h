@@ -5,9 +5,8 @@
 #include <QDate>
 #include <QStringView>
 
-// Which days a row alarms on. The alarm tests a dateSpec in its own order (an
-// ASCII-led text first, as a fixed date, whatever its length), so it keeps its
-// own reading next to the classification kept in DateRule.
+// Which days a row alarms on, read from the dateSpec's DateRule; an ASCII-led
+// text counts as a fixed date whatever its length.
 enum class AlarmDays : unsigned char { Never, FixedDate, EveryDay, Weekly, Monthly };
 
 // What the alarm clock needs of one grid row, worked out once when the row's

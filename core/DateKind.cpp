@@ -28,6 +28,7 @@ DateRule dateRuleOf(QStringView dateSpec)
 {
     DateRule rule;
     rule.kind = dateKindOf(dateSpec);
+    rule.asciiLed = startsWithAscii(dateSpec);
     switch (rule.kind) {
     case DateKind::Weekly:
         rule.weekday = leadingValue(dateSpec.right(1));

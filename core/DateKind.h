@@ -12,6 +12,9 @@ struct DateRule {
     double weekday = 0; // Weekly: leadingValue of the last character (1 = Monday)
     double day = 0;     // Monthly: leadingValue of characters 3-4; FixedDate: of the last two
     double month = 0;   // FixedDate: leadingValue of the first two characters
+    // The text starts with an ASCII character. The alarm reads any such text
+    // as a month and day, also one shorter than a fixed date's five characters.
+    bool asciiLed = false;
 };
 
 DateKind dateKindOf(QStringView dateSpec);
