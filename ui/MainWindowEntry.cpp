@@ -6,9 +6,12 @@
 #include "core/EntryValidation.h"
 #include "core/ScheduleStore.h"
 #include "platform/Dialogs.h"
+#include "ui/ChangeReport.h"
+#include "ui/CommandContext.h"
 #include "ui/DropDownBox.h"
 #include "ui/GridView.h"
 #include "ui/MainWindowControls.h"
+#include "ui/NoticeBox.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -136,6 +139,14 @@ void days::Command3_Click()
         return;
 
     const WriteResult written = m_store->append(record);
+    if (written.mayBeStored()) {
+        // The line may be in the file although writing it failed: the grid is
+        // read again, so it shows what the file holds, and the user is told so.
+        reloadEveryRecord(*m_commands);
+        showNotice(*m_services.dialogs, this,
+                   mayBeStoredNotice(QStringLiteral("这条Tavrel记录"), written.detail, m_store->file().dataPath()));
+        return;
+    }
     if (!written) {
         m_services.dialogs->message(
             this, QStringLiteral("错误"),

@@ -2,7 +2,9 @@
 # Starts the built program as a user would, on a virtual X desktop with a tray:
 # the About window comes up, Enter closes it, the tray icon docks, a second copy
 # ends at once, the start-up load writes note.csv five seconds later; a
-# screenshot is kept in the build folder.
+# screenshot is kept in the build folder. Then the main window is brought up,
+# a "全部" query lists the records, and the record of today's date is marked
+# done through the grid's popup menu: the data file holds the mark.
 #
 #   e2e_startup.sh <Tavrel executable> <screenshot tool> <output folder>
 #
@@ -83,6 +85,13 @@ wait_for() {
 window_named() { { xdotool search --name "$1" 2>/dev/null || true; } | head -n 1; }
 has_window() { [[ -n $(window_named "$1") ]]; }
 has_no_window() { [[ -z $(window_named "$1") ]]; }
+press_enter_in() {
+    local id
+    id=$(window_named "$1")
+    [[ -n $id ]] || return 0
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers Return
+}
 
 # True when a window of the program sits inside the window manager's system tray
 # (the XEmbed tray: icewm reparents a docked icon under "SystemTray").
@@ -107,7 +116,13 @@ note_lists_record() {
 # --- the program folder: the executable and a data file with a record due every day (GBK, CR LF)
 cp "$program" "$folder/Tavrel"
 summary="端到端测试每日提示"
-printf '"每天","00:00","%s","指定那天"\r\n' "$summary" | iconv -f UTF-8 -t GBK >"$folder/Tavrel.db"
+# The second record, of today's date, comes last: the "全部" query selects the last row.
+marked_summary="端到端测试标记完成"
+today_line() { printf '"%s","00:00","%s","%s"\r\n' "$(date +%m-%d)" "$marked_summary" "$1"; }
+{
+    printf '"每天","00:00","%s","指定那天"\r\n' "$summary"
+    today_line "指定那天"
+} | iconv -f UTF-8 -t GBK >"$folder/Tavrel.db"
 
 # --- a desktop of our own, whatever the caller's session offers
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
@@ -170,4 +185,37 @@ xprop -id "$reminder" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the r
 sleep 1
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the start-up load"
 "$screenshot_tool" "$out/e2e-startup.png" || fail "no screenshot"
-echo "PASS: About window, tray icon, start-up load and reminder window; screenshot $out/e2e-startup.png"
+
+# --- marking the record of today's date done through the record menu
+# Another start brings the running copy's main window up, maximised.
+main_title="工作提示助手 V"
+timeout 20 "$folder/Tavrel" >"$work/third.log" 2>&1 || true
+main_shown() {
+    local id
+    id=$(window_named "$main_title")
+    [[ -n $id ]] && xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state: Normal'
+}
+wait_for 10 "main window shown by another start" main_shown
+main=$(window_named "$main_title")
+sleep 1.5 # maximised and laid out
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+# The client area in pixels; the controls' places follow from it in twips (15 a pixel).
+eval "$(xdotool getwindowgeometry --shell "$main")"
+W=$((WIDTH * 15)) H=$((HEIGHT * 15))
+# 查询 (Command1): at 960,1800 (975 x 375) in the query frame, which stands at W-2300,2000.
+xdotool mousemove --window "$main" $(((W - 2300 + 960 + 487) / 15)) $(((2000 + 1800 + 187) / 15)) click 1
+sleep 1
+# The right button anywhere on the grid opens its menu `cj` and keeps the selection;
+# 标记 is its first item.
+xdotool mousemove --window "$main" $(((200 + (W - 2600) / 2) / 15)) $(((2200 + (H - 2500) / 2) / 15)) click 3
+sleep 0.5
+xdotool key --clearmodifiers Down Return
+confirm_title="^标记工作完成$"
+wait_for 10 "box \"标记工作完成\" asking to mark" has_window "$confirm_title"
+press_enter_in "$confirm_title" # Yes is the default button
+marked() { iconv -f GBK -t UTF-8 "$folder/Tavrel.db" 2>/dev/null | grep -qF "$(today_line "工作完成" | tr -d '\r')"; }
+wait_for 10 "Tavrel.db holding the mark \"工作完成\"" marked
+expected=$(printf '"每天","00:00","%s","指定那天"\r\n' "$summary"; today_line "工作完成")
+[[ $(iconv -f GBK -t UTF-8 "$folder/Tavrel.db") == "$expected" ]] || fail "Tavrel.db does not hold exactly the marked records"
+[[ ! -e $folder/~temp.tmp ]] || fail "a temporary file was left in the program folder"
+echo "PASS: About window, tray icon, start-up load, reminder window, marking done through the menu; screenshot $out/e2e-startup.png"

@@ -1,0 +1,69 @@
+#include "ui/MarkCommands.h"
+
+#include "core/Clock.h"
+#include "core/MarkRules.h"
+#include "core/ScheduleStore.h"
+#include "platform/Dialogs.h"
+#include "ui/ChangeReport.h"
+#include "ui/CommandContext.h"
+#include "ui/GridView.h"
+#include "ui/NoticeBox.h"
+#include "ui/RecordMenu.h"
+
+#include <QAction>
+
+MarkCommands::MarkCommands(const CommandContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("MarkCommands"));
+    connect(ctx.menu.标记, &QAction::triggered, this, &MarkCommands::标记_Click);
+    connect(ctx.menu.重新, &QAction::triggered, this, &MarkCommands::重新_Click);
+}
+
+int MarkCommands::checkedRow()
+{
+    const GridSelection selection{m_ctx.grid.Row(), m_ctx.grid.RowSel()};
+    if (const auto problem = markSelectionProblem(m_ctx.store.recordGrid(), selection)) {
+        showNotice(*m_ctx.services.dialogs, m_ctx.window, *problem);
+        return 0;
+    }
+    return selection.rowSel;
+}
+
+void MarkCommands::标记_Click()
+{
+    const int row = checkedRow();
+    if (row == 0)
+        return;
+    // A copy: the row is quoted and dated as it was when the user was asked.
+    const GridModel::Texts texts = m_ctx.store.recordGrid().row(row).texts;
+    if (!showNotice(*m_ctx.services.dialogs, m_ctx.window, markDoneConfirmation(texts)))
+        return;
+    if (!markDateReached(texts[0], m_ctx.services.clock->today())) {
+        showNotice(*m_ctx.services.dialogs, m_ctx.window, markDateNotReachedNotice());
+        return;
+    }
+    store(row, MarkTexts::done);
+}
+
+void MarkCommands::重新_Click()
+{
+    const int row = checkedRow();
+    if (row == 0)
+        return;
+    const InputRequest request = remarkInput(m_ctx.store.recordGrid().row(row).texts);
+    const QString mark = m_ctx.services.dialogs->input(m_ctx.window, request.title, request.prompt);
+    if (mark.isEmpty())
+        return;
+    // A mark the file cannot hold faithfully is refused before anything changes.
+    if (const auto problem = customMarkProblem(mark)) {
+        showNotice(*m_ctx.services.dialogs, m_ctx.window, *problem);
+        return;
+    }
+    store(row, mark);
+}
+
+void MarkCommands::store(int row, const QString &mark)
+{
+    // The grid keeps its rows, order and selection; the record items stay enabled.
+    reportChange(m_ctx, m_ctx.window, m_ctx.store.mark(row, mark), QStringLiteral("标记"));
+}
