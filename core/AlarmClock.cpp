@@ -37,26 +37,32 @@ AlarmClock::AlarmClock(const GridModel &grid, const Clock &clock, ShowMessage sh
 
 void AlarmClock::followGrid()
 {
-    const auto rebuild = [this] {
-        m_keys.clear();
-        m_keys.resize(size_t(m_grid.rowCount()));
-        refreshKeys(0, m_grid.rowCount() - 1);
-    };
-    rebuild();
-    connect(&m_grid, &QAbstractItemModel::modelReset, this, rebuild);
+    // A grid filled or rearranged whole is read again at the next tick, not
+    // during the command that changed it.
+    connect(&m_grid, &QAbstractItemModel::modelReset, this, [this] { m_keysStale = true; });
     connect(&m_grid, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        if (m_keysStale)
+            return;
         m_keys.insert(m_keys.begin() + first, size_t(last - first + 1), AlarmKey{});
         refreshKeys(first, last);
     });
     connect(&m_grid, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
-        m_keys.erase(m_keys.begin() + first, m_keys.begin() + last + 1);
+        if (!m_keysStale)
+            m_keys.erase(m_keys.begin() + first, m_keys.begin() + last + 1);
     });
     connect(&m_grid, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                 // Only the date and the time name the minute.
-                if (topLeft.column() <= 1)
+                if (!m_keysStale && topLeft.column() <= 1)
                     refreshKeys(topLeft.row(), bottomRight.row());
             });
+}
+
+void AlarmClock::rebuildKeys()
+{
+    m_keys.assign(size_t(m_grid.rowCount()), AlarmKey{});
+    refreshKeys(0, m_grid.rowCount() - 1);
+    m_keysStale = false;
 }
 
 void AlarmClock::refreshKeys(int first, int last)
@@ -111,6 +117,8 @@ void AlarmClock::checkAlarms()
 {
     if (isPaused() || m_messageOpen)
         return;
+    if (m_keysStale)
+        rebuildKeys();
     const QDateTime now = m_clock.now();
     const int firstMinute = firstMinuteToScan(now);
     m_lastTick = now;

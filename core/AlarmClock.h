@@ -52,11 +52,13 @@ private:
     // The keys follow the grid's rows, so the tick never parses a text.
     void followGrid();
     void refreshKeys(int first, int last);
+    void rebuildKeys();
 
     const GridModel &m_grid;
     const Clock &m_clock;
     ShowMessage m_showMessage;
-    std::vector<AlarmKey> m_keys; // one per grid row
+    std::vector<AlarmKey> m_keys; // one per grid row, unless stale
+    bool m_keysStale = true;
     QString m_lastAlarmMinute = QStringLiteral("0");
     QDate m_lastAlarmDay;
     QDateTime m_lastTick; // the last tick that looked at the grid; none before the first

@@ -77,6 +77,21 @@ void GridModel::replaceRows(QList<Row> rows)
     endResetModel();
 }
 
+void GridModel::removeFlaggedRows(const std::vector<bool> &flagged)
+{
+    beginResetModel();
+    qsizetype kept = 0;
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        if (size_t(r) < flagged.size() && flagged[size_t(r)])
+            continue;
+        if (kept != r)
+            m_rows[kept] = std::move(m_rows[r]);
+        ++kept;
+    }
+    m_rows.resize(kept);
+    endResetModel();
+}
+
 void GridModel::setText(int r, int c, const QString &text)
 {
     m_rows[r].texts[c] = text;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <vector>
 
 // A grid of rows of four texts with per-cell alignment, row heights and column
 // widths (in twips), as the record grid and the today grid hold them. Row 0 is
@@ -43,6 +44,9 @@ public:
     void removeRowRange(int first, int count);
     // Replaces every row at once, for a rearranged grid; at least row 0 must remain.
     void replaceRows(QList<Row> rows);
+    // Removes every row whose flag is set (one flag per row), moving the kept
+    // rows up in place: one step for the views however scattered the rows are.
+    void removeFlaggedRows(const std::vector<bool> &flagged);
 
     const Row &row(int r) const { return m_rows[r]; }
     const QList<Row> &rows() const { return m_rows; }

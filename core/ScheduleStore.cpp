@@ -150,15 +150,10 @@ void ScheduleStore::filterOut(const RowRuns &runs)
         }
         return;
     }
-    QList<GridModel::Row> kept;
-    kept.reserve(m_recordGrid.rowCount());
-    qsizetype next = 0;
-    for (int r = 0; r < m_recordGrid.rowCount(); ++r) {
-        while (next < runs.size() && runs[next].first + runs[next].count <= r)
-            ++next;
-        if (r >= 1 && next < runs.size() && r >= runs[next].first)
-            continue;
-        kept.append(m_recordGrid.row(r));
+    std::vector<bool> flagged(size_t(m_recordGrid.rowCount()), false);
+    for (const RowRun &run : runs) {
+        for (int r = std::max(run.first, 1); r < run.first + run.count && r < m_recordGrid.rowCount(); ++r)
+            flagged[size_t(r)] = true;
     }
-    m_recordGrid.replaceRows(std::move(kept));
+    m_recordGrid.removeFlaggedRows(flagged);
 }

@@ -7,8 +7,8 @@
 #include <functional>
 
 // Records every box a window asks for and answers from queues (Ok, empty text
-// and Cancel in the save dialog when a queue runs dry). onMessage runs while the
-// box "is open".
+// and Cancel in the save dialog when a queue runs dry). onMessage and onInput run
+// while the box "is open".
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
@@ -18,12 +18,20 @@ public:
         Buttons buttons;
     };
 
+    struct Asked {
+        QString title;
+        QString prompt;
+        QString initial;
+    };
+
     QList<Shown> messages;
     QQueue<Answer> answers;
+    QList<Asked> inputsAsked;
     QQueue<QString> inputs;
     QList<SaveRequest> saveRequests;
     QQueue<SaveChoice> saveChoices;
     std::function<void()> onMessage;
+    std::function<void()> onInput;
 
     Answer message(QWidget *, const QString &title, const QString &text, Icon icon, Buttons buttons) override
     {
@@ -32,8 +40,11 @@ public:
             onMessage();
         return answers.isEmpty() ? Answer::Ok : answers.dequeue();
     }
-    QString input(QWidget *, const QString &, const QString &, const QString &) override
+    QString input(QWidget *, const QString &title, const QString &prompt, const QString &initial) override
     {
+        inputsAsked.append({title, prompt, initial});
+        if (onInput)
+            onInput();
         return inputs.isEmpty() ? QString() : inputs.dequeue();
     }
     SaveChoice saveFile(QWidget *, const SaveRequest &request) override

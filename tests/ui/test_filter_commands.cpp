@@ -1,0 +1,277 @@
+#include "MainWindowFixture.h"
+#include "core/ScheduleFile.h"
+
+#include <QTest>
+
+namespace {
+
+void storeRecords(const QString &folder, const QList<ScheduleRecord> &records)
+{
+    QVERIFY(ScheduleFile(folder).rewriteAll(records).ok());
+}
+
+QStringList column(const GridModel &grid, int c)
+{
+    QStringList out;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        out << grid.text(r, c);
+    return out;
+}
+
+QList<QStringList> allTexts(const GridModel &grid)
+{
+    QList<QStringList> out;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < GridModel::kColumns; ++c)
+            row << grid.text(r, c);
+        out << row;
+    }
+    return out;
+}
+
+// 标记, 更改 and 删除, in this order.
+QList<bool> recordItems(days &w)
+{
+    return {control<QAction>(w, "标记")->isEnabled(), control<QMenu>(w, "更改")->menuAction()->isEnabled(),
+            control<QAction>(w, "删除")->isEnabled()};
+}
+const QList<bool> kEnabled{true, true, true};
+const QList<bool> kDisabled{false, false, false};
+
+void queryAll(days &w)
+{
+    control<QComboBox>(w, "Combo1")->setEditText(QStringLiteral("全部"));
+    control<QPushButton>(w, "Command1")->click();
+}
+
+// Whether the alarm clock was paused each time the record grid lost or moved rows.
+struct PauseWatch {
+    QList<bool> paused;
+    QObject connections; // ends the connections with the watch
+    explicit PauseWatch(days &w)
+    {
+        GridModel &grid = w.store().recordGrid();
+        AlarmClock *alarm = &w.alarmClock();
+        const auto note = [this, alarm] { paused << alarm->isPaused(); };
+        QObject::connect(&grid, &QAbstractItemModel::rowsRemoved, &connections, note);
+        QObject::connect(&grid, &QAbstractItemModel::modelReset, &connections, note);
+    }
+};
+
+const QString kFindWorkTitle = QStringLiteral("按‘工作内容’查找Tavrel");
+const QString kFindWorkPrompt = QStringLiteral("请输入要查找的工作内容（或关键字）:");
+const QString kCustomMarkTitle = QStringLiteral("查找自定义标记的Tavrel");
+const QString kCustomMarkPrompt = QStringLiteral("请输入自定义标记：");
+
+} // namespace
+
+class FilterCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void keywordFilters_data();
+    void keywordFilters();
+    void doneFilter();
+    void filtersNarrowFurther();
+    void ordering_data();
+    void ordering();
+    void markAfterOrderingWritesTheOrderedFile();
+    void filteredOutRowRaisesNoAlarmUntilAllQuery();
+};
+
+void FilterCommandsTest::keywordFilters_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QStringList>("kept");
+    const QStringList all{"交季度报表", "开会", "Report draft", "报表审核"};
+    QTest::newRow("查找工作 报表") << "查找工作"
+                                   << "报表" << kFindWorkTitle << kFindWorkPrompt
+                                   << QStringList{"交季度报表", "报表审核"};
+    QTest::newRow("查找工作 lower case misses capitals")
+        << "查找工作"
+        << "report" << kFindWorkTitle << kFindWorkPrompt << QStringList{};
+    QTest::newRow("查找工作 cancelled") << "查找工作"
+                                        << "" << kFindWorkTitle << kFindWorkPrompt << all;
+    QTest::newRow("自定义标记 提早") << "自定义标记"
+                                     << "提早" << kCustomMarkTitle << kCustomMarkPrompt << QStringList{"开会"};
+    QTest::newRow("自定义标记 a custom mark")
+        << "自定义标记"
+        << "交付" << kCustomMarkTitle << kCustomMarkPrompt << QStringList{"报表审核"};
+    QTest::newRow("自定义标记 cancelled") << "自定义标记"
+                                          << "" << kCustomMarkTitle << kCustomMarkPrompt << all;
+}
+
+void FilterCommandsTest::keywordFilters()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, prompt);
+    QFETCH(QStringList, kept);
+    MainWindowFixture f;
+    storeRecords(f.folder.path(), {{"05-16", "09:01", "交季度报表", "指定那天"},
+                                   {"每天", "08:00", "开会", "提早一天"},
+                                   {"06-02", "10:00", "Report draft", "工作完成"},
+                                   {"每周1", "14:00", "报表审核", "已交付"}});
+    days &w = f.open();
+    queryAll(w);
+    QCOMPARE(recordItems(w), kEnabled);
+
+    bool pausedInBox = false;
+    QList<bool> itemsInBox;
+    f.dialogs.onInput = [&] {
+        pausedInBox = w.alarmClock().isPaused();
+        itemsInBox = recordItems(w);
+    };
+    f.dialogs.inputs.enqueue(answer);
+    control<QAction>(w, item.toUtf8().constData())->trigger();
+
+    QCOMPARE(f.dialogs.inputsAsked.size(), 1);
+    QCOMPARE(f.dialogs.inputsAsked[0].title, title);
+    QCOMPARE(f.dialogs.inputsAsked[0].prompt, prompt);
+    QCOMPARE(f.dialogs.inputsAsked[0].initial, QString());
+    QVERIFY(pausedInBox);
+    // Withdrawn before the box opens, and still after it, whatever the answer.
+    QCOMPARE(itemsInBox, kDisabled);
+    QCOMPARE(recordItems(w), kDisabled);
+    QVERIFY(!w.alarmClock().isPaused());
+    QCOMPARE(column(w.store().recordGrid(), 2), kept);
+    QCOMPARE(w.store().recordGrid().text(0, 0), QStringLiteral("日期"));
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void FilterCommandsTest::doneFilter()
+{
+    MainWindowFixture f;
+    storeRecords(f.folder.path(), {{"每天", "08:00", "晨会", "指定那天"},
+                                   {"06-01", "09:00", "交报表", "工作完成"},
+                                   {"06-02", "09:00", "开会", "指定那天"},
+                                   {"每月05日", "10:00", "对账", "提早一天"},
+                                   {"06-03", "09:00", "复核", "工作完成 "}});
+    days &w = f.open();
+    queryAll(w);
+    PauseWatch watch(w);
+    control<QAction>(w, "工作完成")->trigger();
+
+    QCOMPARE(column(w.store().recordGrid(), 0), (QStringList{"每天", "06-01", "每月05日"}));
+    QCOMPARE(recordItems(w), kDisabled);
+    QVERIFY(!watch.paused.isEmpty());
+    QVERIFY(!watch.paused.contains(false));
+    QVERIFY(!w.alarmClock().isPaused());
+    QVERIFY(f.dialogs.inputsAsked.isEmpty());
+}
+
+void FilterCommandsTest::filtersNarrowFurther()
+{
+    MainWindowFixture f;
+    storeRecords(f.folder.path(), {{"06-01", "09:00", "交报表", "工作完成"},
+                                   {"06-02", "09:00", "报表审核", "指定那天"},
+                                   {"06-03", "09:00", "开会", "工作完成"},
+                                   {"每天", "08:00", "写报表", "指定那天"}});
+    days &w = f.open();
+    queryAll(w);
+    control<QAction>(w, "工作完成")->trigger();
+    f.dialogs.inputs.enqueue(QStringLiteral("报表"));
+    control<QAction>(w, "查找工作")->trigger();
+    QCOMPARE(column(w.store().recordGrid(), 2), (QStringList{"交报表", "写报表"}));
+    QCOMPARE(recordItems(w), kDisabled);
+}
+
+void FilterCommandsTest::ordering_data()
+{
+    QTest::addColumn<bool>("afterAllQuery");
+    QTest::addColumn<QList<bool>>("items");
+    QTest::newRow("after a query for all records") << true << kEnabled;
+    QTest::newRow("after the start-up load") << false << kDisabled;
+}
+
+void FilterCommandsTest::ordering()
+{
+    QFETCH(bool, afterAllQuery);
+    QFETCH(QList<bool>, items);
+    MainWindowFixture f; // Friday 16 May 2025
+    storeRecords(f.folder.path(), {{"06-02", "08:00", "甲", "指定那天"},
+                                   {"每周5", "09:00", "乙", "指定那天"},
+                                   {"02-30", "08:00", "无效", "指定那天"},
+                                   {"05-30", "09:00", "丙", "指定那天"},
+                                   {"06-02", "07:30", "丁", "指定那天"},
+                                   {"每天", "10:00", "戊", "指定那天"},
+                                   {"05-30", "09:00", "己", "指定那天"}});
+    days &w = f.open();
+    w.Timer1_Timer(); // today's list: 乙 and 戊
+    if (afterAllQuery)
+        queryAll(w);
+    const QList<QStringList> today = allTexts(w.store().todayGrid());
+    QVERIFY(today.size() > 2);
+    PauseWatch watch(w);
+
+    control<QAction>(w, "排序")->trigger();
+
+    // Recurring rows in their order; fixed dates by date and time, equal keys
+    // reversed; a date the year does not have last.
+    QCOMPARE(column(w.store().recordGrid(), 2), (QStringList{"乙", "戊", "己", "丙", "丁", "甲", "无效"}));
+    QCOMPARE(w.store().recordGrid().text(0, 0), QStringLiteral("日期"));
+    QCOMPARE(recordItems(w), items);
+    QCOMPARE(w.store().listsEveryRecord(), afterAllQuery);
+    QCOMPARE(allTexts(w.store().todayGrid()), today);
+    QVERIFY(!watch.paused.isEmpty());
+    QVERIFY(!watch.paused.contains(false));
+    QVERIFY(!w.alarmClock().isPaused());
+    QVERIFY(f.dialogs.inputsAsked.isEmpty());
+}
+
+void FilterCommandsTest::markAfterOrderingWritesTheOrderedFile()
+{
+    MainWindowFixture f;
+    storeRecords(f.folder.path(), {{"06-02", "08:00", "甲", "指定那天"},
+                                   {"每天", "10:00", "乙", "提早一天"},
+                                   {"05-30", "09:00", "丙", "指定那天"}});
+    days &w = f.open();
+    queryAll(w);
+    control<QAction>(w, "排序")->trigger();
+    // Ordering alone leaves the file as it was.
+    QCOMPARE(ScheduleFile(f.folder.path()).readAll().records[0].summary, QStringLiteral("甲"));
+
+    QVERIFY(w.store().mark(2, QStringLiteral("工作完成")).ok());
+    const QList<ScheduleRecord> expected{{"每天", "10:00", "乙", "提早一天"},
+                                         {"05-30", "09:00", "丙", "工作完成"},
+                                         {"06-02", "08:00", "甲", "指定那天"}};
+    QCOMPARE(ScheduleFile(f.folder.path()).readAll().records, expected);
+    QCOMPARE(w.store().recordGrid().records(), expected);
+}
+
+void FilterCommandsTest::filteredOutRowRaisesNoAlarmUntilAllQuery()
+{
+    MainWindowFixture f; // 09:00
+    storeRecords(f.folder.path(), {{"05-16", "09:01", "开会", "指定那天"}, {"05-16", "10:00", "交报表", "指定那天"}});
+    days &w = f.open();
+    queryAll(w);
+    w.Timer4_Timer();
+    QVERIFY(f.dialogs.messages.isEmpty());
+
+    // The meeting's minute comes while the box is open: the paused clock keeps quiet.
+    f.dialogs.onInput = [&] {
+        f.clock.set(QDate(2025, 5, 16), QTime(9, 1, 0));
+        w.Timer4_Timer();
+    };
+    f.dialogs.inputs.enqueue(QStringLiteral("报表"));
+    control<QAction>(w, "查找工作")->trigger();
+    QVERIFY(f.dialogs.messages.isEmpty());
+    f.dialogs.onInput = nullptr;
+
+    // Resumed, but the meeting's row is no longer in the grid.
+    w.Timer4_Timer();
+    QVERIFY(f.dialogs.messages.isEmpty());
+
+    queryAll(w);
+    w.Timer4_Timer();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("开会")));
+    QVERIFY(!f.dialogs.messages[0].text.contains(QStringLiteral("交报表")));
+}
+
+QTEST_MAIN(FilterCommandsTest)
+#include "test_filter_commands.moc"
