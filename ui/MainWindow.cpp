@@ -11,6 +11,7 @@
 #include "platform/Shell.h"
 #include "ui/CommandContext.h"
 #include "ui/DropDownBox.h"
+#include "ui/ExportCommands.h"
 #include "ui/GridView.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MenuActions.h"
@@ -91,6 +92,7 @@ days::days(Services services, QWidget *parent)
     m_commands.reset(new CommandContext{*m_store, *ui->MSFlexGrid1, *m_recordMenu, *m_alarmClock, m_services, this,
                                         ui->DTPicker1, ui->Combo1, ui->Text2, ui->Timer3});
     // The grid commands, each an object of its own acting through the store.
+    new ExportCommands(*m_commands, this);
 
     // A logging-off desktop must be able to close us.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });

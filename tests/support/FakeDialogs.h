@@ -7,8 +7,8 @@
 #include <functional>
 
 // Records every box a window asks for and answers from queues (Ok, empty text
-// and Cancel in the save dialog when a queue runs dry). onMessage runs while the
-// box "is open".
+// and Cancel in the save dialog when a queue runs dry). onMessage and onSaveFile
+// run while the box or the save dialog "is open".
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
@@ -24,6 +24,7 @@ public:
     QList<SaveRequest> saveRequests;
     QQueue<SaveChoice> saveChoices;
     std::function<void()> onMessage;
+    std::function<void()> onSaveFile;
 
     Answer message(QWidget *, const QString &title, const QString &text, Icon icon, Buttons buttons) override
     {
@@ -39,6 +40,8 @@ public:
     SaveChoice saveFile(QWidget *, const SaveRequest &request) override
     {
         saveRequests.append(request);
+        if (onSaveFile)
+            onSaveFile();
         return saveChoices.isEmpty() ? SaveChoice() : saveChoices.dequeue();
     }
 };
