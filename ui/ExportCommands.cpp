@@ -71,7 +71,8 @@ void ExportCommands::Command2_Click()
     if (!error.isEmpty()) {
         // An opening still pending would show the earlier table as if it were this one.
         cancelPendingOpening();
-        tellFailure(QStringLiteral("表格文件“%1”无法写入，表格没有打开。\r\n%2").arg(QDir::toNativeSeparators(path), error));
+        tellFailure(
+            QStringLiteral("表格文件“%1”无法写入，表格没有打开。\r\n%2").arg(QDir::toNativeSeparators(path), error));
         return;
     }
     // A second export while the first is pending keeps the count going: the

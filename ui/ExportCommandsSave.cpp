@@ -60,10 +60,10 @@ bool ExportCommands::mayReplace(const QString &target)
 {
     if (!QFileInfo::exists(target))
         return true;
-    return m_ctx.services.dialogs->message(m_ctx.window, QStringLiteral("提示"),
-                                           QStringLiteral("“%1”已经存在，要替换它吗？")
-                                               .arg(QDir::toNativeSeparators(target)),
-                                           Dialogs::Icon::Warning, Dialogs::Buttons::YesNo) == Dialogs::Answer::Ok;
+    return m_ctx.services.dialogs->message(
+               m_ctx.window, QStringLiteral("提示"),
+               QStringLiteral("“%1”已经存在，要替换它吗？").arg(QDir::toNativeSeparators(target)),
+               Dialogs::Icon::Warning, Dialogs::Buttons::YesNo) == Dialogs::Answer::Ok;
 }
 
 void ExportCommands::saveImage(const QImage &chart, const QString &target)
@@ -84,8 +84,8 @@ void ExportCommands::saveTable(const QString &target)
     const QString source = tableExportFile();
     QFile exported(source);
     if (!QFileInfo(source).isFile()) {
-        tellFailure(QStringLiteral("还没有可保存的表格：请先按[表格打印]生成“%1”。")
-                        .arg(QDir::toNativeSeparators(source)));
+        tellFailure(
+            QStringLiteral("还没有可保存的表格：请先按[表格打印]生成“%1”。").arg(QDir::toNativeSeparators(source)));
         return;
     }
     if (!exported.open(QIODevice::ReadOnly)) {

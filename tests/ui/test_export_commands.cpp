@@ -368,8 +368,8 @@ void ExportCommandsTest::saveFlow_data()
     // Up to 30 rows both types are offered; the first is the picture.
     QTest::newRow("image, default name") << 29 << false << 0 << QStringLiteral("Tavrel5月16日全部")
                                          << QStringLiteral("Tavrel5月16日全部.bmp") << true;
-    QTest::newRow("image, .txt replaced") << 2 << false << 0 << QStringLiteral("report.txt")
-                                          << QStringLiteral("report.bmp") << true;
+    QTest::newRow("image, .txt replaced")
+        << 2 << false << 0 << QStringLiteral("report.txt") << QStringLiteral("report.bmp") << true;
     QTest::newRow("image, .jpeg kept") << 2 << false << 0 << QStringLiteral("a.jpeg") << QStringLiteral("a.jpeg.bmp")
                                        << true;
     QTest::newRow("table, 30 rows") << 29 << true << 1 << QStringLiteral("report.txt") << QStringLiteral("report.csv")
