@@ -12,6 +12,7 @@
 #include "ui/CommandContext.h"
 #include "ui/DeleteCommands.h"
 #include "ui/DropDownBox.h"
+#include "ui/ExportCommands.h"
 #include "ui/FilterCommands.h"
 #include "ui/GridView.h"
 #include "ui/MainWindowControls.h"
@@ -97,6 +98,7 @@ days::days(Services services, QWidget *parent)
     new MarkCommands(*m_commands, this);
     new DeleteCommands(*m_commands, this);
     new FilterCommands(*m_commands, this);
+    new ExportCommands(*m_commands, this);
 
     // A logging-off desktop must be able to close us.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });

@@ -5,6 +5,7 @@
 
 # Build: compilers, CMake, Ninja, Qt 6, Google Benchmark, clang for the fuzzers.
 # Run and test: Chinese fonts, a virtual X desktop with a tray, window tools, a
+# clipboard reader and gio (opening documents by type) for the output test, a
 # private D-Bus session bus for the notification test, the desktop-entry checker
 # for the install test.
 TAVREL_APT_PACKAGES=(
@@ -13,8 +14,8 @@ TAVREL_APT_PACKAGES=(
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
     fonts-noto-cjk
-    xvfb icewm xdotool x11-utils
-    xdg-utils
+    xvfb icewm xdotool x11-utils xclip
+    xdg-utils libglib2.0-bin
     dbus-daemon desktop-file-utils file
 )
 

@@ -7,8 +7,8 @@
 #include <functional>
 
 // Records every box a window asks for and answers from queues (Ok, empty text
-// and Cancel in the save dialog when a queue runs dry). onMessage and onInput run
-// while the box "is open".
+// and Cancel in the save dialog when a queue runs dry). onMessage, onInput and
+// onSaveFile run while the box or the dialog "is open".
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
@@ -32,6 +32,7 @@ public:
     QQueue<SaveChoice> saveChoices;
     std::function<void()> onMessage;
     std::function<void()> onInput;
+    std::function<void()> onSaveFile;
 
     Answer message(QWidget *, const QString &title, const QString &text, Icon icon, Buttons buttons) override
     {
@@ -50,6 +51,8 @@ public:
     SaveChoice saveFile(QWidget *, const SaveRequest &request) override
     {
         saveRequests.append(request);
+        if (onSaveFile)
+            onSaveFile();
         return saveChoices.isEmpty() ? SaveChoice() : saveChoices.dequeue();
     }
 };
