@@ -2,6 +2,7 @@
 
 #include "core/Twips.h"
 #include "platform/Shell.h"
+#include "ui/MenuActions.h"
 #include "ui/ReminderIcons.h"
 #include "ui/ReminderPlace.h"
 
@@ -72,17 +73,12 @@ day3::day3(ReminderWindowSetup setup, QWidget *parent)
 void day3::buildMenu()
 {
     QMenu *menu = menuBar()->addMenu(QStringLiteral("打开"));
-    const auto item = [menu](const QString &name, const QString &text) {
-        QAction *action = menu->addAction(text);
-        action->setObjectName(name);
-        return action;
-    };
-    Morlen = item(QStringLiteral("Morlen"), QStringLiteral("Tavrel主窗口"));
-    本窗口 = item(QStringLiteral("本窗口"), QStringLiteral("关闭提示窗口"));
-    j = item(QStringLiteral("j"), QStringLiteral("--------------"));
+    Morlen = addNamedAction(menu, "Morlen", QStringLiteral("Tavrel主窗口"));
+    本窗口 = addNamedAction(menu, "本窗口", QStringLiteral("关闭提示窗口"));
+    j = addNamedAction(menu, "j", QStringLiteral("--------------"));
     j->setEnabled(false);
-    图表 = item(QStringLiteral("图表"), QStringLiteral("今日提示图表"));
-    表格 = item(QStringLiteral("表格"), QStringLiteral("今日提示表格"));
+    图表 = addNamedAction(menu, "图表", QStringLiteral("今日提示图表"));
+    表格 = addNamedAction(menu, "表格", QStringLiteral("今日提示表格"));
 
     connect(Morlen, &QAction::triggered, this, [this] {
         emit mainWindowRequested();
