@@ -87,6 +87,9 @@ void day2::createControls()
     txtUserName->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtUserName->setGeometry(Twips::rect(360, 360, 9645, 1035));
     txtUserName->installEventFilter(this);
+    // The label's line is taller with the Chinese font than the gap above the
+    // list: it stays on top, so the list's border does not cut its characters.
+    Label1->raise();
 
     lblLabels_1 = sizedLabel(this, "lblLabels_1", QStringLiteral("密码(&P):"),
                              programFont(QStringLiteral("System"), 12, true), 1080, 1620);
