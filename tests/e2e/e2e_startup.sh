@@ -11,87 +11,13 @@
 # Exits 77 (skipped) when the virtual desktop's programs are not installed.
 set -euo pipefail
 
-if (($# != 3)); then
-    echo "usage: $0 <Tavrel executable> <screenshot tool> <output folder>" >&2
-    exit 2
-fi
-program=$(realpath "$1")
-screenshot_tool=$(realpath "$2")
-out=$(realpath "$3")
-
-for tool in Xvfb icewm xdotool xwininfo iconv; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (scripts/test installs it); the end-to-end test needs a virtual desktop."
-        exit 77
-    fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-e2e.XXXXXX")
-folder="$work/program"   # a fresh program folder: executable, data file, note.csv
-mkdir -p "$folder" "$work/home"
-pids=()
-program_pid=""
-
-stop_all() {
-    local status=$? pid i
-    trap - EXIT INT TERM
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[i]}
-        kill -TERM "$pid" 2>/dev/null || continue
-        for _ in 1 2 3 4 5 6 7 8 9 10; do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.2
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    if ((status != 0)) && ((status != 77)); then
-        mkdir -p "$out/e2e-logs"
-        cp "$work"/*.log "$out/e2e-logs/" 2>/dev/null || true
-        echo "logs kept in $out/e2e-logs" >&2
-    fi
-    rm -rf "$work"
-    exit "$status"
-}
-trap stop_all EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [[ -n ${DISPLAY:-} ]]; then
-        xwininfo -root -tree >"$work/windows.log" 2>&1 || true
-        "$screenshot_tool" "$out/e2e-failure.png" 2>/dev/null && echo "screen at failure: $out/e2e-failure.png" >&2
-    fi
-    echo "--- program output ---" >&2
-    cat "$work/program.log" >&2 2>/dev/null || true
-    exit 1
-}
-
-# wait_for <seconds> <what> <command...>: polls the command until it succeeds.
-wait_for() {
-    local limit=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + limit))
-    until "$@"; do
-        if [[ -n $program_pid ]] && ! kill -0 "$program_pid" 2>/dev/null; then
-            fail "the program ended while waiting for $what"
-        fi
-        ((SECONDS < deadline)) || fail "no $what after $limit s"
-        sleep 0.2
-    done
-}
-
-# The first window whose title contains the text (empty when there is none).
-window_named() { { xdotool search --name "$1" 2>/dev/null || true; } | head -n 1; }
-has_window() { [[ -n $(window_named "$1") ]]; }
-has_no_window() { [[ -z $(window_named "$1") ]]; }
-press_enter_in() {
-    local id
-    id=$(window_named "$1")
-    [[ -n $id ]] || return 0
-    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers Return
-}
+# shellcheck source-path=SCRIPTDIR source=desktop.sh
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
+read_arguments "$@"
+require_tools Xvfb icewm xdotool xwininfo iconv
+make_work_folder tavrel-e2e e2e-failure.png
+folder="$work/program" # a fresh program folder: executable, data file, note.csv
+mkdir -p "$folder"
 
 # True when a window of the program sits inside the window manager's system tray
 # (the XEmbed tray: icewm reparents a docked icon under "SystemTray").
@@ -124,48 +50,15 @@ today_line() { printf '"%s","00:00","%s","%s"\r\n' "$(date +%m-%d)" "$marked_sum
     today_line "指定那天"
 } | iconv -f UTF-8 -t GBK >"$folder/Tavrel.db"
 
-# --- a desktop of our own, whatever the caller's session offers
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
-export QT_QPA_PLATFORM=xcb HOME="$work/home" LC_ALL=C.UTF-8
-# icewm draws titles and the task bar with a font that has Chinese characters.
-mkdir -p "$HOME/.icewm"
-cat >"$HOME/.icewm/preferences" <<'PREFS'
-TitleFontNameXft="Noto Sans CJK SC:size=10"
-MenuFontNameXft="Noto Sans CJK SC:size=10"
-NormalTaskBarFontNameXft="Noto Sans CJK SC:size=10"
-ActiveTaskBarFontNameXft="Noto Sans CJK SC:bold:size=10"
-PREFS
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-xvfb_pid=$!
-display_known() { [[ -s $work/display ]] || { kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"; false; }; }
-wait_for 20 "Xvfb display" display_known
-DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-export DISPLAY
-
-icewm >"$work/icewm.log" 2>&1 &
-pids+=($!)
-icewm_up() { xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"'; }
-wait_for 20 "icewm system tray" icewm_up
+# --- a desktop of our own, with a tray
+start_desktop tray
 
 # --- the program
-(cd "$work" && exec "$folder/Tavrel") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
+start_program "$folder/Tavrel"
 
 about_title="《Tavrel》使用"
 wait_for 30 "About window \"$about_title\"" has_window "$about_title"
-
-# Enter presses the default button "确定"; try again if the key arrived before the focus.
-for _ in 1 2 3; do
-    about=$(window_named "$about_title")
-    [[ -n $about ]] || break
-    xdotool windowactivate --sync "$about" >/dev/null 2>&1 || xdotool windowfocus --sync "$about" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers Return
-    deadline=$((SECONDS + 5))
-    while has_window "$about_title" && ((SECONDS < deadline)); do sleep 0.2; done
-done
-has_no_window "$about_title" || fail "the About window did not close on Enter"
+dismiss_with_enter "$about_title" "the About window did not close on Enter"
 
 wait_for 20 "tray icon docked in icewm's system tray" tray_icon_docked
 
@@ -190,12 +83,7 @@ kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the start-up
 # Another start brings the running copy's main window up, maximised.
 main_title="工作提示助手 V"
 timeout 20 "$folder/Tavrel" >"$work/third.log" 2>&1 || true
-main_shown() {
-    local id
-    id=$(window_named "$main_title")
-    [[ -n $id ]] && xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state: Normal'
-}
-wait_for 10 "main window shown by another start" main_shown
+wait_for 10 "main window shown by another start" window_state_is "$main_title" Normal
 main=$(window_named "$main_title")
 sleep 1.5 # maximised and laid out
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true

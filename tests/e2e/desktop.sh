@@ -1,0 +1,206 @@
+# shellcheck shell=bash
+# Shared by the end-to-end scripts: a virtual X desktop of the test's own (Xvfb
+# and icewm), the program started on it, its windows found by title, and the
+# clean-up of everything the script started. Source it, then call in order:
+#
+#   read_arguments "$@"          sets program, screenshot_tool and out
+#   require_tools <tool>...      exits 77 (skipped) when one is not installed
+#   make_work_folder <name> <failure screenshot file name>
+#                                sets work; from here on the script cleans up
+#   start_desktop tray|notray    Xvfb and icewm with or without a system tray
+#   start_program <command...>   the program under test, its output in program.log
+#
+# fail, wait_for and the window helpers may be used once the work folder exists.
+
+# read_arguments <Tavrel executable> <screenshot tool> <output folder>
+read_arguments() {
+    if (($# != 3)); then
+        echo "usage: $0 <Tavrel executable> <screenshot tool> <output folder>" >&2
+        exit 2
+    fi
+    # shellcheck disable=SC2034 # the sourcing script runs it
+    program=$(realpath "$1")
+    screenshot_tool=$(realpath "$2")
+    out=$(realpath "$3")
+}
+
+# require_tools <tool>...: a desktop program that is missing skips the test rather than failing it.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed (scripts/test installs it); the end-to-end test needs a virtual desktop."
+            exit 77
+        fi
+    done
+}
+
+# make_work_folder <name> <failure screenshot file name>: a fresh folder for
+# everything the test writes, removed with every process the script started
+# however the script ends.
+make_work_folder() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+    failure_screenshot=$2
+    pids=()
+    program_pid=""
+    trap stop_all EXIT
+    trap 'exit 130' INT TERM
+}
+
+# Stops what the script started, newest first (the program before its desktop),
+# by the pids it recorded; keeps the logs of a failed run in the output folder.
+stop_all() {
+    local status=$? pid i
+    trap - EXIT INT TERM
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[i]}
+        kill -TERM "$pid" 2>/dev/null || continue
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    if ((status != 0)) && ((status != 77)); then
+        mkdir -p "$out/e2e-logs"
+        cp "$work"/*.log "$out/e2e-logs/" 2>/dev/null || true
+        echo "logs kept in $out/e2e-logs" >&2
+    fi
+    rm -rf "$work"
+    exit "$status"
+}
+
+# fail <message>: ends the test, keeping the window tree, a picture of the screen and the program's output.
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -n ${DISPLAY:-} ]]; then
+        xwininfo -root -tree >"$work/windows.log" 2>&1 || true
+        "$screenshot_tool" "$out/$failure_screenshot" 2>/dev/null &&
+            echo "screen at failure: $out/$failure_screenshot" >&2
+    fi
+    echo "--- program output ---" >&2
+    cat "$work/program.log" >&2 2>/dev/null || true
+    exit 1
+}
+
+# wait_for <seconds> <what> <command...>: polls the command until it succeeds.
+wait_for() {
+    local limit=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        if [[ -n $program_pid ]] && ! kill -0 "$program_pid" 2>/dev/null; then
+            fail "the program ended while waiting for $what"
+        fi
+        ((SECONDS < deadline)) || fail "no $what after $limit s"
+        sleep 0.2
+    done
+}
+
+# --- the desktop
+
+# icewm draws titles and the task bar with a font that has Chinese characters;
+# "notray" switches its system tray off.
+write_icewm_preferences() {
+    mkdir -p "$HOME/.icewm"
+    {
+        if [[ $1 == notray ]]; then
+            echo "TaskBarEnableSystemTray=0"
+        fi
+        cat <<'PREFS'
+TitleFontNameXft="Noto Sans CJK SC:size=10"
+MenuFontNameXft="Noto Sans CJK SC:size=10"
+NormalTaskBarFontNameXft="Noto Sans CJK SC:size=10"
+ActiveTaskBarFontNameXft="Noto Sans CJK SC:bold:size=10"
+PREFS
+    } >"$HOME/.icewm/preferences"
+}
+
+icewm_has_tray() { xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"'; }
+icewm_has_taskbar() { xwininfo -root -tree 2>/dev/null | grep -q '"TaskBar"'; }
+display_known() { [[ -s $work/display ]] || { kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"; false; }; }
+
+# start_desktop tray|notray: a desktop of our own on a free display, whatever
+# the caller's session offers; HOME is the work folder's home. Returns once
+# icewm's system tray (or, without one, its task bar) is up.
+start_desktop() {
+    local tray=$1
+    [[ $tray == tray || $tray == notray ]] || fail "start_desktop: \"$tray\" is neither tray nor notray"
+    unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
+    export QT_QPA_PLATFORM=xcb HOME="$work/home" LC_ALL=C.UTF-8
+    write_icewm_preferences "$tray"
+
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    xvfb_pid=$!
+    wait_for 20 "Xvfb display" display_known
+    DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+    export DISPLAY
+
+    icewm >"$work/icewm.log" 2>&1 &
+    pids+=($!)
+    if [[ $tray == tray ]]; then
+        wait_for 20 "icewm system tray" icewm_has_tray
+    else
+        wait_for 20 "icewm task bar" icewm_has_taskbar
+        if icewm_has_tray; then
+            fail "icewm still offers a system tray"
+        fi
+    fi
+}
+
+# start_program <command...>: runs the program under test from the work folder;
+# wait_for fails at once should it end.
+start_program() {
+    (cd "$work" && exec "$@") >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+}
+
+# --- the program's windows
+
+# The first window whose title matches the pattern (empty when there is none).
+window_named() { { xdotool search --name "$1" 2>/dev/null || true; } | head -n 1; }
+has_window() { [[ -n $(window_named "$1") ]]; }
+has_no_window() { [[ -z $(window_named "$1") ]]; }
+# ICCCM state of a window: Normal (shown), Iconic (minimised) or nothing (withdrawn, hidden).
+window_state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+# window_state_is <title> <state>: the window exists and is in that state.
+window_state_is() {
+    local id
+    id=$(window_named "$1")
+    [[ -n $id && $(window_state "$id") == "$2" ]]
+}
+press_enter_in() {
+    local id
+    id=$(window_named "$1")
+    [[ -n $id ]] || return 0
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers Return
+}
+
+# dismiss_with_enter <title> <failure message>: Enter presses the default
+# button; pressed again if the key arrived before the focus, up to three times.
+dismiss_with_enter() {
+    local title=$1 deadline
+    for _ in 1 2 3; do
+        has_window "$title" || break
+        press_enter_in "$title"
+        deadline=$((SECONDS + 5))
+        while has_window "$title" && ((SECONDS < deadline)); do sleep 0.2; done
+    done
+    has_no_window "$title" || fail "$2"
+}
+
+# close_with_alt_f4 <title> <what>: closes the window as a user would and waits
+# until it is gone or no longer shown.
+close_with_alt_f4() {
+    local id
+    id=$(window_named "$1")
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+F4
+    wait_for 10 "$2" window_closed "$1" "$id"
+}
+# window_closed <title> <id>
+window_closed() { [[ -z $(window_named "$1") || $(window_state "$2") != Normal ]]; }
