@@ -140,8 +140,3 @@ bool PeriodSelector::selects(QStringView dateSpec) const
     }
     return false;
 }
-
-bool selectForPeriod(QueryPeriod period, QDate reference, int currentYear, const ScheduleRecord &record)
-{
-    return PeriodSelector(period, reference, currentYear).selects(record.dateSpec);
-}

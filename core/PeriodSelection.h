@@ -41,6 +41,3 @@ private:
     DayMask m_monthlyDays = 0;             // Today, ThisWeek: listed days of "每月" items
     std::array<DayMask, 13> m_fixedDays{}; // Today, ThisWeek: listed days of each month 1..12
 };
-
-// Whether the query for this period, reference date and current year lists the record.
-bool selectForPeriod(QueryPeriod period, QDate reference, int currentYear, const ScheduleRecord &record);

@@ -51,11 +51,3 @@ RowRuns doneFilterRemovals(const GridModel &grid)
         return startsWithAscii(cells[0]) && cells[3] != ReminderSettings::workDone;
     });
 }
-
-int rowCountOf(const RowRuns &runs)
-{
-    int count = 0;
-    for (const RowRun &run : runs)
-        count += run.count;
-    return count;
-}

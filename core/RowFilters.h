@@ -38,6 +38,3 @@ RowRuns keywordFilterRemovals(const GridModel &grid, int column, QStringView key
 // The done filter (工作完成): the fixed-date rows (dateSpec startsWithAscii)
 // whose column 3 is not exactly "工作完成". Recurring rows always stay.
 RowRuns doneFilterRemovals(const GridModel &grid);
-
-// How many rows the runs hold.
-int rowCountOf(const RowRuns &runs);

@@ -1,5 +1,7 @@
 #include "core/ScheduleStore.h"
 
+#include "core/RowOrdering.h"
+
 ScheduleStore::ScheduleStore(const QString &folder, QObject *parent) : QObject(parent), m_file(folder)
 {
 }
@@ -129,11 +131,7 @@ void ScheduleStore::reorderRows(const QList<int> &order)
 {
     if (order.size() != m_recordGrid.rowCount())
         return;
-    QList<GridModel::Row> rows;
-    rows.reserve(order.size());
-    for (int r : order)
-        rows.append(m_recordGrid.row(r));
-    m_recordGrid.replaceRows(std::move(rows));
+    m_recordGrid.replaceRows(rowsInOrder(m_recordGrid, order));
 }
 
 void ScheduleStore::filterOut(const RowRuns &runs)

@@ -223,7 +223,6 @@ void TestPeriodSelection::selectForPeriod()
     const auto chosen = ::queryPeriodOf(period);
     QVERIFY(chosen);
     const ScheduleRecord record{dateSpec, QStringLiteral("08:30"), QStringLiteral("例会"), QStringLiteral("指定那天")};
-    QCOMPARE(::selectForPeriod(*chosen, reference, year, record), listed);
     QCOMPARE(PeriodSelector(*chosen, reference, year).selects(record), listed);
 }
 
@@ -235,7 +234,7 @@ QList<ScheduleRecord> selectRecords(std::optional<QueryPeriod> period, QDate ref
 {
     QList<ScheduleRecord> listed;
     for (const ScheduleRecord &record : records) {
-        if (period && ::selectForPeriod(*period, reference, year, record))
+        if (period && PeriodSelector(*period, reference, year).selects(record))
             listed.append(record);
     }
     return listed;

@@ -21,6 +21,14 @@ private slots:
 
 namespace {
 
+int removedCount(const RowRuns &runs)
+{
+    int count = 0;
+    for (const RowRun &run : runs)
+        count += run.count;
+    return count;
+}
+
 // The summaries left in rows 1..n after removing the runs from the bottom up.
 QStringList keptSummaries(const GridModel &grid, const RowRuns &runs)
 {
@@ -88,7 +96,7 @@ void TestRowFilters::keywordFilter()
     }
     // The title row is never examined: it holds none of these keywords, yet stays.
     QCOMPARE(keptSummaries(grid, runs), kept);
-    QCOMPARE(rowCountOf(runs), int(kWork.size()) - int(kept.size()));
+    QCOMPARE(removedCount(runs), int(kWork.size()) - int(kept.size()));
 }
 
 void TestRowFilters::doneFilter_data()
