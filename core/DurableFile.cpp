@@ -19,9 +19,64 @@ constexpr int kUniqueNameTries = 64;
 // Links followed before a chain counts as a loop (the kernel's own limit).
 constexpr int kMaxLinks = 40;
 
+// The step that failed, as the user reads it.
+QString stepText(const char *step)
+{
+    static const struct {
+        const char *step;
+        const char *text;
+    } steps[] = {
+        {"append to data file", "写入记录文件"},
+        {"close data file", "关闭记录文件"},
+        {"close temporary file", "关闭临时文件"},
+        {"create temporary file", "创建临时文件"},
+        {"inspect data file", "读取记录文件信息"},
+        {"open data file", "打开记录文件"},
+        {"open folder", "打开文件夹"},
+        {"replace file", "替换文件"},
+        {"set permissions", "设置文件权限"},
+        {"sync data file", "保存记录文件到磁盘"},
+        {"sync folder", "保存文件夹到磁盘"},
+        {"sync temporary file", "保存临时文件到磁盘"},
+        {"write temporary file", "写入临时文件"},
+    };
+    for (const auto &known : steps) {
+        if (std::strcmp(known.step, step) == 0)
+            return QString::fromUtf8(known.text);
+    }
+    return QString::fromUtf8(step);
+}
+
+// The commonest reasons in the program's own language; the system's own text follows.
+QString reasonText(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("磁盘空间已满");
+    case EDQUOT:
+        return QStringLiteral("超出磁盘配额");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有权限");
+    case EROFS:
+        return QStringLiteral("磁盘只读");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("文件夹不存在");
+    case EISDIR:
+        return QStringLiteral("同名的文件夹挡住了文件");
+    case EIO:
+        return QStringLiteral("磁盘读写错误");
+    default:
+        return QStringLiteral("系统错误");
+    }
+}
+
+// "写入临时文件失败：磁盘空间已满（No space left on device）"
 QString systemError(const char *step, int error = errno)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("%1失败：%2（%3）")
+        .arg(stepText(step), reasonText(error), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // Writes everything, going on after short writes and interruptions. written

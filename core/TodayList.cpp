@@ -95,7 +95,8 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
     today.setText(0, 2, todayTitle(in.today, result.dueCount, in.locale));
 
     // note.csv is replaced as a whole; a failure leaves the old one and is not fatal.
-    result.noteWritten = DurableFile::writeWhole(in.noteCsvPath, noteTableBytes(today, in.today, in.locale)).isEmpty();
+    result.noteError = DurableFile::writeWhole(in.noteCsvPath, noteTableBytes(today, in.today, in.locale));
+    result.noteWritten = result.noteError.isEmpty();
     yield.now();
     return result;
 }

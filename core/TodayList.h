@@ -23,6 +23,7 @@ struct TodayLoadResult {
     bool fileExists = false;
     bool fileReadWhole = true; // false when the data file exists but was not read cleanly
     bool noteWritten = false;
+    QString noteError; // why note.csv could not be written
     int dueCount = 0;
 };
 

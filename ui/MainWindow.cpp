@@ -314,6 +314,9 @@ QString days::noteCsvPath() const
 
 QString days::todaysPictureFile() const
 {
+    // No private temporary folder could be made: no picture, rather than one in the working folder.
+    if (m_services.tempFolder.isEmpty())
+        return {};
     const QDate reference = ui->DTPicker1->date();
     return QDir(m_services.tempFolder)
         .filePath(QStringLiteral("%1-%2.bmp").arg(reference.month()).arg(reference.day()));
@@ -343,6 +346,11 @@ void days::Timer1_Timer()
                                                    "为保护原文件，在修复之前不会改写它（标记、删除不可用）。"),
                                     Dialogs::Icon::Warning);
     }
+    if (!result.noteWritten)
+        m_services.dialogs->message(this, QStringLiteral("错误"),
+                                    QStringLiteral("今日提示表格“%1”未能写入（%2）。")
+                                        .arg(QDir::toNativeSeparators(noteCsvPath()), result.noteError),
+                                    Dialogs::Icon::Critical);
     ui->Timer2->start();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/NoticeBox.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,8 +151,8 @@ void days::Command3_Click()
     if (!written) {
         m_services.dialogs->message(
             this, QStringLiteral("错误"),
-            QStringLiteral("Tavrel记录未能保存到文件（%1）；请检查程序文件夹是否可写后再按[保存]。")
-                .arg(written.detail.isEmpty() ? m_store->file().dataPath() : written.detail),
+            QStringLiteral("Tavrel记录未能保存到文件“%1”（%2）；请检查数据文件夹是否可写后再按[保存]。")
+                .arg(QDir::toNativeSeparators(m_store->file().dataPath()), written.detail),
             Dialogs::Icon::Critical);
         return;
     }

@@ -3,10 +3,12 @@
 
 #include "core/ScheduleStore.h"
 #include "output/GridPicture.h"
+#include "platform/Dialogs.h"
 #include "ui/MainWindowControls.h"
 #include "ui/ProgramLook.h"
 #include "ui/ReminderWindow.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -30,8 +32,12 @@ void days::Timer2_Timer()
 
 void days::openReminderWindow()
 {
-    // A picture that cannot be written is not reported; the window still opens.
-    saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(*this), todaysPictureFile());
+    // A picture that cannot be written is told; the window still opens.
+    if (!saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(*this), todaysPictureFile()))
+        m_services.dialogs->message(
+            this, QStringLiteral("错误"),
+            QStringLiteral("今日提示图片“%1”未能写入。").arg(QDir::toNativeSeparators(todaysPictureFile())),
+            Dialogs::Icon::Critical);
     ui->Text2->setText(QStringLiteral("0"));
 
     // An open reminder window is brought forward with its old picture.

@@ -2,6 +2,7 @@
 #include "core/Gbk.h"
 #include "ui/GridView.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +61,7 @@ private slots:
     void markedRecordsAreLoadedButNotDue();
     void commaInSummaryShiftsTheCsvCells();
     void damagedFileIsReportedOnce();
+    void unwritableNoteIsTold();
     void command5RestartsTheWait();
     void loadHandsOverToTimer2();
 };
@@ -174,6 +176,21 @@ void StartupLoadTest::loadHandsOverToTimer2()
     w.Timer1_Timer();
     QVERIFY(!control<QTimer>(w, "Timer1")->isActive());
     QVERIFY(control<QTimer>(w, "Timer2")->isActive());
+}
+
+// A note.csv that cannot be replaced (a folder of that name) is told, naming
+// the file and why, in the program's own words.
+void StartupLoadTest::unwritableNoteIsTold()
+{
+    MainWindowFixture f;
+    days &w = f.open();
+    QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("note.csv")));
+    w.Timer1_Timer();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("错误"));
+    const QString text = f.dialogs.messages[0].text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(f.path("note.csv"))), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("替换文件失败：同名的文件夹挡住了文件")), qPrintable(text));
 }
 
 QTEST_MAIN(StartupLoadTest)
