@@ -14,6 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (read.records.size() > bytes.count('\n') + 1)
         std::abort();
 
+    // The query's read keeps exactly the records its date-rule filter lists, in file order.
+    const auto listed = [](QStringView dateSpec) { return dateSpec.size() % 2 == 0; };
+    QList<ScheduleRecord> expected;
+    for (const ScheduleRecord &record : read.records) {
+        if (listed(record.dateSpec))
+            expected.append(record);
+    }
+    if (ScheduleFile::parse(bytes, listed).records != expected)
+        std::abort();
+
     // Records that can be written read back field for field.
     QByteArray rewritten;
     for (const ScheduleRecord &record : read.records) {

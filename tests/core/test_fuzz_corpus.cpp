@@ -43,6 +43,15 @@ void TestFuzzCorpus::corpusFile()
         allWritable = ScheduleFile::encodeLine(record, rewritten).ok() && allWritable;
     if (allWritable)
         QCOMPARE(ScheduleFile::parse(rewritten).records, read.records);
+
+    // The query's read keeps exactly the records its date-rule filter lists, in file order.
+    const auto listed = [](QStringView dateSpec) { return dateSpec.size() % 2 == 0; };
+    QList<ScheduleRecord> expected;
+    for (const ScheduleRecord &record : read.records) {
+        if (listed(record.dateSpec))
+            expected.append(record);
+    }
+    QCOMPARE(ScheduleFile::parse(bytes, listed).records, expected);
 }
 
 QTEST_GUILESS_MAIN(TestFuzzCorpus)
