@@ -222,7 +222,8 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &li
             } else if (!listed(Gbk::decode(rule.data(), rule.size()))) {
                 continue;
             }
-            line = splitLine(content);
+            // Split as the whole read splits: only the CR right before the LF is not content.
+            line = splitLine(QByteArrayView(content.data(), lineEnd - content.data()));
         } else {
             pos = splitNextLine(pos, end, line);
         }
