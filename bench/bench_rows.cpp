@@ -18,10 +18,11 @@ struct ListedStore {
     QTemporaryDir folder;
     ScheduleStore store{folder.path()};
     GridView view;
+    QList<ScheduleRecord> records;
     bool ok = false;
-    explicit ListedStore(int count)
+    explicit ListedStore(int count) : records(generateRecords(count))
     {
-        ok = folder.isValid() && writeScheduleFile(folder.path(), generateRecords(count));
+        ok = folder.isValid() && writeScheduleFile(folder.path(), records);
         view.setGridModel(&store.recordGrid());
         view.resize(800, 500);
         view.show();
@@ -91,8 +92,10 @@ void BM_Mark(benchmark::State &state)
     }
     const int row = listed.store.recordGrid().recordCount() / 2;
     for (auto _ : state) {
-        if (!listed.store.mark(row, QStringLiteral("工作完成")).ok())
+        if (!listed.store.mark(row, QStringLiteral("工作完成")).ok()) {
             state.SkipWithError("mark failed");
+            break;
+        }
     }
 }
 
@@ -105,11 +108,15 @@ void BM_DeleteRows(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
+        // Every round deletes from the full file.
         state.PauseTiming();
+        const bool restored = listed.store.file().rewriteAll(listed.records).ok();
         listed.queryAll();
         state.ResumeTiming();
-        if (!listed.store.removeRows(1000, 10999).ok())
+        if (!restored || !listed.store.removeRows(1000, 10999).ok()) {
             state.SkipWithError("delete failed");
+            break;
+        }
     }
 }
 
