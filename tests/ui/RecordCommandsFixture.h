@@ -60,6 +60,24 @@ struct RecordCommandsFixture : MainWindowFixture {
     }
     days &openWithSample() { return openWith(bytesOf(sampleRecords())); }
 
+    // The window over the sample for a refusal case: "damaged" ends the file in a
+    // line that is not whole; "appended" has another program add a line after the
+    // query. Returns the file's bytes as the case leaves them.
+    QByteArray openForRefusal(const QString &how)
+    {
+        QByteArray bytes = bytesOf(sampleRecords());
+        if (how == QLatin1String("damaged"))
+            bytes += "\"05-01\",\"08:00\",\"no closing quote\r\n";
+        openWith(bytes);
+        if (how == QLatin1String("appended")) {
+            const QByteArray line = bytesOf({{"05-01", "08:00", "别的程序写的", "指定那天"}});
+            if (!writeBytes(dataPath(), line, QIODevice::Append))
+                qFatal("cannot append to the data file");
+            bytes += line;
+        }
+        return bytes;
+    }
+
     void query(const QString &period)
     {
         control<QComboBox>(*window, "Combo1")->setCurrentText(period);

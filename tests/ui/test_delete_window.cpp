@@ -443,19 +443,12 @@ void DeleteWindowTest::refusals()
     QFETCH(QString, how);
     QFETCH(QString, told);
     RecordCommandsFixture f;
-    QByteArray bytes = RecordCommandsFixture::bytesOf(RecordCommandsFixture::sampleRecords());
-    if (how == "damaged")
-        bytes += "\"05-01\",\"08:00\",\"no closing quote\r\n";
-    days &main = f.openWith(bytes);
+    const QByteArray bytes = f.openForRefusal(how);
+    days &main = *f.window;
     day2 *w = openDeletion(f, 1, 2);
     QVERIFY(w);
     if (how == "query")
         f.query(QStringLiteral("本月"));
-    if (how == "appended") {
-        const QByteArray line = RecordCommandsFixture::bytesOf({{"05-01", "08:00", "别的程序写的", "指定那天"}});
-        QVERIFY(RecordCommandsFixture::writeBytes(f.dataPath(), line, QIODevice::Append));
-        bytes += line;
-    }
     const QList<ScheduleRecord> shown = main.store().recordGrid().records();
     confirm(*w, QStringLiteral("wqmz0"));
     QCOMPARE(f.dialogs.messages.size(), 1);

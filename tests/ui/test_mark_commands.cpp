@@ -222,15 +222,8 @@ void MarkCommandsTest::storeRefusals()
     QFETCH(QString, how);
     QFETCH(QString, told);
     RecordCommandsFixture f;
-    QByteArray bytes = RecordCommandsFixture::bytesOf(RecordCommandsFixture::sampleRecords());
-    if (how == "damaged")
-        bytes += "\"05-01\",\"08:00\",\"no closing quote\r\n";
-    days &w = f.openWith(bytes);
-    if (how == "appended") {
-        const QByteArray line = RecordCommandsFixture::bytesOf({{"05-01", "08:00", "别的程序写的", "指定那天"}});
-        QVERIFY(RecordCommandsFixture::writeBytes(f.dataPath(), line, QIODevice::Append));
-        bytes += line;
-    }
+    const QByteArray bytes = f.openForRefusal(how);
+    days &w = *f.window;
     f.select(1, 1);
     f.dialogs.answers.enqueue(Answer::Ok);
     f.menuItem("标记").trigger();
