@@ -40,7 +40,7 @@ void BM_ReadAll(benchmark::State &state)
     }
     for (auto _ : state) {
         const ReadResult read = disk.file.readAll();
-        if (read.records.size() != count || !read.complete)
+        if (read.records.size() != count || !read.readWhole)
             state.SkipWithError("wrong record count");
         benchmark::DoNotOptimize(read.records.constData());
     }

@@ -1,6 +1,6 @@
 #include "RecordGenerator.h"
-#include "core/TableExport.h"
 #include "core/RecordGrid.h"
+#include "core/TableExport.h"
 
 #include <benchmark/benchmark.h>
 

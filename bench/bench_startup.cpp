@@ -22,8 +22,8 @@ void BM_StartupLoad(benchmark::State &state)
         return;
     }
     ScheduleStore store(folder.path());
-    GridModel &records = store.recordGrid();
-    GridModel &today = store.todayGrid();
+    const GridModel &records = store.recordGrid();
+    const GridModel &today = store.todayGrid();
     GridView recordView;
     GridView todayView;
     recordView.setGridModel(&records);

@@ -21,3 +21,13 @@ function(tavrel_add_test)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
+
+# Gives every test of the calling folder the folder's name as its label, so
+# that `scripts/test -L core` runs the tests of tests/core. Called last in each folder.
+function(tavrel_label_folder_tests)
+  get_directory_property(folder_tests TESTS)
+  get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(folder_tests)
+    set_tests_properties(${folder_tests} PROPERTIES LABELS ${area})
+  endif()
+endfunction()

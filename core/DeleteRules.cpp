@@ -2,14 +2,14 @@
 
 bool deletionOpens(GridSelection selection)
 {
-    return selection.rowSel != 0;
+    return selection.current != 0;
 }
 
 RowRange rowsConcerned(GridSelection selection, int rowCount)
 {
-    if (selection.rowSel < selection.row || selection.rowSel >= rowCount || selection.rowSel < 1)
+    if (selection.current < selection.anchor || selection.current >= rowCount || selection.current < 1)
         return RowRange{};
-    return RowRange{qMax(selection.row, 1), selection.rowSel};
+    return RowRange{qMax(selection.anchor, 1), selection.current};
 }
 
 QString deletionListText(const GridModel &grid, RowRange rows)

@@ -27,6 +27,8 @@ QString stepText(const char *step)
         const char *text;
     } steps[] = {
         {"append to data file", "写入记录文件"},
+        {"clear temporary name", "清除旧的临时文件"},
+        {"follow links", "查找链接指向的文件"},
         {"close data file", "关闭记录文件"},
         {"close temporary file", "关闭临时文件"},
         {"create temporary file", "创建临时文件"},
@@ -73,10 +75,11 @@ QString reasonText(int error)
 }
 
 // "写入临时文件失败：磁盘空间已满（No space left on device）"
-QString systemError(const char *step, int error = errno)
+FileWriteResult systemError(const char *step, int error = errno)
 {
-    return QStringLiteral("%1失败：%2（%3）")
-        .arg(stepText(step), reasonText(error), QString::fromLocal8Bit(std::strerror(error)));
+    return FileWriteResult{
+        stepText(step), QStringLiteral("%1（%2）").arg(reasonText(error), QString::fromLocal8Bit(std::strerror(error))),
+        false};
 }
 
 // Writes everything, going on after short writes and interruptions. written
@@ -111,13 +114,13 @@ QByteArray folderOf(const QByteArray &path)
     return QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
 }
 
-// Makes a rename or a new name in the folder last. Empty text on success.
-QString syncFolder(const QByteArray &folder)
+// Makes a rename or a new name in the folder last.
+FileWriteResult syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return systemError("open folder");
-    QString error;
+    FileWriteResult error;
     if (::fsync(fd) != 0)
         error = systemError("sync folder");
     ::close(fd); // read-only: nothing of ours can be lost here
@@ -189,25 +192,26 @@ Fill producerFill(const DurableFile::Producer &produce)
 DurableFile::Result finishReplace(int fd, const QByteArray &temp, const QByteArray &target, const Fill &fill,
                                   bool keepMode, mode_t mode)
 {
-    QString error;
+    FileWriteResult error;
     if (!fill(fd))
         error = systemError("write temporary file");
     else if (keepMode && ::fchmod(fd, mode) != 0)
         error = systemError("set permissions");
     else if (::fsync(fd) != 0)
         error = systemError("sync temporary file");
-    if (!closeChecked(fd) && error.isEmpty())
+    if (!closeChecked(fd) && error.ok())
         error = systemError("close temporary file");
-    if (error.isEmpty() && ::rename(temp.constData(), target.constData()) != 0)
+    if (error.ok() && ::rename(temp.constData(), target.constData()) != 0)
         error = systemError("replace file");
-    if (!error.isEmpty()) {
+    if (!error.ok()) {
         ::unlink(temp.constData());
-        return {error, false};
+        return error;
     }
     // The new content is in place; until the folder is synced a crash may
     // still bring back the old file, so that is a failure the caller hears of.
-    const QString folderError = syncFolder(folderOf(target));
-    return {folderError, !folderError.isEmpty()};
+    FileWriteResult folderError = syncFolder(folderOf(target));
+    folderError.mayBeStored = !folderError.ok();
+    return folderError;
 }
 
 // Opens a new file for writing that did not exist, without following a link at its name.
@@ -243,6 +247,11 @@ int openForAppend(const QByteArray &name, bool &created)
 
 namespace DurableFile {
 
+FileWriteResult failure(const char *step, int error)
+{
+    return systemError(step, error);
+}
+
 Result replace(const QString &tempPath, const QString &targetPath, const QByteArray &bytes)
 {
     const QByteArray temp = QFile::encodeName(tempPath);
@@ -252,7 +261,7 @@ Result replace(const QString &tempPath, const QString &targetPath, const QByteAr
     // Readable by no one else until the old file's permissions are set.
     const int fd = createNew(temp, keepMode ? 0600 : 0666);
     if (fd < 0)
-        return {systemError("create temporary file"), false};
+        return systemError("create temporary file");
     return finishReplace(fd, temp, target, bytesFill(bytes), keepMode, mode);
 }
 
@@ -273,9 +282,9 @@ Result replaceBesideWith(const QString &targetPath, const Fill &fill)
         if (fd >= 0)
             return finishReplace(fd, temp, target, fill, keepMode, mode);
         if (errno != EEXIST)
-            return {systemError("create temporary file"), false};
+            return systemError("create temporary file");
     }
-    return {systemError("create temporary file", EEXIST), false};
+    return systemError("create temporary file", EEXIST);
 }
 
 } // namespace
@@ -285,14 +294,14 @@ Result replaceBeside(const QString &targetPath, const QByteArray &bytes)
     return replaceBesideWith(targetPath, bytesFill(bytes));
 }
 
-QString writeWhole(const QString &targetPath, const QByteArray &bytes)
+Result writeWhole(const QString &targetPath, const QByteArray &bytes)
 {
-    return replaceBeside(targetPath, bytes).error;
+    return replaceBeside(targetPath, bytes);
 }
 
-QString writeWhole(const QString &targetPath, const Producer &produce)
+Result writeWhole(const QString &targetPath, const Producer &produce)
 {
-    return replaceBesideWith(targetPath, producerFill(produce)).error;
+    return replaceBesideWith(targetPath, producerFill(produce));
 }
 
 Result append(const QString &path, const QByteArray &bytes)
@@ -301,41 +310,41 @@ Result append(const QString &path, const QByteArray &bytes)
     bool created = false;
     const int fd = openForAppend(name, created);
     if (fd < 0)
-        return {systemError("open data file"), false};
+        return systemError("open data file");
 
     Result result;
     bool takenBack = true;
     struct stat before {};
     qsizetype written = 0;
     if (::fstat(fd, &before) != 0) {
-        result.error = systemError("inspect data file");
+        result = systemError("inspect data file");
     } else if (!writeAll(fd, bytes.constData(), bytes.size(), written)) {
-        result.error = systemError("append to data file");
+        result = systemError("append to data file");
         // A torn line must not stay behind: it could even read as a whole record.
         takenBack = written == 0 || cutBack(fd, before.st_size);
     } else if (::fsync(fd) != 0) {
-        result.error = systemError("sync data file");
+        result = systemError("sync data file");
         takenBack = cutBack(fd, before.st_size);
     }
-    if (!closeChecked(fd) && result.error.isEmpty()) {
-        result.error = systemError("close data file");
+    if (!closeChecked(fd) && result.ok()) {
+        result = systemError("close data file");
         takenBack = cutBackByPath(name, before);
     }
     // A new file lasts only once its name is synced in the folder.
     bool nameUnsynced = false;
-    if (result.error.isEmpty() && created) {
-        result.error = syncFolder(folderOf(name));
-        nameUnsynced = !result.error.isEmpty();
+    if (result.ok() && created) {
+        result = syncFolder(folderOf(name));
+        nameUnsynced = !result.ok();
     }
     // A failed append leaves no file where there was none. After a failed
     // folder sync the file still holds the whole line, so it counts as taken
     // back only once it is gone; otherwise it is already empty again.
-    if (!result.error.isEmpty() && created && takenBack) {
+    if (!result.ok() && created && takenBack) {
         const bool removed = ::unlink(name.constData()) == 0 || errno == ENOENT;
         if (nameUnsynced)
             takenBack = removed;
     }
-    result.mayBeStored = !result.error.isEmpty() && !takenBack;
+    result.mayBeStored = !result.ok() && !takenBack;
     return result;
 }
 

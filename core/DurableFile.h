@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileWriteResult.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -10,16 +12,8 @@ class QIODevice;
 // and a write reported as failed has not changed the file.
 namespace DurableFile {
 
-// What a write did.
-struct Result {
-    QString error; // empty when the bytes are in place and synced, otherwise the failed step and the system's text
-    // The write failed, yet the new bytes may be in the file: they could not be
-    // taken back, or the file was replaced but the folder could not be synced.
-    // Whoever shows the file's content should read it again.
-    bool mayBeStored = false;
-
-    bool ok() const { return error.isEmpty(); }
-};
+// What a write did: every write here answers with the program's one result.
+using Result = FileWriteResult;
 
 // Writes bytes to a new file at tempPath (which must not exist; a link there is
 // not followed), syncs it, gives it the permissions of targetPath when that is
@@ -30,23 +24,25 @@ Result replace(const QString &tempPath, const QString &targetPath, const QByteAr
 // The same with a fresh temporary file of a unique name beside targetPath.
 Result replaceBeside(const QString &targetPath, const QByteArray &bytes);
 
-// The checked whole-file write for every file the program writes: replaceBeside,
-// reported as an empty text on success, otherwise a short text of the failed
-// step and the system's error. A link at targetPath is replaced, not followed.
-// A failed folder sync is reported too, although the new content is then
-// already in place.
-QString writeWhole(const QString &targetPath, const QByteArray &bytes);
+// The checked whole-file write for every file the program writes: replaceBeside.
+// A link at targetPath is replaced, not followed. A failed folder sync is
+// reported too (with mayBeStored), although the new content is then already in place.
+Result writeWhole(const QString &targetPath, const QByteArray &bytes);
 
 // The same for content too large to hold in memory (a picture of every row):
 // produce writes it to the device and returns false when it could not.
 using Producer = std::function<bool(QIODevice &device)>;
-QString writeWhole(const QString &targetPath, const Producer &produce);
+Result writeWhole(const QString &targetPath, const Producer &produce);
 
 // Appends bytes in one write and syncs. When the write, the sync or the close
 // fails, the file is cut back to its previous size and synced, so a failure
 // stores nothing; only when that fails as well is mayBeStored set. A file the
 // append creates has its folder synced too.
 Result append(const QString &path, const QByteArray &bytes);
+
+// A failed step (one of this file's own step names, such as "clear temporary
+// name" or "follow links") with the system's error, in the user's language.
+FileWriteResult failure(const char *step, int error);
 
 // The file a path finally names: path itself, or where its chain of symbolic
 // links ends (which need not exist yet). Empty when the links form a loop or

@@ -35,9 +35,7 @@ void GridModel::resetToHeaderRow()
 {
     beginResetModel();
     m_rows.clear();
-    Row header;
-    header.heightTwips = kHeaderRowHeight;
-    m_rows.append(header);
+    m_rows.append(Row());
     endResetModel();
 }
 
@@ -104,16 +102,4 @@ void GridModel::setAlignment(int r, int c, Qt::Alignment alignment)
     m_rows[r].alignments[c] = alignment;
     const QModelIndex i = index(r, c);
     emit dataChanged(i, i, {Qt::TextAlignmentRole});
-}
-
-void GridModel::setRowHeight(int r, int twips)
-{
-    m_rows[r].heightTwips = twips;
-    emit rowHeightChanged(r);
-}
-
-void GridModel::setColumnWidth(int c, int twips)
-{
-    m_columnWidths[c] = twips;
-    emit columnWidthChanged(c);
 }

@@ -6,20 +6,16 @@
 #include <array>
 #include <vector>
 
-// A grid of rows of four texts with per-cell alignment, row heights and column
-// widths (in twips), as the record grid and the today grid hold them. Row 0 is
-// an ordinary row (the titles). Views render it; pictures draw from it.
+// A grid of rows of four texts with per-cell alignment, as the record grid and
+// the today grid hold them. Row 0 is an ordinary row (the titles). Views render
+// it and pictures draw from it, each measuring the cells itself.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kColumns = 4;
-    static constexpr int kHeaderRowHeight = 400;
-    static constexpr int kRecordRowHeight = 450;
     // The grid's default alignment: text left, vertically centred.
     static constexpr Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     static constexpr Qt::Alignment kCentre = Qt::AlignCenter;
-    // Columns 0, 1, 2 and 3 as the main window sets them when it loads, in twips.
-    static constexpr std::array<int, kColumns> kDefaultColumnWidths{1200, 800, 6600, 1100};
 
     using Texts = std::array<QString, kColumns>;
     using Alignments = std::array<Qt::Alignment, kColumns>;
@@ -27,7 +23,6 @@ public:
     struct Row {
         Texts texts;
         Alignments alignments{kDefaultAlignment, kDefaultAlignment, kDefaultAlignment, kDefaultAlignment};
-        int heightTwips = kRecordRowHeight;
     };
 
     explicit GridModel(QObject *parent = nullptr);
@@ -36,7 +31,7 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Cuts the grid back to one empty row 0 (header height) and clears every cell.
+    // Cuts the grid back to one empty row 0 and clears every cell.
     void resetToHeaderRow();
     void appendRow(const Row &row);
     void appendRows(const QList<Row> &rows);
@@ -54,19 +49,9 @@ public:
     void setText(int r, int c, const QString &text);
     Qt::Alignment alignment(int r, int c) const { return m_rows[r].alignments[c]; }
     void setAlignment(int r, int c, Qt::Alignment alignment);
-    int rowHeight(int r) const { return m_rows[r].heightTwips; }
-    void setRowHeight(int r, int twips);
-
-    int columnWidth(int c) const { return m_columnWidths[c]; }
-    void setColumnWidth(int c, int twips);
-
-signals:
-    void rowHeightChanged(int row);
-    void columnWidthChanged(int column);
 
 private:
     QList<Row> m_rows;
-    std::array<int, kColumns> m_columnWidths = kDefaultColumnWidths;
 };
 
 Q_DECLARE_TYPEINFO(GridModel::Row, Q_RELOCATABLE_TYPE);

@@ -1,11 +1,11 @@
 #pragma once
 
-// The record grid's selection: Row is where the user's selection started,
-// RowSel where it ends. A single selected row has row == rowSel; a selection
-// made upwards has rowSel < row.
+// The record grid's selection: anchor is the row where the user's selection
+// started, current the row where it ends. A single selected row has
+// anchor == current; a selection made upwards has current < anchor.
 struct GridSelection {
-    int row = 0;
-    int rowSel = 0;
+    int anchor = 0;
+    int current = 0;
 
     friend bool operator==(const GridSelection &, const GridSelection &) = default;
 };

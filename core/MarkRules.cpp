@@ -21,10 +21,10 @@ QString quotedItem(const GridModel::Texts &row)
 std::optional<Notice> markSelectionProblem(const GridModel &grid, GridSelection selection)
 {
     // A selection past the last row can only be stale; it is not one record row.
-    if (selection.rowSel == 0 || selection.rowSel != selection.row || selection.rowSel < 0 ||
-        selection.rowSel >= grid.rowCount())
+    if (selection.current == 0 || selection.current != selection.anchor || selection.current < 0 ||
+        selection.current >= grid.rowCount())
         return Notice{kNoteTitle, QStringLiteral("请选定要标记的“一行”"), Notice::Icon::Information};
-    if (!startsWithAscii(grid.row(selection.rowSel).texts[0]))
+    if (!startsWithAscii(grid.row(selection.current).texts[0]))
         return Notice{kNoteTitle,
                       QStringLiteral("此功能要在[全部]Tavrel查询状态下") + kLineBreak +
                           QStringLiteral("并且选定有具体日期的Tavrel状态下设置"),

@@ -1,9 +1,17 @@
 #include "core/NoteTable.h"
 
 #include "core/CsvWriter.h"
-#include "core/TodayList.h"
 
 #include <QBuffer>
+
+QString noteDateText(QDate today, const QLocale &locale)
+{
+    return QStringLiteral("%1-%2-%3%4")
+        .arg(today.year())
+        .arg(today.month())
+        .arg(today.day())
+        .arg(locale.dayName(today.dayOfWeek(), QLocale::LongFormat));
+}
 
 namespace {
 

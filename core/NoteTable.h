@@ -19,4 +19,7 @@ class QIODevice;
 QString writeNoteTable(const GridModel &todayGrid, QDate today, const QLocale &locale, QIODevice &out);
 
 // The same table as bytes, for the one whole-file replace.
+// The first line's date: a short numeric date and the full weekday name.
+QString noteDateText(QDate today, const QLocale &locale);
+
 QByteArray noteTableBytes(const GridModel &todayGrid, QDate today, const QLocale &locale);

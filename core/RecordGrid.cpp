@@ -12,7 +12,6 @@ GridModel::Row RecordGrid::titleRow()
     Row row;
     row.texts = {kDateTitle, kTimeTitle, kSummaryTitle, kReminderTitle};
     row.alignments = {kCentre, kCentre, kCentre, kDefaultAlignment};
-    row.heightTwips = kHeaderRowHeight;
     return row;
 }
 

@@ -15,7 +15,7 @@ public:
 
     // The title row: "日期", "时间", "T a v r e l", "提示设定"; the first three centred.
     static Row titleRow();
-    // A record as a row: 450 twips, columns 1..3 left and centred vertically.
+    // A record as a row: columns 1..3 left and centred vertically.
     static Row recordRow(const ScheduleRecord &record);
 
     // Row 0 with the titles, then one row per record, in one step.

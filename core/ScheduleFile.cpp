@@ -4,6 +4,7 @@
 #include "core/Gbk.h"
 #include "core/ScheduleLines.h"
 #include "core/SharedTexts.h"
+#include "core/WholeFileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,11 +52,6 @@ qsizetype firstUnstorable(QStringView text, WriteError &why)
     return -1;
 }
 
-QString systemText(const char *what, const QString &path)
-{
-    return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
 // True when the file ends in the middle of a line (a torn last line), so an
 // appended record must start on a fresh line.
 bool endsInsideLine(const QString &path)
@@ -73,25 +69,37 @@ void fileFailure(const DurableFile::Result &written, WriteResult &result)
     if (written.ok())
         return;
     result.error = written.mayBeStored ? WriteError::MaybeStored : WriteError::FileError;
-    result.detail = written.error;
+    result.file = written;
 }
 
 // Removes what a crashed rewrite left at the temporary name: a file, a link
 // (not what it names) or an empty folder. Empty text on success, otherwise what
 // blocks the rewrite.
-QString clearTemporaryName(const QString &path)
+FileWriteResult clearTemporaryNameAt(const QString &path);
+
+// The same, with the temporary file named in the failed step: the user learns what blocks the rewrite.
+FileWriteResult clearTemporaryName(const QString &path)
+{
+    FileWriteResult result = clearTemporaryNameAt(path);
+    if (!result.ok())
+        result.step += QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path));
+    return result;
+}
+
+FileWriteResult clearTemporaryNameAt(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0)
-        return errno == ENOENT ? QString() : systemText("cannot inspect", path);
+        return errno == ENOENT ? FileWriteResult() : DurableFile::failure("clear temporary name", errno);
     if (S_ISDIR(info.st_mode)) {
+        // A folder that is not empty stands where the new file must be made.
         if (::rmdir(name.constData()) != 0)
-            return systemText("a folder is in the way", path);
+            return DurableFile::failure("clear temporary name", errno == ENOTEMPTY ? EISDIR : errno);
         return {};
     }
     if (::unlink(name.constData()) != 0)
-        return systemText("cannot remove old temporary file", path);
+        return DurableFile::failure("clear temporary name", errno);
     return {};
 }
 
@@ -175,16 +183,13 @@ WriteResult ScheduleFile::appendRecord(const ScheduleRecord &record) const
 
 ReadResult ScheduleFile::readAll(const DateSpecFilter &listed) const
 {
-    QFile file(dataPath());
-    if (!file.exists())
+    const WholeFileRead file = readWholeFile(dataPath());
+    if (!file.exists)
         return {{}, false, true};
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.bytes.isEmpty() && !file.readWhole)
         return {{}, true, false};
-    const QByteArray bytes = file.readAll();
-    const bool readWhole = file.error() == QFileDevice::NoError && file.atEnd();
-    file.close();
-    ReadResult result = parse(bytes, listed);
-    result.complete = result.complete && readWhole;
+    ReadResult result = parse(file.bytes, listed);
+    result.readWhole = result.readWhole && file.readWhole;
     return result;
 }
 
@@ -235,7 +240,7 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &li
                                              Gbk::decode(f[2].data(), f[2].size(), &clean),
                                              settings.get(f[3], &clean)});
     }
-    result.complete = whole && clean;
+    result.readWhole = whole && clean;
     return result;
 }
 
@@ -255,7 +260,7 @@ WriteResult ScheduleFile::rewriteAll(const QList<ScheduleRecord> &records) const
     const QString target = DurableFile::finalTarget(dataPath());
     if (target.isEmpty()) {
         result.error = WriteError::FileError;
-        result.detail = systemText("cannot follow the links of", dataPath());
+        result.file = DurableFile::failure("follow links", errno);
         return result;
     }
     // The data file is replaced in its own folder, where a rename can reach it.
@@ -266,8 +271,8 @@ WriteResult ScheduleFile::rewriteAll(const QList<ScheduleRecord> &records) const
         fileFailure(DurableFile::replaceBeside(target, content), result);
         return result;
     }
-    result.detail = clearTemporaryName(tempPath());
-    if (!result.detail.isEmpty()) {
+    result.file = clearTemporaryName(tempPath());
+    if (!result.file.ok()) {
         result.error = WriteError::FileError;
         return result;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileWriteResult.h"
 #include "core/ScheduleRecord.h"
 
 #include <QList>
@@ -14,7 +15,6 @@ enum class WriteError {
     LineBreakInField, // a field holds CR or LF
     NotEncodable,     // a field holds a character GBK cannot store
     FileError,        // opening, writing, syncing or replacing failed; the file is as it was
-    SourceIncomplete, // (used by callers) the file was not read whole, so it is not rewritten
     // Writing failed after the new bytes reached the file and they could not be
     // taken back (or a rewrite could not be made lasting): the file may hold the
     // new content. Tell the user the record may be stored and read the file again.
@@ -23,10 +23,10 @@ enum class WriteError {
 
 struct WriteResult {
     WriteError error = WriteError::None;
-    int row = -1;    // index of the offending record (rewriteAll), 0 for appendRecord
-    int field = -1;  // 0..3, the offending field
-    QChar character; // the offending character, for NotEncodable
-    QString detail;  // system error text for FileError and MaybeStored
+    int row = -1;         // index of the offending record (rewriteAll), 0 for appendRecord
+    int field = -1;       // 0..3, the offending field
+    QChar character;      // the offending character, for NotEncodable
+    FileWriteResult file; // the failed step and its reason, for FileError and MaybeStored
 
     bool ok() const { return error == WriteError::None; }
     bool mayBeStored() const { return error == WriteError::MaybeStored; }
@@ -35,8 +35,8 @@ struct WriteResult {
 
 struct ReadResult {
     QList<ScheduleRecord> records;
-    bool exists = false;  // the data file was there
-    bool complete = true; // every byte read and every line a whole, valid record
+    bool exists = false;   // the data file was there
+    bool readWhole = true; // every byte read and every line a whole, valid record
 };
 
 // The data file "Tavrel.db" (code page 936, CR LF, four quoted fields a line)

@@ -14,6 +14,13 @@ void ScheduleStore::setListsEveryRecord(bool lists)
     emit listsEveryRecordChanged(lists);
 }
 
+void ScheduleStore::replaceTodayList(QList<GridModel::Row> rows)
+{
+    if (rows.isEmpty())
+        rows.append(GridModel::Row());
+    m_todayGrid.replaceRows(std::move(rows));
+}
+
 void ScheduleStore::rememberFile()
 {
     m_stamp = m_file.stamp();
@@ -28,8 +35,8 @@ ScheduleStore::LoadResult ScheduleStore::loadAll()
     rememberFile();
     const ReadResult read = m_file.readAll();
     result.fileExists = true;
-    result.readWhole = read.complete;
-    m_readWhole = read.complete;
+    result.readWhole = read.readWhole;
+    m_readWhole = read.readWhole;
     m_recordGrid.fill(read.records);
     return result;
 }
@@ -54,7 +61,7 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
             : m_file.readAll([&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
     // Only a read of every line says whether the file is whole.
     if (all)
-        m_readWhole = read.complete;
+        m_readWhole = read.readWhole;
     m_recordGrid.fill(read.records);
 }
 

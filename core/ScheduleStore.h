@@ -20,10 +20,9 @@ public:
     explicit ScheduleStore(const QString &folder, QObject *parent = nullptr);
 
     const ScheduleFile &file() const { return m_file; }
-    RecordGrid &recordGrid() { return m_recordGrid; }
+    // The grids the views show; they change only through the operations below.
     const RecordGrid &recordGrid() const { return m_recordGrid; }
     // Today's reminder list, built by the start-up load.
-    GridModel &todayGrid() { return m_todayGrid; }
     const GridModel &todayGrid() const { return m_todayGrid; }
 
     // False after a read that could not take the data file whole: rewriting it
@@ -40,6 +39,9 @@ public:
     // The start-up load: every record into the record grid, in file order. A
     // missing data file leaves the grid as it is.
     LoadResult loadAll();
+
+    // The start-up load's today list: every row of the today grid replaced in one step.
+    void replaceTodayList(QList<GridModel::Row> rows);
 
     // The query: the grid reloaded with the records the period lists (no
     // period lists nothing). Only "全部" leaves the grid listing every record.

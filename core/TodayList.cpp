@@ -12,12 +12,10 @@ namespace {
 
 const QString kTodayCell = QStringLiteral("提示");
 
-// The header row of the today grid: the record grid's titles at record height.
+// The header row of the today grid: the record grid's titles.
 GridModel::Row todayHeaderRow()
 {
-    GridModel::Row row = RecordGrid::titleRow();
-    row.heightTwips = GridModel::kRecordRowHeight;
-    return row;
+    return RecordGrid::titleRow();
 }
 
 // Yields at most every few milliseconds: a yield per record would cost more
@@ -50,14 +48,6 @@ QString todayTitle(QDate today, int dueCount, const QLocale &locale)
         .arg(dueCount);
 }
 
-QString noteDateText(QDate today, const QLocale &locale)
-{
-    return QStringLiteral("%1-%2-%3%4")
-        .arg(today.year())
-        .arg(today.month())
-        .arg(today.day())
-        .arg(locale.dayName(today.dayOfWeek(), QLocale::LongFormat));
-}
 
 TodayLoadResult runTodayLoad(const TodayLoadInput &in)
 {
@@ -67,36 +57,33 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
     // The record grid is refilled only when the data file is there.
     const ScheduleStore::LoadResult loaded = in.store->loadAll();
     result.fileExists = loaded.fileExists;
-    result.fileReadWhole = loaded.readWhole;
+    result.readWhole = loaded.readWhole;
     yield.now();
 
     // The today grid: title row, header row, then the due rows in grid order.
     const GridModel &records = in.store->recordGrid();
-    GridModel &today = in.store->todayGrid();
-    today.resetToHeaderRow();
-    today.setText(0, 0, kTodayCell);
-    today.setText(0, 2, QStringLiteral("今天: ") + noteDateText(in.today, in.locale));
-    today.appendRow(todayHeaderRow());
+    QList<GridModel::Row> rows(2);
+    rows[1] = todayHeaderRow();
 
     // The grid may be changed by a handler while we yield: read its size each step.
-    QList<GridModel::Row> dueRows;
     const DueDay day(in.today);
     for (int r = 1; r < records.rowCount() && r <= 32767; ++r) {
         const GridModel::Row &row = records.row(r);
         if (isDueToday(row.texts[0], row.texts[3], day)) {
             GridModel::Row due;
             due.texts = row.texts;
-            dueRows.append(due);
+            rows.append(due);
         }
         yield.maybe();
     }
-    today.appendRows(dueRows);
-    result.dueCount = today.rowCount() - 2;
-    today.setText(0, 2, todayTitle(in.today, result.dueCount, in.locale));
+    result.dueCount = static_cast<int>(rows.size()) - 2;
+    rows[0].texts[0] = kTodayCell;
+    rows[0].texts[2] = todayTitle(in.today, result.dueCount, in.locale);
+    in.store->replaceTodayList(std::move(rows));
+    const GridModel &today = in.store->todayGrid();
 
     // note.csv is replaced as a whole; a failure leaves the old one and is not fatal.
-    result.noteError = DurableFile::writeWhole(in.noteCsvPath, noteTableBytes(today, in.today, in.locale));
-    result.noteWritten = result.noteError.isEmpty();
+    result.noteWrite = DurableFile::writeWhole(in.noteCsvPath, noteTableBytes(today, in.today, in.locale));
     yield.now();
     return result;
 }

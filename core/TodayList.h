@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileWriteResult.h"
 #include "core/GridModel.h"
 
 #include <QByteArray>
@@ -16,14 +17,11 @@ inline const QString kNoteFileName = QStringLiteral("note.csv");
 // "今天: 5月16日星期四      有3条工作提示 " (weekday in the given language).
 QString todayTitle(QDate today, int dueCount, const QLocale &locale);
 
-// The first line's date: a short numeric date and the full weekday name.
-QString noteDateText(QDate today, const QLocale &locale);
 
 struct TodayLoadResult {
     bool fileExists = false;
-    bool fileReadWhole = true; // false when the data file exists but was not read cleanly
-    bool noteWritten = false;
-    QString noteError; // why note.csv could not be written
+    bool readWhole = true;     // false when the data file exists but was not read cleanly
+    FileWriteResult noteWrite; // how writing note.csv went
     int dueCount = 0;
 };
 

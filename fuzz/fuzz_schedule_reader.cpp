@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
     }
     const ReadResult again = ScheduleFile::parse(rewritten);
-    if (!again.complete || again.records != read.records)
+    if (!again.readWhole || again.records != read.records)
         std::abort();
     return 0;
 }

@@ -16,13 +16,12 @@ int chartTitleX(int gridWidthTwips, int titleCharacters)
     return static_cast<int>((qint64(gridWidthTwips) - 2 * qint64(kChartTwipsPerTitleCharacter) * titleCharacters) / 2);
 }
 
-ChartGeometry chartGeometry(const GridModel &grid, const QString &title)
+ChartGeometry chartGeometry(const GridModel &grid, const GridMeasures &measures, const QString &title)
 {
     ChartGeometry geometry;
-    for (int c = 0; c < GridModel::kColumns; ++c)
-        geometry.gridWidth += grid.columnWidth(c);
+    geometry.gridWidth = measures.width();
     for (int r = 0; r < grid.rowCount(); ++r)
-        geometry.gridHeight += grid.rowHeight(r);
+        geometry.gridHeight += measures.heightOf(r);
     geometry.titleX = chartTitleX(geometry.gridWidth, static_cast<int>(title.size()));
     return geometry;
 }
@@ -38,7 +37,7 @@ QImage drawChartPicture(const GridModel &grid, const GridPictureStyle &style, QD
     if (!chartAllowedForRows(grid.rowCount()))
         return {};
     const QString title = chartTitle(reference, periodText);
-    const ChartGeometry geometry = chartGeometry(grid, title);
+    const ChartGeometry geometry = chartGeometry(grid, style.measures, title);
 
     QImage chart(chartPixels(geometry.surfaceWidth()), chartPixels(geometry.surfaceHeight()), QImage::Format_RGB32);
     if (chart.isNull())

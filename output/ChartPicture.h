@@ -46,7 +46,7 @@ struct ChartGeometry {
     int surfaceWidth() const { return gridWidth + kChartExtraWidth; }
     int surfaceHeight() const { return gridHeight + kChartExtraHeight; }
 };
-ChartGeometry chartGeometry(const GridModel &grid, const QString &title);
+ChartGeometry chartGeometry(const GridModel &grid, const GridMeasures &measures, const QString &title);
 
 // Twips to pixels, rounded to the nearest, as the grid picture converts them.
 int chartPixels(int twips);

@@ -25,16 +25,16 @@ int pixelsOf(int twips)
 // own, as the grid does, so a row of 450 twips is always 30 pixels.
 class GridLayout {
 public:
-    explicit GridLayout(const GridModel &grid)
+    GridLayout(const GridModel &grid, const GridMeasures &measures)
     {
         m_columnX[0] = 0;
         for (int c = 0; c < GridModel::kColumns; ++c)
-            m_columnX[c + 1] = m_columnX[c] + pixelsOf(grid.columnWidth(c));
+            m_columnX[c + 1] = m_columnX[c] + pixelsOf(measures.columnWidths[size_t(c)]);
         const int rows = grid.rowCount();
         m_rowY.resize(static_cast<size_t>(rows) + 1);
         m_rowY[0] = 0;
         for (int r = 0; r < rows; ++r)
-            m_rowY[r + 1] = m_rowY[r] + pixelsOf(grid.rowHeight(r));
+            m_rowY[r + 1] = m_rowY[r] + pixelsOf(measures.heightOf(r));
     }
 
     int width() const { return m_columnX[GridModel::kColumns]; }
@@ -162,15 +162,15 @@ bool GridCellRange::contains(int row, int column) const
            column <= std::max(column1, column2);
 }
 
-GridPictureSize gridPictureSize(const GridModel &grid)
+GridPictureSize gridPictureSize(const GridModel &grid, const GridMeasures &measures)
 {
-    const GridLayout layout(grid);
+    const GridLayout layout(grid, measures);
     return {layout.width(), layout.height()};
 }
 
 QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, int firstRow, int rowCount)
 {
-    const GridLayout layout(grid);
+    const GridLayout layout(grid, style.measures);
     const int first = std::clamp(firstRow, 0, layout.rows());
     const int end = static_cast<int>(std::clamp<qint64>(qint64(first) + std::max(rowCount, 0), first, layout.rows()));
     const qint64 top = layout.rowY(first);
@@ -188,7 +188,7 @@ QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qre
                                                         : 1.0;
     if (ratio == 1.0)
         return renderGridPicture(grid, style, 0, grid.rowCount());
-    const GridLayout layout(grid);
+    const GridLayout layout(grid, style.measures);
     // The image's own pixels stay within the limit.
     const int limit = static_cast<int>(std::floor(kGridImageMaxSide / ratio));
     const int width = std::min(layout.width(), limit);
@@ -200,7 +200,7 @@ QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qre
 
 bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device)
 {
-    const GridLayout layout(grid);
+    const GridLayout layout(grid, style.measures);
     if (layout.width() > kGridImageMaxSide || layout.height() > std::numeric_limits<int>::max())
         return false;
     BmpWriter writer(device, layout.width(), static_cast<int>(layout.height()));
@@ -217,9 +217,12 @@ bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QI
     return writer.isComplete();
 }
 
-bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path)
+FileWriteResult saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path)
 {
+    const GridLayout layout(grid, style.measures);
+    if (grid.rowCount() == 0 || layout.width() <= 0 || layout.width() > kGridImageMaxSide)
+        return FileWriteResult{QStringLiteral("画出图片"), QStringLiteral("图片的大小超出位图文件所能容纳的范围"),
+                               false};
     // Drawn in bands straight into the new file, which replaces the old one whole.
-    return DurableFile::writeWhole(path, [&](QIODevice &device) { return saveGridPictureBmp(grid, style, device); })
-        .isEmpty();
+    return DurableFile::writeWhole(path, [&](QIODevice &device) { return saveGridPictureBmp(grid, style, device); });
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/FileWriteResult.h"
 #include "core/GridModel.h"
 #include "output/GridLook.h"
+#include "output/GridMeasures.h"
 
 #include <QColor>
 #include <QFont>
@@ -21,10 +23,11 @@ struct GridCellRange {
     bool contains(int row, int column) const;
 };
 
-// How the grid draws itself: its look, and the cells shown selected.
+// How the grid draws itself: its look, its cells' sizes and the cells shown selected.
 struct GridPictureStyle : GridLook {
     GridPictureStyle() = default;
-    explicit GridPictureStyle(const GridLook &look) : GridLook(look) {}
+    explicit GridPictureStyle(const GridLook &look, const GridMeasures &sizes = {}) : GridLook(look), measures(sizes) {}
+    GridMeasures measures;
     std::optional<GridCellRange> selection;
 };
 
@@ -36,7 +39,7 @@ struct GridPictureSize {
     int width = 0;
     qint64 height = 0;
 };
-GridPictureSize gridPictureSize(const GridModel &grid);
+GridPictureSize gridPictureSize(const GridModel &grid, const GridMeasures &measures);
 
 // Rows firstRow .. firstRow + rowCount - 1 (clamped to the grid) drawn as one
 // strip of the grid's full width; at most kGridImageMaxSide pixels of it.
@@ -54,5 +57,6 @@ QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qre
 // of any number of rows fits in little memory. False when nothing or not all
 // could be written, or the grid is empty or wider than kGridImageMaxSide.
 bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device);
-// Through a temporary file beside path that replaces it only when complete.
-bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path);
+// Through a temporary file beside path that replaces it only when complete;
+// a grid that cannot be drawn as a bitmap is told as a failed drawing step.
+FileWriteResult saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path);

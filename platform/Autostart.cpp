@@ -83,8 +83,9 @@ QString Autostart::enable()
         QStringLiteral("无法写入开机自动运行文件“%1”，开机自动运行未设定。").arg(QDir::toNativeSeparators(target));
     if (!QDir().mkpath(m_folder))
         return problem;
-    if (!DurableFile::writeWhole(target, entryText()).isEmpty())
-        return problem;
+    if (const FileWriteResult written = DurableFile::writeWhole(target, entryText()); !written.ok())
+        return QStringLiteral("无法写入开机自动运行文件“%1”（%2），开机自动运行未设定。")
+            .arg(QDir::toNativeSeparators(target), written.detail());
     return {};
 }
 

@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <algorithm>
 
-frmAbout::frmAbout(Services services, QString operatingSystemName, std::function<void()> confirm, QWidget *parent)
+AboutWindow::AboutWindow(Services services, QString operatingSystemName, std::function<void()> confirm, QWidget *parent)
     : QDialog(parent), m_services(std::move(services)), m_confirm(std::move(confirm))
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -29,65 +29,65 @@ frmAbout::frmAbout(Services services, QString operatingSystemName, std::function
     setWindowTitle(QStringLiteral("《%1》使用").arg(Version::productName));
 
     const QFont small = programFont(QStringLiteral("宋体"), 9, false);
-    picIcon = new QLabel(this);
-    picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setPixmap(programPixmap(32));
-    picIcon->setGeometry(Twips::rect(240, 240, 480, 480));
+    iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("picIcon"));
+    iconLabel->setPixmap(programPixmap(32));
+    iconLabel->setGeometry(Twips::rect(240, 240, 480, 480));
 
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setFont(small);
-    lblTitle->setStyleSheet(QStringLiteral("color: black"));
-    lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblTitle->setGeometry(Twips::rect(1080, 240, 5325, 600));
-    lblTitle->setText(QStringLiteral("《%1》运行在 Windows 98/2000/NT/XP/2003 \r\n\r\n%2")
-                          .arg(Version::productName, QStringLiteral("设计：Tavrel 开发组")));
+    titleLabel = new QLabel(this);
+    titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    titleLabel->setFont(small);
+    titleLabel->setStyleSheet(QStringLiteral("color: black"));
+    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    titleLabel->setGeometry(Twips::rect(1080, 240, 5325, 600));
+    titleLabel->setText(QStringLiteral("《%1》运行在 Windows 98/2000/NT/XP/2003 \r\n\r\n%2")
+                            .arg(Version::productName, QStringLiteral("设计：Tavrel 开发组")));
     // Chinese fonts here are taller than the ones the window was drawn with:
     // let the title grow to its three lines rather than cut the credits off.
-    lblTitle->resize(lblTitle->width(), std::max(lblTitle->height(), lblTitle->sizeHint().height()));
+    titleLabel->resize(titleLabel->width(), std::max(titleLabel->height(), titleLabel->sizeHint().height()));
 
-    lblVersion = new QLabel(QStringLiteral("版本"), this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setFont(small);
-    lblVersion->setGeometry(Twips::rect(1050, 960, 5565, 225));
-    lblVersion->setText(versionText(operatingSystemName));
+    versionLabel = new QLabel(QStringLiteral("版本"), this);
+    versionLabel->setObjectName(QStringLiteral("lblVersion"));
+    versionLabel->setFont(small);
+    versionLabel->setGeometry(Twips::rect(1050, 960, 5565, 225));
+    versionLabel->setText(versionText(operatingSystemName));
     // ...and keep the version line below it.
-    if (lblVersion->y() < lblTitle->geometry().bottom())
-        lblVersion->move(lblVersion->x(), lblTitle->geometry().bottom() + 1);
+    if (versionLabel->y() < titleLabel->geometry().bottom())
+        versionLabel->move(versionLabel->x(), titleLabel->geometry().bottom() + 1);
 
     // The etched separator: a white line under a grey one.
-    Line1_0 = new QFrame(this);
-    Line1_0->setObjectName(QStringLiteral("Line1_0"));
-    Line1_0->setGeometry(Twips::rect(105, 2640, 6375, 30));
-    Line1_0->setStyleSheet(QStringLiteral("background: white"));
-    Line1_1 = new QFrame(this);
-    Line1_1->setObjectName(QStringLiteral("Line1_1"));
-    Line1_1->setGeometry(Twips::rect(120, 2625, 6360, 15));
-    Line1_1->setStyleSheet(QStringLiteral("background: #808080"));
+    separatorDark = new QFrame(this);
+    separatorDark->setObjectName(QStringLiteral("Line1_0"));
+    separatorDark->setGeometry(Twips::rect(105, 2640, 6375, 30));
+    separatorDark->setStyleSheet(QStringLiteral("background: white"));
+    separatorLight = new QFrame(this);
+    separatorLight->setObjectName(QStringLiteral("Line1_1"));
+    separatorLight->setGeometry(Twips::rect(120, 2625, 6360, 15));
+    separatorLight->setStyleSheet(QStringLiteral("background: #808080"));
 
     const QFont buttonFont = programFont(QStringLiteral("宋体"), 9, true);
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setFont(buttonFont);
-    cmdOK->setGeometry(Twips::rect(4320, 2880, 767, 348));
-    cmdOK->setDefault(true);
-    cmdOK->setAutoDefault(true);
-    Command1 = new QPushButton(QStringLiteral("帮助"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(buttonFont);
-    Command1->setGeometry(Twips::rect(5160, 2880, 1245, 348));
-    setTabOrder(cmdOK, Command1);
-    cmdOK->setFocus();
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setObjectName(QStringLiteral("cmdOK"));
+    okButton->setFont(buttonFont);
+    okButton->setGeometry(Twips::rect(4320, 2880, 767, 348));
+    okButton->setDefault(true);
+    okButton->setAutoDefault(true);
+    helpButton = new QPushButton(QStringLiteral("帮助"), this);
+    helpButton->setObjectName(QStringLiteral("Command1"));
+    helpButton->setFont(buttonFont);
+    helpButton->setGeometry(Twips::rect(5160, 2880, 1245, 348));
+    setTabOrder(okButton, helpButton);
+    okButton->setFocus();
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
+    connect(okButton, &QPushButton::clicked, this, &AboutWindow::confirmStart);
+    connect(helpButton, &QPushButton::clicked, this, &AboutWindow::openHelp);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     keepOutOfTaskBar(this);
 }
 
-QString frmAbout::versionText(const QString &operatingSystemName)
+QString AboutWindow::versionText(const QString &operatingSystemName)
 {
     return QStringLiteral("操作系统 %1 %2%3.%4.%5")
         .arg(operatingSystemName, Version::productName)
@@ -96,7 +96,7 @@ QString frmAbout::versionText(const QString &operatingSystemName)
         .arg(Version::revision);
 }
 
-void frmAbout::cmdOK_Click()
+void AboutWindow::confirmStart()
 {
     if (m_confirmed)
         return;
@@ -106,18 +106,18 @@ void frmAbout::cmdOK_Click()
     close();
 }
 
-void frmAbout::Command1_Click()
+void AboutWindow::openHelp()
 {
     // The same help page as the main window's.
     m_services.shell->open(m_services.helpFile, Shell::Show::Normal);
 }
 
-void frmAbout::reject()
+void AboutWindow::reject()
 {
-    cmdOK_Click();
+    confirmStart();
 }
 
-void frmAbout::closeEvent(QCloseEvent *event)
+void AboutWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     // Closed before "确定": no other window exists, so the program ends.

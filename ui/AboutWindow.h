@@ -11,24 +11,25 @@ class QFrame;
 
 // The About window the program starts with. "确定" (also Enter and Esc) creates
 // the main window hidden and closes this one; its close box ends the program.
-class frmAbout : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
 public:
     // confirm creates the main window; it runs once, when the user confirms.
-    frmAbout(Services services, QString operatingSystemName, std::function<void()> confirm, QWidget *parent = nullptr);
+    AboutWindow(Services services, QString operatingSystemName, std::function<void()> confirm,
+                QWidget *parent = nullptr);
 
-    QLabel *picIcon = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblVersion = nullptr;
-    QFrame *Line1_0 = nullptr;
-    QFrame *Line1_1 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *Command1 = nullptr;
+    QLabel *iconLabel = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLabel *versionLabel = nullptr;
+    QFrame *separatorDark = nullptr;
+    QFrame *separatorLight = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *helpButton = nullptr;
 
     static QString versionText(const QString &operatingSystemName);
 
-    void cmdOK_Click();
-    void Command1_Click();
+    void confirmStart();
+    void openHelp();
 
 protected:
     void reject() override; // Esc means "确定"

@@ -17,6 +17,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/CommandLine.h"
 #include "ui/MainWindow.h"
+#include "ui/Program.h"
 #include "ui/ProgramIcon.h"
 #include "ui/TaskBarKeeper.h"
 #include "ui/TrayIcon.h"
@@ -160,18 +161,18 @@ int runTavrel(int argc, char *argv[])
     services.workAreaWidthTwips = [] { return SystemInfo::workAreaWidthTwips(); };
     services.quit = [] { QCoreApplication::exit(0); };
 
-    std::unique_ptr<days> mainWindow;
+    std::unique_ptr<Program> program;
     std::unique_ptr<TaskBarKeeper> keeper;
-    QPointer<frmAbout> about;
+    QPointer<AboutWindow> about;
     auto createMainWindow = [&] {
-        mainWindow = std::make_unique<days>(services);
-        keeper = std::make_unique<TaskBarKeeper>(mainWindow.get(), &TrayIcon::isAvailable, &dialogs);
+        program = std::make_unique<Program>(services);
+        keeper = std::make_unique<TaskBarKeeper>(&program->mainWindow(), &TrayIcon::isAvailable, &dialogs);
         // After the About window has gone: the box must not sit over it.
         QTimer::singleShot(0, keeper.get(), &TaskBarKeeper::start);
     };
     QObject::connect(&channel, &InstanceChannel::showRequested, &app, [&] {
-        if (mainWindow) {
-            mainWindow->showMainWindow();
+        if (program) {
+            program->showMainWindow();
         } else if (about) {
             about->show();
             about->raise();
@@ -183,12 +184,12 @@ int runTavrel(int argc, char *argv[])
         // A login start goes straight to the tray, once the panel offers one.
         whenTrayReadyOrLate(&app, kTrayWaitAtLoginMs, createMainWindow);
     } else {
-        about = new frmAbout(services, SystemInfo::operatingSystemName(), createMainWindow);
+        about = new AboutWindow(services, SystemInfo::operatingSystemName(), createMainWindow);
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->show();
     }
     const int code = QApplication::exec();
     keeper.reset();
-    mainWindow.reset();
+    program.reset();
     return code;
 }

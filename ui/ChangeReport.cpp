@@ -1,30 +1,20 @@
 #include "ui/ChangeReport.h"
 
-#include "core/Clock.h"
-#include "core/PeriodSelection.h"
+#include "platform/Dialogs.h"
 #include "ui/CommandContext.h"
-#include "ui/GridView.h"
 #include "ui/NoticeBox.h"
-
-#include <QComboBox>
-#include <QDateEdit>
+#include "ui/QueryState.h"
+#include "ui/WriteReport.h"
 
 namespace {
 
 const QString kNoteTitle = QStringLiteral("提示");
-const QString kErrorTitle = QStringLiteral("错误");
 const QString kLineBreak = QStringLiteral("\r\n");
 const QString kAskForAll = QStringLiteral("请选择“全部”后按[查询]，再选定记录");
 
-QString detailOr(const QString &detail, const QString &dataPath)
-{
-    return detail.isEmpty() ? dataPath : detail;
-}
-
 } // namespace
 
-Notice changeRefusedNotice(ScheduleStore::Refusal refusal, const QString &action, const QString &detail,
-                           const QString &dataPath)
+Notice changeRefusedNotice(ScheduleStore::Refusal refusal, const QString &action)
 {
     using Refusal = ScheduleStore::Refusal;
     switch (refusal) {
@@ -49,30 +39,15 @@ Notice changeRefusedNotice(ScheduleStore::Refusal refusal, const QString &action
         return Notice{kNoteTitle, QStringLiteral("所选择的记录已不在Tavrel窗口内，未%1；请重新选择。").arg(action),
                       Notice::Icon::Information};
     case Refusal::WriteFailed:
-        return Notice{kErrorTitle,
-                      QStringLiteral("Tavrel记录文件未能改写（%1），未%2；文件和窗口内容都保持原样。")
-                              .arg(detailOr(detail, dataPath), action) +
-                          kLineBreak + QStringLiteral("请检查程序文件夹是否可写后再试。"),
-                      Notice::Icon::Critical};
+        break; // told by the write report, which names the file
     }
     return Notice{};
 }
 
-Notice mayBeStoredNotice(const QString &what, const QString &detail, const QString &dataPath)
+QString mayBeStoredConsequence(const QString &what)
 {
-    return Notice{
-        kNoteTitle,
-        QStringLiteral("写入Tavrel记录文件时出错（%1），%2可能已经保存。").arg(detailOr(detail, dataPath), what) +
-            kLineBreak + QStringLiteral("已重新读取全部Tavrel记录，请查看窗口内的记录。"),
-        Notice::Icon::Exclamation};
-}
-
-void reloadEveryRecord(const CommandContext &ctx)
-{
-    ctx.Combo1->setCurrentText(QStringLiteral("全部"));
-    ctx.store.query(QueryPeriod::All, ctx.DTPicker1->date(), ctx.services.clock->today().year());
-    const int last = ctx.store.recordGrid().rowCount() - 1;
-    ctx.grid.selectRows(last, last);
+    return QStringLiteral("%1可能已经保存。").arg(what) + kLineBreak +
+           QStringLiteral("已重新读取全部Tavrel记录，请查看窗口内的记录。");
 }
 
 bool reportChange(const CommandContext &ctx, QWidget *parent, const ScheduleStore::ChangeResult &result,
@@ -81,14 +56,19 @@ bool reportChange(const CommandContext &ctx, QWidget *parent, const ScheduleStor
     if (result.ok())
         return true;
     const QString dataPath = ctx.store.file().dataPath();
-    if (result.refusal == ScheduleStore::Refusal::WriteFailed && result.write.mayBeStored()) {
-        // The grid shows what the file holds before the user reads the box.
-        reloadEveryRecord(ctx);
-        showNotice(*ctx.services.dialogs, parent,
-                   mayBeStoredNotice(action + QStringLiteral("的结果"), result.write.detail, dataPath));
+    if (result.refusal != ScheduleStore::Refusal::WriteFailed) {
+        showNotice(*ctx.services.dialogs, parent, changeRefusedNotice(result.refusal, action));
         return false;
     }
-    showNotice(*ctx.services.dialogs, parent,
-               changeRefusedNotice(result.refusal, action, result.write.detail, dataPath));
+    if (result.write.mayBeStored()) {
+        // The grid shows what the file holds before the user reads the box.
+        ctx.query.reloadEveryRecord();
+        reportWriteFailure(*ctx.services.dialogs, parent, kDataFileRole, dataPath, result.write.file,
+                           mayBeStoredConsequence(action + QStringLiteral("的结果")));
+        return false;
+    }
+    reportWriteFailure(*ctx.services.dialogs, parent, kDataFileRole, dataPath, result.write.file,
+                       QStringLiteral("未%1；文件和窗口内容都保持原样。").arg(action) + kLineBreak +
+                           QStringLiteral("请检查程序文件夹是否可写后再试。"));
     return false;
 }

@@ -4,27 +4,24 @@
 
 class AlarmClock;
 class GridView;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QTimer;
 class QWidget;
+class QueryState;
 class RecordMenu;
 class ScheduleStore;
+struct OpeningDelay;
 
-// What a command object of the main window works with: the store that changes
-// stored items, the record grid's view (its Row and RowSel), the popup menu
-// whose items it answers, the alarm clock it may pause, the seams, the window
-// that owns its boxes, and the few controls of the query frame it reads.
+// What a command object of the grid menu works with: the store that changes
+// stored items, the record grid's view and its selection, the popup menu whose
+// items it answers, the alarm clock it may pause, the seams, the window over
+// which its boxes open, the query frame's state, and the delay the deferred
+// openings share.
 struct CommandContext {
     ScheduleStore &store;
-    GridView &grid;    // MSFlexGrid1
-    RecordMenu &menu;  // cj
-    AlarmClock &alarm; // Timer4's clock
+    GridView &grid;
+    RecordMenu &menu;
+    AlarmClock &alarm;
     const Services &services;
-    QWidget *window;      // days: parent of every box
-    QDateEdit *DTPicker1; // the reference date
-    QComboBox *Combo1;    // the period text
-    QLineEdit *Text2;     // the delay counter shared by Timer2 and Timer3
-    QTimer *Timer3;       // deferred opening of the table export
+    QWidget *window;
+    QueryState &query;
+    OpeningDelay &openingDelay;
 };

@@ -11,7 +11,7 @@
 DeleteCommands::DeleteCommands(const CommandContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("DeleteCommands"));
-    connect(ctx.menu.删除, &QAction::triggered, this, &DeleteCommands::删除_Click);
+    connect(ctx.menu.deleteRecords, &QAction::triggered, this, &DeleteCommands::openDeleteWindow);
 }
 
 DeleteCommands::~DeleteCommands()
@@ -20,18 +20,18 @@ DeleteCommands::~DeleteCommands()
     delete m_window;
 }
 
-day2 *DeleteCommands::window() const
+DeleteWindow *DeleteCommands::window() const
 {
     return m_window;
 }
 
-void DeleteCommands::删除_Click()
+void DeleteCommands::openDeleteWindow()
 {
-    if (!deletionOpens(GridSelection{m_ctx.grid.Row(), m_ctx.grid.RowSel()}))
+    if (!deletionOpens(m_ctx.grid.selection()))
         return;
     // A second 删除 brings the open window forward with the state it has.
     if (!m_window)
-        m_window = new day2(m_ctx);
+        m_window = new DeleteWindow(m_ctx);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 struct CommandContext;
-class day2;
+class DeleteWindow;
 
 // The record menu's 删除: opens the window day2 for the rows selected in the
 // record grid, or brings the open one to the front; day2 does the deleting.
@@ -14,11 +14,11 @@ public:
     DeleteCommands(const CommandContext &ctx, QObject *parent);
     ~DeleteCommands() override;
 
-    void 删除_Click();
+    void openDeleteWindow();
     // The open window, null when none is open.
-    day2 *window() const;
+    DeleteWindow *window() const;
 
 private:
     const CommandContext &m_ctx;
-    QPointer<day2> m_window; // deletes itself when closed
+    QPointer<DeleteWindow> m_window; // deletes itself when closed
 };

@@ -52,7 +52,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, int 
 
 } // namespace
 
-day2::day2(const CommandContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+DeleteWindow::DeleteWindow(const CommandContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("day2"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -67,140 +67,139 @@ day2::day2(const CommandContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     move(Twips::toPixels(2835), Twips::toPixels(525));
     createControls();
     keepOutOfTaskBar(this);
-    Form_Load();
+    loadForm();
 }
 
-void day2::createControls()
+void DeleteWindow::createControls()
 {
     const QFont song = songFont105();
-    Label1 = sizedLabel(this, "Label1", QStringLiteral("已选择删除记录如下：（可在Tavrel窗口内重新选择）按[确定]删除"),
-                        song, 360, 120);
+    promptLabel = sizedLabel(
+        this, "Label1", QStringLiteral("已选择删除记录如下：（可在Tavrel窗口内重新选择）按[确定]删除"), song, 360, 120);
 
-    txtUserName = new QPlainTextEdit(this);
-    txtUserName->setObjectName(QStringLiteral("txtUserName"));
-    txtUserName->setFont(song);
-    txtUserName->setReadOnly(true);
+    rowList = new QPlainTextEdit(this);
+    rowList->setObjectName(QStringLiteral("txtUserName"));
+    rowList->setFont(song);
+    rowList->setReadOnly(true);
     // Read-only, but it takes the focus, so the user can scroll it by keyboard.
-    txtUserName->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtUserName->setFocusPolicy(Qt::StrongFocus);
-    txtUserName->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtUserName->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtUserName->setGeometry(Twips::rect(360, 360, 9645, 1035));
-    txtUserName->installEventFilter(this);
+    rowList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    rowList->setFocusPolicy(Qt::StrongFocus);
+    rowList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rowList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowList->setGeometry(Twips::rect(360, 360, 9645, 1035));
+    rowList->installEventFilter(this);
     // The label's line is taller with the Chinese font than the gap above the
     // list: it stays on top, so the list's border does not cut its characters.
-    Label1->raise();
+    promptLabel->raise();
 
-    lblLabels_1 = sizedLabel(this, "lblLabels_1", QStringLiteral("密码(&P):"),
-                             programFont(QStringLiteral("System"), 12, true), 1080, 1620);
+    passwordCaption = sizedLabel(this, "lblLabels_1", QStringLiteral("密码(&P):"),
+                                 programFont(QStringLiteral("System"), 12, true), 1080, 1620);
 
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setFont(programFont(QStringLiteral("Arial Black"), 12, true));
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setGeometry(Twips::rect(2160, 1560, 2325, 345));
+    passwordBox = new QLineEdit(this);
+    passwordBox->setObjectName(QStringLiteral("txtPassword"));
+    passwordBox->setFont(programFont(QStringLiteral("Arial Black"), 12, true));
+    passwordBox->setEchoMode(QLineEdit::Password);
+    passwordBox->setGeometry(Twips::rect(2160, 1560, 2325, 345));
     // The access key P of the label moves the focus to the password box.
-    lblLabels_1->setBuddy(txtPassword);
+    passwordCaption->setBuddy(passwordBox);
 
-    Label2 = sizedLabel(this, "Label2", QString(), programFont(QStringLiteral("Arial"), 12, false), 5280, 1560);
-    QPalette red = Label2->palette();
+    minuteLabel = sizedLabel(this, "Label2", QString(), programFont(QStringLiteral("Arial"), 12, false), 5280, 1560);
+    QPalette red = minuteLabel->palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0, 0));
-    Label2->setPalette(red);
+    minuteLabel->setPalette(red);
 
-    cmdOK = button(this, "cmdOK", QStringLiteral("确定"), 6480);
-    cmdOK->setDefault(true);
-    cmdCancel = button(this, "cmdCancel", QStringLiteral("取消"), 8040);
-    connect(cmdOK, &QPushButton::clicked, this, &day2::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &day2::cmdCancel_Click);
+    okButton = button(this, "cmdOK", QStringLiteral("确定"), 6480);
+    okButton->setDefault(true);
+    cancelButton = button(this, "cmdCancel", QStringLiteral("取消"), 8040);
+    connect(okButton, &QPushButton::clicked, this, &DeleteWindow::confirmDelete);
+    connect(cancelButton, &QPushButton::clicked, this, &DeleteWindow::cancelDelete);
 
-    setTabOrder(txtUserName, txtPassword);
-    setTabOrder(txtPassword, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(rowList, passwordBox);
+    setTabOrder(passwordBox, okButton);
+    setTabOrder(okButton, cancelButton);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &day2::Timer1_Timer);
+    refreshTimer = new QTimer(this);
+    refreshTimer->setObjectName(QStringLiteral("Timer1"));
+    refreshTimer->setInterval(1000);
+    connect(refreshTimer, &QTimer::timeout, this, &DeleteWindow::refreshRowList);
 }
 
-void day2::Form_Load()
+void DeleteWindow::loadForm()
 {
     setTopMost(this);
     fillList();
-    Timer1->start();
+    refreshTimer->start();
     // The list box is the first in the tab order: it has the focus when the
-    // window opens, which stops Timer1 until the focus leaves it.
-    txtUserName->setFocus();
+    // window opens, which stops the refresh until the focus leaves it.
+    rowList->setFocus();
 }
 
-void day2::fillList()
+void DeleteWindow::fillList()
 {
-    const GridSelection selection{m_ctx.grid.Row(), m_ctx.grid.RowSel()};
+    const GridSelection selection = m_ctx.grid.selection();
     const GridModel &grid = m_ctx.store.recordGrid();
-    txtUserName->setPlainText(deletionListText(grid, rowsConcerned(selection, grid.rowCount())));
+    rowList->setPlainText(deletionListText(grid, rowsConcerned(selection, grid.rowCount())));
 }
 
-void day2::Timer1_Timer()
+void DeleteWindow::refreshRowList()
 {
     fillList();
     QCoreApplication::processEvents();
-    Label2->setText(DeletionPassword::minuteText(m_ctx.services.clock->now().time()));
-    Label2->adjustSize();
+    minuteLabel->setText(DeletionPassword::minuteText(m_ctx.services.clock->now().time()));
+    minuteLabel->adjustSize();
 }
 
-bool day2::eventFilter(QObject *watched, QEvent *event)
+bool DeleteWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtUserName) {
+    if (watched == rowList) {
         if (event->type() == QEvent::FocusIn)
-            txtUserName_GotFocus();
+            rowListFocused();
         // Another window coming to the front (a box, the main window) takes no
         // focus from the list box within this window.
         else if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                txtUserName_LostFocus();
+                rowListLeft();
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void day2::txtUserName_GotFocus()
+void DeleteWindow::rowListFocused()
 {
     // The list stays still while the user reads it.
-    Timer1->stop();
+    refreshTimer->stop();
 }
 
-void day2::txtUserName_LostFocus()
+void DeleteWindow::rowListLeft()
 {
-    Timer1->start();
+    refreshTimer->start();
 }
 
-void day2::cmdOK_Click()
+void DeleteWindow::confirmDelete()
 {
-    Timer1->stop();
+    refreshTimer->stop();
     const DeletionPassword password(Settings(m_ctx.services.programFolder).deletionPasswordPrefix());
-    if (!password.accepts(txtPassword->text(), m_ctx.services.clock->now().time())) {
+    if (!password.accepts(passwordBox->text(), m_ctx.services.clock->now().time())) {
         showNotice(*m_ctx.services.dialogs, this, wrongPasswordNotice());
-        txtPassword->setFocus();
-        txtPassword->selectAll();
+        passwordBox->setFocus();
+        passwordBox->selectAll();
         return;
     }
     deleteConcernedRows();
     close();
 }
 
-void day2::deleteConcernedRows()
+void DeleteWindow::deleteConcernedRows()
 {
     // The window is modeless: the grid may show another query or a filtered
     // list by now, and the file is rebuilt from the grid.
     if (!m_ctx.store.listsEveryRecord()) {
         showNotice(*m_ctx.services.dialogs, this,
-                   changeRefusedNotice(ScheduleStore::Refusal::PartialList, QStringLiteral("删除"), QString(),
-                                       m_ctx.store.file().dataPath()));
+                   changeRefusedNotice(ScheduleStore::Refusal::PartialList, QStringLiteral("删除")));
         return;
     }
     // The rows selected now, which may differ from the last list shown.
-    const GridSelection selection{m_ctx.grid.Row(), m_ctx.grid.RowSel()};
+    const GridSelection selection = m_ctx.grid.selection();
     const RowRange rows = rowsConcerned(selection, m_ctx.store.recordGrid().rowCount());
     if (rows.isEmpty())
         return;
@@ -208,11 +207,11 @@ void day2::deleteConcernedRows()
     if (!reportChange(m_ctx, this, result, QStringLiteral("删除")))
         return;
     // The selection covers the current row alone, which may now be past the last row.
-    const int row = qMin(selection.row, m_ctx.store.recordGrid().rowCount() - 1);
+    const int row = qMin(selection.anchor, m_ctx.store.recordGrid().rowCount() - 1);
     m_ctx.grid.selectRows(row, row);
 }
 
-void day2::cmdCancel_Click()
+void DeleteWindow::cancelDelete()
 {
     close();
 }

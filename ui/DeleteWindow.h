@@ -14,33 +14,33 @@ class QTimer;
 // have the focus, shows the minute, and on "确定" with the password of the
 // minute removes the selected rows through the store in one step. Modeless and
 // topmost; it deletes itself when closed.
-class day2 : public QDialog {
+class DeleteWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit day2(const CommandContext &ctx, QWidget *parent = nullptr);
+    explicit DeleteWindow(const CommandContext &ctx, QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QPlainTextEdit *txtUserName = nullptr; // the list, read-only
-    QLabel *lblLabels_1 = nullptr;         // "密码(&P):"
-    QLineEdit *txtPassword = nullptr;
-    QLabel *Label2 = nullptr; // the minute, in red
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
-    QTimer *Timer1 = nullptr;
+    QLabel *promptLabel = nullptr;
+    QPlainTextEdit *rowList = nullptr; // the list, read-only
+    QLabel *passwordCaption = nullptr; // "密码(&P):"
+    QLineEdit *passwordBox = nullptr;
+    QLabel *minuteLabel = nullptr; // the minute, in red
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QTimer *refreshTimer = nullptr;
 
     // The window's event handlers; public so tests drive them without waiting.
-    void Timer1_Timer();
-    void txtUserName_GotFocus();
-    void txtUserName_LostFocus();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void refreshRowList();
+    void rowListFocused();
+    void rowListLeft();
+    void confirmDelete();
+    void cancelDelete();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
-    void Form_Load();
+    void loadForm();
     void fillList();
     void deleteConcernedRows();
 

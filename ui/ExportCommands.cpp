@@ -12,7 +12,9 @@
 #include "platform/Shell.h"
 #include "ui/GridView.h"
 #include "ui/ProgramLook.h"
+#include "ui/QueryState.h"
 #include "ui/RecordMenu.h"
+#include "ui/WriteReport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,17 +28,14 @@
 ExportCommands::ExportCommands(const CommandContext &context, QObject *parent) : QObject(parent), m_ctx(context)
 {
     setObjectName(QStringLiteral("ExportCommands"));
-    // The two buttons of the query frame are not part of the context: they are
-    // found under their designer names.
-    if (auto *command2 = m_ctx.window->findChild<QPushButton *>(QStringLiteral("Command2")))
-        connect(command2, &QPushButton::clicked, this, &ExportCommands::Command2_Click);
-    if (auto *command4 = m_ctx.window->findChild<QPushButton *>(QStringLiteral("Command4")))
-        connect(command4, &QPushButton::clicked, this, &ExportCommands::Command4_Click);
-    connect(m_ctx.Timer3, &QTimer::timeout, this, &ExportCommands::Timer3_Timer);
-    connect(m_ctx.menu.复制表, &QAction::triggered, this, &ExportCommands::复制表_Click);
-    connect(m_ctx.menu.上传表格, &QAction::triggered, this, &ExportCommands::上传表格_Click);
-    connect(m_ctx.menu.复制工作, &QAction::triggered, this, &ExportCommands::复制工作_Click);
-    connect(m_ctx.menu.复制日期, &QAction::triggered, this, &ExportCommands::复制日期_Click);
+    // The table opens at the second half-second tick after it is written.
+    m_tableOpening = new DeferredOpening(
+        m_ctx.openingDelay, 2, [this] { m_ctx.services.shell->open(tableExportFile(), Shell::Show::Maximised); }, this);
+    m_tableOpening->timer()->setObjectName(QStringLiteral("Timer3"));
+    connect(m_ctx.menu.copyChart, &QAction::triggered, this, &ExportCommands::copyChart);
+    connect(m_ctx.menu.saveChart, &QAction::triggered, this, &ExportCommands::saveChart);
+    connect(m_ctx.menu.copyWorkText, &QAction::triggered, this, &ExportCommands::copyWorkText);
+    connect(m_ctx.menu.copyDate, &QAction::triggered, this, &ExportCommands::copyDate);
 }
 
 QString ExportCommands::tableExportFile() const
@@ -49,7 +48,7 @@ QString ExportCommands::chartPictureFile() const
     if (m_ctx.services.tempFolder.isEmpty())
         return {};
     return QDir(m_ctx.services.tempFolder)
-        .filePath(OutputNames::chartPictureFileName(m_ctx.DTPicker1->date(), periodText()));
+        .filePath(OutputNames::chartPictureFileName(m_ctx.query.referenceDate(), periodText()));
 }
 
 QString ExportCommands::chartFolder() const
@@ -59,62 +58,45 @@ QString ExportCommands::chartFolder() const
 
 QString ExportCommands::periodText() const
 {
-    return m_ctx.Combo1->currentText();
+    return m_ctx.query.periodText();
 }
 
-void ExportCommands::Command2_Click()
+void ExportCommands::exportTable()
 {
     const GridModel &grid = *m_ctx.grid.gridModel();
     const QString path = tableExportFile();
-    const QString error = DurableFile::writeWhole(
-        path, tableExportBytes(grid, periodText(), m_ctx.DTPicker1->date(), m_ctx.services.locale));
-    if (!error.isEmpty()) {
+    const FileWriteResult written = DurableFile::writeWhole(
+        path, tableExportBytes(grid, periodText(), m_ctx.query.referenceDate(), m_ctx.services.locale));
+    if (!written.ok()) {
         // An opening still pending would show the earlier table as if it were this one.
-        cancelPendingOpening();
-        tellFailure(
-            QStringLiteral("表格文件“%1”无法写入，表格没有打开。\r\n%2").arg(QDir::toNativeSeparators(path), error));
+        m_tableOpening->cancel();
+        tellWriteFailure(QStringLiteral("表格文件"), path, written, QStringLiteral("表格没有打开。"));
         return;
     }
     // A second export while the first is pending keeps the count going: the
     // table opens once, with this content.
-    m_ctx.Timer3->start();
+    m_tableOpening->start();
 }
 
-void ExportCommands::Timer3_Timer()
+void ExportCommands::tickTableOpening()
 {
-    // The delay counter is shared with the reminder window's timer; whichever
-    // opens first sets it back to 0, which delays the other.
-    const int counter = m_ctx.Text2->text().toInt() + 1;
-    m_ctx.Text2->setText(QString::number(counter));
-    if (counter <= 1)
-        return;
-    m_ctx.Text2->setText(QStringLiteral("0"));
-    m_ctx.Timer3->stop();
-    m_ctx.services.shell->open(tableExportFile(), Shell::Show::Maximised);
-}
-
-void ExportCommands::cancelPendingOpening()
-{
-    if (!m_ctx.Timer3->isActive())
-        return;
-    m_ctx.Timer3->stop();
-    m_ctx.Text2->setText(QStringLiteral("0"));
+    m_tableOpening->tick();
 }
 
 QImage ExportCommands::drawChart(const QColor &titleColour) const
 {
     const GridModel &grid = *m_ctx.grid.gridModel();
     // The grid as it draws itself, its selection included.
-    GridPictureStyle style(programGridLook(m_ctx.window->palette()));
+    GridPictureStyle style(programGridLook(m_ctx.window->palette()), m_ctx.grid.measures());
     if (const QItemSelectionModel *selection = m_ctx.grid.selectionModel();
         selection && !selection->selection().isEmpty()) {
         const QItemSelectionRange &range = selection->selection().constFirst();
         style.selection = GridCellRange{range.top(), range.left(), range.bottom(), range.right()};
     }
-    return drawChartPicture(grid, style, m_ctx.DTPicker1->date(), periodText(), titleColour);
+    return drawChartPicture(grid, style, m_ctx.query.referenceDate(), periodText(), titleColour);
 }
 
-void ExportCommands::Command4_Click()
+void ExportCommands::showColourChart()
 {
     if (!chartAllowedForRows(m_ctx.grid.gridModel()->rowCount())) {
         tellLimit(ChartLimitMessages::colourChart);
@@ -130,16 +112,16 @@ void ExportCommands::Command4_Click()
         tellFailure(QStringLiteral("彩色图表无法画出。"));
         return;
     }
-    const QString error =
+    const FileWriteResult written =
         DurableFile::writeWhole(path, [&chart](QIODevice &device) { return writeImageBmp(chart, device); });
-    if (!error.isEmpty()) {
-        tellFailure(QStringLiteral("彩色图表“%1”无法写入。\r\n%2").arg(QDir::toNativeSeparators(path), error));
+    if (!written.ok()) {
+        tellWriteFailure(QStringLiteral("彩色图表"), path, written);
         return;
     }
     m_ctx.services.shell->open(path, Shell::Show::Maximised);
 }
 
-void ExportCommands::复制表_Click()
+void ExportCommands::copyChart()
 {
     if (!chartAllowedForRows(m_ctx.grid.gridModel()->rowCount())) {
         tellLimit(ChartLimitMessages::copyChart);
@@ -153,12 +135,12 @@ void ExportCommands::复制表_Click()
     m_ctx.services.clipboard->setImage(chart);
 }
 
-void ExportCommands::复制工作_Click()
+void ExportCommands::copyWorkText()
 {
     copyCellOfSelectedRow(2);
 }
 
-void ExportCommands::复制日期_Click()
+void ExportCommands::copyDate()
 {
     copyCellOfSelectedRow(0);
 }
@@ -166,19 +148,25 @@ void ExportCommands::复制日期_Click()
 void ExportCommands::copyCellOfSelectedRow(int column)
 {
     const GridModel &grid = *m_ctx.grid.gridModel();
-    const int row = m_ctx.grid.Row();
-    const int rowSel = m_ctx.grid.RowSel();
-    if (rowSel == 0 || rowSel != row || rowSel >= grid.rowCount()) {
+    const GridSelection selection = m_ctx.grid.selection();
+    const int row = selection.current;
+    if (row == 0 || row != selection.anchor || row >= grid.rowCount()) {
         m_ctx.services.dialogs->message(m_ctx.window, QStringLiteral("提示"), QStringLiteral("请选定要复制的“一行”"),
                                         Dialogs::Icon::Information);
         return;
     }
-    m_ctx.services.clipboard->setText(grid.text(rowSel, column));
+    m_ctx.services.clipboard->setText(grid.text(row, column));
 }
 
 void ExportCommands::tellLimit(const QString &text)
 {
     m_ctx.services.dialogs->message(m_ctx.window, ChartLimitMessages::title, text, Dialogs::Icon::Information);
+}
+
+void ExportCommands::tellWriteFailure(const QString &what, const QString &path, const FileWriteResult &result,
+                                      const QString &consequence)
+{
+    reportWriteFailure(*m_ctx.services.dialogs, m_ctx.window, what, path, result, consequence);
 }
 
 void ExportCommands::tellFailure(const QString &text)

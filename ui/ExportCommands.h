@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/FileWriteResult.h"
 #include "ui/CommandContext.h"
+#include "ui/DeferredOpening.h"
 
 #include <QColor>
 #include <QImage>
@@ -8,7 +10,7 @@
 #include <QString>
 
 // The commands that hand the grid on: the table export "~temp.csv" opened a
-// second later in the spreadsheet program (表格打印, Timer3), the colour chart
+// second later in the spreadsheet program (表格打印), the colour chart
 // opened in the image viewer (彩色图表), and the grid menu's copy chart, save
 // chart, copy work item and copy date. They read the grid and never change it.
 // Every file is written whole through the one checked write; a failure is told
@@ -27,18 +29,18 @@ public:
 
 public slots:
     // Named after the control and the event; public so tests drive them.
-    void Command2_Click();
-    // The deferred opening of the table export, on the counter shared with Timer2.
-    void Timer3_Timer();
-    void Command4_Click();
+    void exportTable();
+    // One tick of the table's deferred opening, which shares its count with the reminder window's.
+    void tickTableOpening();
+    void showColourChart();
 
 public:
     // The grid menu's items (plain members: the meta-object compiler takes
     // only ASCII names for slots).
-    void 复制表_Click();
-    void 上传表格_Click();
-    void 复制工作_Click();
-    void 复制日期_Click();
+    void copyChart();
+    void saveChart();
+    void copyWorkText();
+    void copyDate();
 
 private:
     QString periodText() const;
@@ -47,8 +49,9 @@ private:
     QImage drawChart(const QColor &titleColour) const;
     // Copy work item and copy date: the cell of the one selected row.
     void copyCellOfSelectedRow(int column);
-    void cancelPendingOpening();
     void tellLimit(const QString &text);
+    void tellWriteFailure(const QString &what, const QString &path, const FileWriteResult &result,
+                          const QString &consequence = {});
     void tellFailure(const QString &text);
     // Save chart, after the dialog: the chosen kind written to target.
     void saveImage(const QImage &chart, const QString &target);
@@ -56,5 +59,6 @@ private:
     // True when target may be written: it does not exist, or the user agreed to replace it.
     bool mayReplace(const QString &target);
 
-    CommandContext m_ctx;
+    const CommandContext &m_ctx;
+    DeferredOpening *m_tableOpening; // Timer3
 };

@@ -5,18 +5,20 @@
 #include "core/ChartLimits.h"
 #include "core/DurableFile.h"
 #include "core/OutputNames.h"
+#include "core/WholeFileRead.h"
 #include "output/BmpWriter.h"
 #include "output/ChartPicture.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "ui/GridView.h"
+#include "ui/QueryState.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-void ExportCommands::上传表格_Click()
+void ExportCommands::saveChart()
 {
     // The row count decides the types offered and what the chosen type means; it
     // is taken now, as the grid may be reloaded while the dialog is open.
@@ -39,7 +41,7 @@ void ExportCommands::上传表格_Click()
     SaveRequest request;
     request.title = OutputNames::kSaveDialogTitle;
     request.folder = folder;
-    request.fileName = OutputNames::saveDefaultFileName(m_ctx.DTPicker1->date(), periodText());
+    request.fileName = OutputNames::saveDefaultFileName(m_ctx.query.referenceDate(), periodText());
     request.filters = OutputNames::qtNameFilters(OutputNames::saveFilterList(rows));
     const SaveChoice choice = m_ctx.services.dialogs->saveFile(m_ctx.window, request);
     if (choice.path.isEmpty())
@@ -72,36 +74,27 @@ void ExportCommands::saveImage(const QImage &chart, const QString &target)
         tellFailure(QStringLiteral("图表无法画出，没有保存。"));
         return;
     }
-    const QString error =
+    const FileWriteResult written =
         DurableFile::writeWhole(target, [&chart](QIODevice &device) { return writeImageBmp(chart, device); });
-    if (!error.isEmpty())
-        tellFailure(QStringLiteral("图表“%1”无法保存。\r\n%2").arg(QDir::toNativeSeparators(target), error));
+    if (!written.ok())
+        tellWriteFailure(QStringLiteral("图表"), target, written);
 }
 
 void ExportCommands::saveTable(const QString &target)
 {
     // The table is the last export as it was written, not the grid as it is now.
     const QString source = tableExportFile();
-    QFile exported(source);
     if (!QFileInfo(source).isFile()) {
         tellFailure(
             QStringLiteral("还没有可保存的表格：请先按[表格打印]生成“%1”。").arg(QDir::toNativeSeparators(source)));
         return;
     }
-    if (!exported.open(QIODevice::ReadOnly)) {
-        tellFailure(
-            QStringLiteral("表格“%1”无法读取。\r\n%2").arg(QDir::toNativeSeparators(source), exported.errorString()));
+    const WholeFileRead exported = readWholeFile(source);
+    if (!exported.readWhole) {
+        tellFailure(QStringLiteral("表格“%1”无法读取。\r\n%2").arg(QDir::toNativeSeparators(source), exported.error));
         return;
     }
-    const QByteArray bytes = exported.readAll();
-    const bool readWhole = exported.error() == QFileDevice::NoError && exported.atEnd();
-    const QString readError = exported.errorString();
-    exported.close();
-    if (!readWhole) {
-        tellFailure(QStringLiteral("表格“%1”无法读取。\r\n%2").arg(QDir::toNativeSeparators(source), readError));
-        return;
-    }
-    const QString error = DurableFile::writeWhole(target, bytes);
-    if (!error.isEmpty())
-        tellFailure(QStringLiteral("表格“%1”无法保存。\r\n%2").arg(QDir::toNativeSeparators(target), error));
+    const FileWriteResult written = DurableFile::writeWhole(target, exported.bytes);
+    if (!written.ok())
+        tellWriteFailure(QStringLiteral("表格"), target, written);
 }

@@ -12,18 +12,18 @@
 FilterCommands::FilterCommands(const CommandContext &context, QObject *parent) : QObject(parent), m_context(context)
 {
     const RecordMenu &menu = context.menu;
-    connect(menu.查找工作, &QAction::triggered, this, &FilterCommands::查找工作_Click);
-    connect(menu.工作完成, &QAction::triggered, this, &FilterCommands::工作完成_Click);
-    connect(menu.自定义标记, &QAction::triggered, this, &FilterCommands::自定义标记_Click);
-    connect(menu.排序, &QAction::triggered, this, &FilterCommands::排序_Click);
+    connect(menu.findWorkText, &QAction::triggered, this, &FilterCommands::findWorkText);
+    connect(menu.showDoneOnly, &QAction::triggered, this, &FilterCommands::showDoneOnly);
+    connect(menu.findCustomMark, &QAction::triggered, this, &FilterCommands::findCustomMark);
+    connect(menu.sortByTime, &QAction::triggered, this, &FilterCommands::sortByTime);
 }
 
-void FilterCommands::查找工作_Click()
+void FilterCommands::findWorkText()
 {
     keywordFilter(KeywordFilter::WorkContent);
 }
 
-void FilterCommands::自定义标记_Click()
+void FilterCommands::findCustomMark()
 {
     keywordFilter(KeywordFilter::CustomMark);
 }
@@ -45,7 +45,7 @@ void FilterCommands::keywordFilter(KeywordFilter filter)
     store.filterOut(keywordFilterRemovals(store.recordGrid(), keywordFilterColumn(filter), keyword));
 }
 
-void FilterCommands::工作完成_Click()
+void FilterCommands::showDoneOnly()
 {
     ScheduleStore &store = m_context.store;
     store.setPartialList();
@@ -53,7 +53,7 @@ void FilterCommands::工作完成_Click()
     store.filterOut(doneFilterRemovals(store.recordGrid()));
 }
 
-void FilterCommands::排序_Click()
+void FilterCommands::sortByTime()
 {
     // Every row stays, so marking and deleting stay as they were: after a query
     // for all records a mark then rewrites the file in the new order. Today's

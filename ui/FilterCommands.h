@@ -15,14 +15,13 @@ public:
     FilterCommands(const CommandContext &context, QObject *parent);
 
     // The items' handlers, public so tests may call them directly.
-    void 查找工作_Click();
-    void 工作完成_Click();
-    void 自定义标记_Click();
-    void 排序_Click();
+    void findWorkText();
+    void showDoneOnly();
+    void findCustomMark();
+    void sortByTime();
 
 private:
     void keywordFilter(KeywordFilter filter);
 
-    // A copy: the context holds only references and pointers to what the window owns.
-    const CommandContext m_context;
+    const CommandContext &m_context;
 };

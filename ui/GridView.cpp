@@ -16,7 +16,6 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(Twips::toPixels(GridModel::kRecordRowHeight));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -32,12 +31,11 @@ void GridView::setLook(const GridLook &look)
     setFont(look.font);
 }
 
-void GridView::setGridModel(GridModel *model)
+void GridView::setGridModel(const GridModel *model)
 {
     m_model = model;
-    setModel(model);
-    connect(model, &GridModel::columnWidthChanged, this, [this] { syncColumnWidths(); });
-    connect(model, &GridModel::rowHeightChanged, this, [this](int r) { syncRowHeights(r, r); });
+    // Qt's views take a writable model; with no edit triggers this one never writes.
+    setModel(const_cast<GridModel *>(model));
     connect(model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { syncRowHeights(first, last); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
@@ -48,15 +46,10 @@ void GridView::setGridModel(GridModel *model)
     syncRowHeights(0, model->rowCount() - 1);
 }
 
-int GridView::Row() const
-{
-    return m_anchorRow;
-}
-
-int GridView::RowSel() const
+GridSelection GridView::selection() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : m_anchorRow;
+    return GridSelection{m_anchorRow, current.isValid() ? current.row() : m_anchorRow};
 }
 
 void GridView::selectRows(int first, int last)
@@ -102,16 +95,27 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
         m_anchorRow = current.row();
 }
 
+void GridView::setMeasures(const GridMeasures &measures)
+{
+    if (measures == m_measures)
+        return;
+    m_measures = measures;
+    if (!m_model)
+        return;
+    syncColumnWidths();
+    syncRowHeights(0, m_model->rowCount() - 1);
+}
+
 void GridView::syncColumnWidths()
 {
     int total = 0;
     for (int c = 0; c < GridModel::kColumns; ++c) {
-        setColumnWidth(c, Twips::toPixels(m_model->columnWidth(c)));
+        setColumnWidth(c, Twips::toPixels(m_measures.columnWidths[size_t(c)]));
         total += columnWidth(c);
     }
     // The widths fill the whole control; the view's own border takes a few
     // pixels of that. Rather than show a scroll bar for them, the summary
-    // column gives them up on screen (the model keeps its width).
+    // column gives them up on screen (the pictures keep its width).
     const int overflow = total - (width() - 2 * frameWidth());
     if (overflow > 0 && overflow <= 2 * frameWidth() + 1)
         setColumnWidth(2, columnWidth(2) - overflow);
@@ -127,9 +131,10 @@ void GridView::resizeEvent(QResizeEvent *event)
 void GridView::syncRowHeights(int first, int last)
 {
     // Only rows that differ from the default height need a section of their own.
-    const int standard = GridModel::kRecordRowHeight;
+    const int standard = m_measures.rowHeight;
+    verticalHeader()->setDefaultSectionSize(Twips::toPixels(standard));
     for (int r = first; r <= last && r < m_model->rowCount(); ++r) {
-        const int h = m_model->rowHeight(r);
+        const int h = m_measures.heightOf(r);
         if (h != standard || verticalHeader()->sectionSize(r) != Twips::toPixels(standard))
             setRowHeight(r, Twips::toPixels(h));
     }

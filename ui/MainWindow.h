@@ -1,39 +1,48 @@
 #pragma once
 
+#include "output/GridMeasures.h"
+#include "ui/QueryState.h"
 #include "ui/Services.h"
 #include "ui/TwipsGeometry.h"
 
 #include <QDate>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
-class AlarmClock;
-struct CommandContext;
+class GridView;
 class QLabel;
+class QMenu;
 class QPushButton;
 class RecordMenu;
 class ScheduleStore;
-class TrayIcon;
-class day3;
 struct MainWindowControls;
 
-// The main window: the entry form, the record grid, the query frame and the
-// hand-over to the reminder window. It shows things and asks the user; stored
-// items change only through the store, and the grid's popup menu is its own object.
-class days : public QWidget {
+// The main window: the entry form, the record grid with its popup menu, and
+// the query frame. It shows what the store holds and asks the user; it saves
+// an entry and runs a query through the store. What the program does on its
+// own (the start-up load, the alarms, the tray, the reminder window) belongs
+// to Program, which listens to the requests below.
+class MainWindow : public QWidget, public QueryState {
     Q_OBJECT
 public:
-    explicit days(Services services, QWidget *parent = nullptr);
-    ~days() override;
+    MainWindow(Services services, ScheduleStore &store, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
-    ScheduleStore &store() { return *m_store; }
-    AlarmClock &alarmClock() { return *m_alarmClock; }
-    day3 *reminderWindow() const;
-    QString noteCsvPath() const;
-    QString todaysPictureFile() const;
-    QString helpFilePath() const;
+    GridView &recordView() const;
+    // The record grid's cell sizes, which today's picture is drawn with too.
+    GridMeasures gridMeasures() const;
+    RecordMenu &recordMenu() const { return *m_recordMenu; }
     const TwipsGeometry &geometryTwips() const { return m_geometry; }
+
+    // QueryState
+    QDate referenceDate() const override;
+    QString periodText() const override;
+    void reloadEveryRecord() override;
+
+    // The menu the tray icon shows; it also opens over the window's bare surface.
+    void setTrayMenu(QMenu *menu) { m_trayMenu = menu; }
+    // "今天提示" is disabled while the reminder window is open.
+    void setTodayButtonEnabled(bool enabled);
 
     void applyResizeLayout();
     // W and H: the client area in twips.
@@ -41,20 +50,20 @@ public:
     // "[Tavrel]主窗口": brings the main window up, also from minimised.
     void showMainWindow();
 
+signals:
+    void todayReminderRequested(); // 今天提示
+    void helpRequested();          // 帮助
+    void tableExportRequested();   // 表格打印
+    void colourChartRequested();   // 彩色图表
+
 public slots:
-    // The window's event handlers, named after the control and the event.
-    // Public so tests drive them without waiting for timers.
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer4_Timer();
-    void Command1_Click();
-    void Command3_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void TabStrip1_Click(int tab);
-    void Combo3_DropDown();
-    void DTPicker2_Change(QDate picked);
-    void Combo4_LostFocus();
+    // What the user asks in the window; public so tests call them directly.
+    void saveEntry();
+    void queryPeriod();
+    void applyDateKind(int tab);
+    void showDatePicker();
+    void takePickedDate(QDate picked);
+    void normaliseTimeBox();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,24 +88,17 @@ private:
     void connectEntryForm();
     void createRecordList();
     void createQueryFrame();
-    void createHiddenControls();
-    void createTrayMenu();
-    void Form_Load();
+    void loadForm();
     void yield();
     void maximise();
-    void openReminderWindow();
     void showTrayMenu(const QPoint &globalPos);
     bool isOverBareSurface(const QMouseEvent *event) const;
 
     TwipsGeometry m_geometry;
     Services m_services;
+    ScheduleStore &m_store;
     std::unique_ptr<MainWindowControls> ui;
-    ScheduleStore *m_store = nullptr;   // owned as a child
-    AlarmClock *m_alarmClock = nullptr; // owned as a child
     RecordMenu *m_recordMenu = nullptr; // owned as a child
-    std::unique_ptr<CommandContext> m_commands; // what the grid commands work with
-    std::unique_ptr<TrayIcon> m_tray;
-    QPointer<day3> m_reminderWindow; // deletes itself when closed
-    bool m_incompleteReadReported = false;
+    QMenu *m_trayMenu = nullptr;
     bool m_sessionEnding = false;
 };

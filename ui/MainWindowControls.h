@@ -1,6 +1,7 @@
 #pragma once
 
-// The main window's controls, each under its designer name (also its objectName).
+// The main window's controls. Each is created under its designer name as its
+// objectName (the accessibility tree and the tests find it by that name).
 // Only the main window's own sources include this; tests find controls by name.
 
 class GridView;
@@ -11,59 +12,46 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTimer;
 
 struct MainWindowControls {
     // Entry form.
-    QTabWidget *TabStrip1 = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    QLabel *Label1 = nullptr;
-    DropDownBox *Combo3 = nullptr;
-    QDateEdit *DTPicker2 = nullptr;
-    QLabel *Label2 = nullptr;
-    QComboBox *Combo4 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QLabel *Label5 = nullptr;
-    QComboBox *Combo2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command6 = nullptr;
+    QTabWidget *dateKindTabs = nullptr;
+    QGroupBox *entryFrame = nullptr;
+    QLabel *dateCaption = nullptr;
+    DropDownBox *dateBox = nullptr;
+    QDateEdit *datePicker = nullptr;
+    QLabel *timeCaption = nullptr;
+    QComboBox *timeBox = nullptr;
+    QLabel *summaryCaption = nullptr;
+    QLineEdit *summaryBox = nullptr;
+    QLabel *settingCaption = nullptr;
+    QComboBox *settingBox = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *helpButton = nullptr;
 
     // Record list.
-    QGroupBox *Frame2 = nullptr;
-    GridView *MSFlexGrid1 = nullptr;
-    GridView *MSFlexGrid2 = nullptr; // the today grid, never shown
+    QGroupBox *recordFrame = nullptr;
+    GridView *recordView = nullptr;
+    GridView *todayView = nullptr; // the today grid, never shown
 
     // Query and output.
-    QGroupBox *Frame3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QDateEdit *DTPicker1 = nullptr;
-    QComboBox *Combo1 = nullptr;
-    QLabel *Label7 = nullptr;
-    QLabel *Label10 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QFrame *Line4 = nullptr;
-    QFrame *Line3 = nullptr;
-    QLabel *Label8 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QLabel *Picture1 = nullptr;
-    QPushButton *Command4 = nullptr;
-    QLabel *Picture2 = nullptr;
-    QPushButton *Command5 = nullptr;
-    QLabel *Label9 = nullptr;
-    QLabel *Label6 = nullptr;
-
-    // Hidden state boxes and timers.
-    QLineEdit *Text2 = nullptr; // delay counter shared by Timer2 and Timer3
-    QLineEdit *Text3 = nullptr; // minute of the last alarm message
-    QTimer *Timer1 = nullptr;   // one-shot start-up load
-    QTimer *Timer2 = nullptr;   // deferred opening of the reminder window
-    QTimer *Timer3 = nullptr;   // deferred opening of the table export
-    QTimer *Timer4 = nullptr;   // alarm clock
-
-    // The tray's popup menu.
-    QMenu *tim = nullptr;
+    QGroupBox *queryFrame = nullptr;
+    QLabel *referenceCaption = nullptr;
+    QDateEdit *referenceDate = nullptr;
+    QComboBox *periodBox = nullptr;
+    QLabel *periodHint = nullptr;
+    QLabel *queryCaption = nullptr;
+    QPushButton *queryButton = nullptr;
+    QFrame *separatorDark = nullptr;
+    QFrame *separatorLight = nullptr;
+    QLabel *outputCaption = nullptr;
+    QPushButton *tableButton = nullptr;
+    QLabel *tableIcon = nullptr;
+    QPushButton *chartButton = nullptr;
+    QLabel *reminderIcon = nullptr;
+    QPushButton *todayButton = nullptr;
+    QLabel *todayCaption = nullptr;
+    QLabel *usageNote = nullptr;
 };

@@ -10,10 +10,17 @@
 #include <QComboBox>
 #include <QDateEdit>
 
-void days::Command1_Click()
+void MainWindow::queryPeriod()
 {
     // Marking and deleting follow the store: only "全部" lists every record.
-    m_store->query(queryPeriodOf(ui->Combo1->currentText()), ui->DTPicker1->date(), m_services.clock->today().year());
-    const int last = m_store->recordGrid().rowCount() - 1;
-    ui->MSFlexGrid1->selectRows(last, last);
+    m_store.query(queryPeriodOf(ui->periodBox->currentText()), ui->referenceDate->date(),
+                  m_services.clock->today().year());
+    const int last = m_store.recordGrid().rowCount() - 1;
+    ui->recordView->selectRows(last, last);
+}
+
+void MainWindow::reloadEveryRecord()
+{
+    ui->periodBox->setCurrentText(QStringLiteral("全部"));
+    queryPeriod();
 }

@@ -15,21 +15,21 @@
 MarkCommands::MarkCommands(const CommandContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("MarkCommands"));
-    connect(ctx.menu.标记, &QAction::triggered, this, &MarkCommands::标记_Click);
-    connect(ctx.menu.重新, &QAction::triggered, this, &MarkCommands::重新_Click);
+    connect(ctx.menu.markDone, &QAction::triggered, this, &MarkCommands::markDone);
+    connect(ctx.menu.remark, &QAction::triggered, this, &MarkCommands::remark);
 }
 
 int MarkCommands::checkedRow()
 {
-    const GridSelection selection{m_ctx.grid.Row(), m_ctx.grid.RowSel()};
+    const GridSelection selection = m_ctx.grid.selection();
     if (const auto problem = markSelectionProblem(m_ctx.store.recordGrid(), selection)) {
         showNotice(*m_ctx.services.dialogs, m_ctx.window, *problem);
         return 0;
     }
-    return selection.rowSel;
+    return selection.current;
 }
 
-void MarkCommands::标记_Click()
+void MarkCommands::markDone()
 {
     const int row = checkedRow();
     if (row == 0)
@@ -45,7 +45,7 @@ void MarkCommands::标记_Click()
     store(row, MarkTexts::done);
 }
 
-void MarkCommands::重新_Click()
+void MarkCommands::remark()
 {
     const int row = checkedRow();
     if (row == 0)

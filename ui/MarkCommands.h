@@ -15,8 +15,8 @@ public:
     MarkCommands(const CommandContext &ctx, QObject *parent);
 
     // The menu items' handlers; public so tests call them directly.
-    void 标记_Click();
-    void 重新_Click();
+    void markDone();
+    void remark();
 
 private:
     // The selected record row when the selection checks pass, otherwise 0

@@ -39,7 +39,7 @@ QLabel *makeIcon(QWidget *parent, const char *name, const QImage &image, int lef
 
 } // namespace
 
-day3::day3(ReminderWindowSetup setup, QWidget *parent)
+ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("day3"));
@@ -53,44 +53,44 @@ day3::day3(ReminderWindowSetup setup, QWidget *parent)
     m_inner->setPalette(palette);
     setCentralWidget(m_inner);
 
-    Image1 = makeIcon(m_inner, "Image1", ReminderIcons::tablePage(), 0);
-    Image2 = makeIcon(m_inner, "Image2", ReminderIcons::pencilHolder(), kImage2Left);
+    tableIcon = makeIcon(m_inner, "Image1", ReminderIcons::tablePage(), 0);
+    chartIcon = makeIcon(m_inner, "Image2", ReminderIcons::pencilHolder(), kImage2Left);
 
     // Created last, so it lies above the icons it is dragged over.
-    Picture1 = new QLabel(m_inner);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setFrameShape(QFrame::NoFrame);
-    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setGeometry(Twips::toPixels(kPictureLeft), 0, 0, 0);
+    pictureLabel = new QLabel(m_inner);
+    pictureLabel->setObjectName(QStringLiteral("Picture1"));
+    pictureLabel->setFrameShape(QFrame::NoFrame);
+    pictureLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pictureLabel->setGeometry(Twips::toPixels(kPictureLeft), 0, 0, 0);
 
-    for (QLabel *control : {Image1, Image2, Picture1})
+    for (QLabel *control : {tableIcon, chartIcon, pictureLabel})
         control->installEventFilter(this);
 
     buildMenu();
     snapIntoPlace();
 }
 
-void day3::buildMenu()
+void ReminderWindow::buildMenu()
 {
     QMenu *menu = menuBar()->addMenu(QStringLiteral("打开"));
-    Morlen = addNamedAction(menu, "Morlen", QStringLiteral("Tavrel主窗口"));
-    本窗口 = addNamedAction(menu, "本窗口", QStringLiteral("关闭提示窗口"));
-    j = addNamedAction(menu, "j", QStringLiteral("--------------"));
-    j->setEnabled(false);
-    图表 = addNamedAction(menu, "图表", QStringLiteral("今日提示图表"));
-    表格 = addNamedAction(menu, "表格", QStringLiteral("今日提示表格"));
+    mainWindowItem = addNamedAction(menu, "Morlen", QStringLiteral("Tavrel主窗口"));
+    closeItem = addNamedAction(menu, "本窗口", QStringLiteral("关闭提示窗口"));
+    separatorItem = addNamedAction(menu, "j", QStringLiteral("--------------"));
+    separatorItem->setEnabled(false);
+    pictureItem = addNamedAction(menu, "图表", QStringLiteral("今日提示图表"));
+    tableItem = addNamedAction(menu, "表格", QStringLiteral("今日提示表格"));
 
-    connect(Morlen, &QAction::triggered, this, [this] {
+    connect(mainWindowItem, &QAction::triggered, this, [this] {
         emit mainWindowRequested();
         close();
     });
-    connect(本窗口, &QAction::triggered, this, &QWidget::close);
-    connect(图表, &QAction::triggered, this,
+    connect(closeItem, &QAction::triggered, this, &QWidget::close);
+    connect(pictureItem, &QAction::triggered, this,
             [this] { openAndClose(m_setup.todaysPicturePath ? m_setup.todaysPicturePath() : QString()); });
-    connect(表格, &QAction::triggered, this, [this] { openAndClose(m_setup.noteCsvPath); });
+    connect(tableItem, &QAction::triggered, this, [this] { openAndClose(m_setup.noteCsvPath); });
 }
 
-void day3::setVisible(bool visible)
+void ReminderWindow::setVisible(bool visible)
 {
     if (visible && !m_loaded) {
         m_loaded = true;
@@ -99,22 +99,22 @@ void day3::setVisible(bool visible)
     QMainWindow::setVisible(visible);
 }
 
-void day3::load()
+void ReminderWindow::load()
 {
     // The picture is taken once; a later opening of the list brings this window
     // forward with the picture it already has.
     QImage picture;
     if (m_setup.takePicture)
         picture = m_setup.takePicture(devicePixelRatioF());
-    Picture1->setPixmap(QPixmap::fromImage(picture));
+    pictureLabel->setPixmap(QPixmap::fromImage(picture));
     // Sized in the window's own units: a picture drawn at twice the pixels fills the same place.
-    Picture1->resize(picture.deviceIndependentSize().toSize());
+    pictureLabel->resize(picture.deviceIndependentSize().toSize());
     m_drag.top = 0;
     m_drag.left = kPictureLeft;
     emit opened();
 }
 
-QMargins day3::frameMargins() const
+QMargins ReminderWindow::frameMargins() const
 {
     // Known once the window manager has framed the window; none before that.
     if (const QWindow *window = windowHandle())
@@ -122,7 +122,7 @@ QMargins day3::frameMargins() const
     return {};
 }
 
-QSize day3::clientSize() const
+QSize ReminderWindow::clientSize() const
 {
     int workArea = 0;
     if (m_setup.workAreaWidthTwips)
@@ -133,7 +133,7 @@ QSize day3::clientSize() const
     return ReminderPlace::clientSizeFor(workArea, frameMargins());
 }
 
-void day3::snapIntoPlace()
+void ReminderWindow::snapIntoPlace()
 {
     // A move or resize made here comes back as an event; the flag stops it from
     // snapping again while this one is under way.
@@ -148,26 +148,26 @@ void day3::snapIntoPlace()
     m_snapping = false;
 }
 
-void day3::setVerticalRange()
+void ReminderWindow::setVerticalRange()
 {
-    ReminderDrag::setRange(m_drag, ReminderDrag::verticalRange(Twips::fromPixels(Picture1->height()),
+    ReminderDrag::setRange(m_drag, ReminderDrag::verticalRange(Twips::fromPixels(pictureLabel->height()),
                                                                Twips::fromPixels(m_inner->height())));
 }
 
-void day3::resizeEvent(QResizeEvent *event)
+void ReminderWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     snapIntoPlace();
     setVerticalRange();
 }
 
-void day3::moveEvent(QMoveEvent *event)
+void ReminderWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
     snapIntoPlace();
 }
 
-void day3::closeEvent(QCloseEvent *event)
+void ReminderWindow::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
     if (event->isAccepted() && !m_closed) {
@@ -176,7 +176,7 @@ void day3::closeEvent(QCloseEvent *event)
     }
 }
 
-void day3::openAndClose(const QString &path)
+void ReminderWindow::openAndClose(const QString &path)
 {
     // A missing file or one without a program is not reported; the window closes all the same.
     if (m_setup.shell)
@@ -184,19 +184,19 @@ void day3::openAndClose(const QString &path)
     close();
 }
 
-void day3::followPointer(QLabel *icon)
+void ReminderWindow::followPointer(QLabel *icon)
 {
     // The window's coordinates start at the outer corner of its frame.
     const QPoint pointer = QCursor::pos() - frameGeometry().topLeft();
     icon->move(ReminderPlace::iconPlace(pointer, m_inner->size(), icon->size()));
 }
 
-void day3::placePicture()
+void ReminderWindow::placePicture()
 {
-    Picture1->move(Twips::toPixels(m_drag.left), Twips::toPixels(m_drag.top));
+    pictureLabel->move(Twips::toPixels(m_drag.left), Twips::toPixels(m_drag.top));
 }
 
-void day3::wheelEvent(QWheelEvent *event)
+void ReminderWindow::wheelEvent(QWheelEvent *event)
 {
     const QPoint angle = event->angleDelta();
     if (ReminderDrag::wheel(m_drag, angle.x(), angle.y()))
@@ -204,19 +204,19 @@ void day3::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-bool day3::eventFilter(QObject *watched, QEvent *event)
+bool ReminderWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Picture1)
+    if (watched == pictureLabel)
         return pictureMouseEvent(event);
-    if (watched != Image1 && watched != Image2)
+    if (watched != tableIcon && watched != chartIcon)
         return QMainWindow::eventFilter(watched, event);
 
     auto *icon = static_cast<QLabel *>(watched);
     if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (icon == Image1)
-            表格->trigger();
+        if (icon == tableIcon)
+            tableItem->trigger();
         else
-            图表->trigger();
+            pictureItem->trigger();
         return true;
     }
     if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
@@ -226,7 +226,7 @@ bool day3::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-bool day3::pictureMouseEvent(QEvent *event)
+bool ReminderWindow::pictureMouseEvent(QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
@@ -239,8 +239,8 @@ bool day3::pictureMouseEvent(QEvent *event)
     if (type == QEvent::MouseButtonPress) {
         if (mouse->button() != Qt::LeftButton)
             return false;
-        ReminderDrag::press(m_drag, x, y, Twips::fromPixels(Picture1->x()));
-        Picture1->setCursor(Qt::SizeAllCursor);
+        ReminderDrag::press(m_drag, x, y, Twips::fromPixels(pictureLabel->x()));
+        pictureLabel->setCursor(Qt::SizeAllCursor);
         return true;
     }
     if (type == QEvent::MouseMove) {
@@ -252,6 +252,6 @@ bool day3::pictureMouseEvent(QEvent *event)
     }
     if (mouse->button() != Qt::LeftButton)
         return false;
-    Picture1->setCursor(Qt::ArrowCursor);
+    pictureLabel->setCursor(Qt::ArrowCursor);
     return true;
 }

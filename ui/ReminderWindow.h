@@ -16,7 +16,7 @@ class Shell;
 struct ReminderWindowSetup {
     Shell *shell = nullptr;                     // opens the table and the picture
     QString noteCsvPath;                        // program folder + "/note.csv"
-    std::function<QString()> todaysPicturePath; // named after DTPicker1 at the moment it is opened
+    std::function<QString()> todaysPicturePath; // named after the reference date when it is opened
     // The today grid as it looks when the window opens, drawn for the given
     // device pixel ratio (the image carries that ratio), so it is sharp on a
     // scaled screen.
@@ -28,10 +28,10 @@ struct ReminderWindowSetup {
 // Today's reminder window: a topmost strip along the top of the screen with the
 // picture of today's list, which the user can drag about, and the two icons
 // that open the list as a table or as a picture. It deletes itself when closed.
-class day3 : public QMainWindow {
+class ReminderWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit day3(ReminderWindowSetup setup, QWidget *parent = nullptr);
+    explicit ReminderWindow(ReminderWindowSetup setup, QWidget *parent = nullptr);
 
     // Showing it the first time is its load: the picture is taken then, before
     // the first resize works out the drag range.
@@ -41,7 +41,7 @@ public:
     const ReminderDrag::PictureDrag &dragState() const { return m_drag; }
 
 signals:
-    void opened();              // loaded; the main window disables Command5
+    void opened();              // loaded; "今天提示" is disabled while it is open
     void mainWindowRequested(); // menu item Morlen
     void closing();             // about to close, however it is closed
 
@@ -71,12 +71,12 @@ private:
     bool m_snapping = false;
 
     QWidget *m_inner = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *Image2 = nullptr;
-    QLabel *Picture1 = nullptr;
-    QAction *Morlen = nullptr;
-    QAction *本窗口 = nullptr;
-    QAction *j = nullptr;
-    QAction *图表 = nullptr;
-    QAction *表格 = nullptr;
+    QLabel *tableIcon = nullptr;
+    QLabel *chartIcon = nullptr;
+    QLabel *pictureLabel = nullptr;
+    QAction *mainWindowItem = nullptr;
+    QAction *closeItem = nullptr;
+    QAction *separatorItem = nullptr;
+    QAction *pictureItem = nullptr;
+    QAction *tableItem = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "core/ScheduleFile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,7 +123,7 @@ void TestScheduleFile::appendAddsLinesInOrder()
     QVERIFY(file.appendRecord(second));
     const ReadResult read = file.readAll();
     QVERIFY(read.exists);
-    QVERIFY(read.complete);
+    QVERIFY(read.readWhole);
     QCOMPARE(read.records, (QList<ScheduleRecord>{kMayRecord, second}));
 }
 
@@ -132,7 +135,7 @@ void TestScheduleFile::appendAfterTornLineStartsFreshLine()
     QVERIFY(file.appendRecord(kMayRecord));
     const ReadResult read = file.readAll();
     QCOMPARE(read.records, (QList<ScheduleRecord>{kMayRecord, kMayRecord}));
-    QVERIFY(!read.complete); // the torn line is still there
+    QVERIFY(!read.readWhole); // the torn line is still there
 }
 
 void TestScheduleFile::roundTrip_data()
@@ -156,12 +159,12 @@ void TestScheduleFile::roundTrip()
     QVERIFY(file.appendRecord(record));
     QVERIFY(file.appendRecord(kMayRecord));
     ReadResult read = file.readAll();
-    QVERIFY(read.complete);
+    QVERIFY(read.readWhole);
     QCOMPARE(read.records, (QList<ScheduleRecord>{record, kMayRecord}));
 
     QVERIFY(file.rewriteAll({kMayRecord, record}));
     read = file.readAll();
-    QVERIFY(read.complete);
+    QVERIFY(read.readWhole);
     QCOMPARE(read.records, (QList<ScheduleRecord>{kMayRecord, record}));
 }
 
@@ -170,13 +173,13 @@ void TestScheduleFile::missingAndEmptyFiles()
     const ScheduleFile file(m_dir->path());
     ReadResult read = file.readAll();
     QVERIFY(!read.exists);
-    QVERIFY(read.complete);
+    QVERIFY(read.readWhole);
     QVERIFY(read.records.isEmpty());
 
     QVERIFY(writeBytes(file.dataPath(), {}));
     read = file.readAll();
     QVERIFY(read.exists);
-    QVERIFY(read.complete);
+    QVERIFY(read.readWhole);
     QVERIFY(read.records.isEmpty());
 }
 
@@ -185,7 +188,7 @@ void TestScheduleFile::readsIndependentSample()
     const ScheduleFile file(QStringLiteral(TAVREL_FIXTURES_DIR));
     QVERIFY(QFile::exists(QStringLiteral(TAVREL_FIXTURES_DIR "/Tavrel-sample.db")));
     const ReadResult read = ScheduleFile::parse(readBytes(QStringLiteral(TAVREL_FIXTURES_DIR "/Tavrel-sample.db")));
-    QVERIFY(read.complete);
+    QVERIFY(read.readWhole);
     const QList<ScheduleRecord> expected{
         {"05-12", "09:30", "交季度报表", "指定那天"},
         {"每天", "08:00", "晨会", "提早一天"},
@@ -213,7 +216,7 @@ void TestScheduleFile::parse_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QList<ScheduleRecord>>("records");
-    QTest::addColumn<bool>("complete");
+    QTest::addColumn<bool>("readWhole");
     const ScheduleRecord abcd{"a", "b", "c", "d"};
 
     QTest::newRow("two lines") << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
@@ -255,10 +258,10 @@ void TestScheduleFile::parse()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QList<ScheduleRecord>, records);
-    QFETCH(bool, complete);
+    QFETCH(bool, readWhole);
     const ReadResult read = ScheduleFile::parse(bytes);
     QCOMPARE(read.records, records);
-    QCOMPARE(read.complete, complete);
+    QCOMPARE(read.readWhole, readWhole);
 }
 
 void TestScheduleFile::unreadableDataFile()
@@ -267,7 +270,7 @@ void TestScheduleFile::unreadableDataFile()
     QVERIFY(QDir(m_dir->path()).mkdir(kDataFileName)); // a folder where the file should be
     const ReadResult read = file.readAll();
     QVERIFY(read.exists);
-    QVERIFY(!read.complete);
+    QVERIFY(!read.readWhole);
     QVERIFY(read.records.isEmpty());
 }
 
@@ -410,11 +413,11 @@ void TestScheduleFile::failedRewriteLeavesDataFile()
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(result.error, WriteError::FileError);
-    QVERIFY(!result.detail.isEmpty());
+    QVERIFY(!result.file.ok());
     QCOMPARE(readBytes(file.dataPath()), before);
     if (how == "temporary name is a folder") {
-        QVERIFY(QFileInfo(file.tempPath()).isDir());                                  // not ours to delete
-        QVERIFY2(result.detail.contains(file.tempPath()), qPrintable(result.detail)); // the user learns what blocks it
+        QVERIFY(QFileInfo(file.tempPath()).isDir()); // not ours to delete
+        QVERIFY2(result.file.detail().contains(file.tempPath()), qPrintable(result.file.detail())); // what blocks it
     } else
         QVERIFY(!QFile::exists(file.tempPath()));
 }
@@ -449,7 +452,7 @@ void TestScheduleFile::rewriteClearsTemporaryName()
         QVERIFY(QFile::link(elsewhere.filePath("missing.txt"), file.tempPath()));
 
     const WriteResult result = file.rewriteAll({kMayRecord});
-    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QVERIFY2(result.ok(), qPrintable(result.file.detail()));
     QCOMPARE(readBytes(file.dataPath()), kMayLine);
     QVERIFY(!QFileInfo(file.tempPath()).exists() && !QFileInfo(file.tempPath()).isSymLink());
     QCOMPARE(readBytes(victim), QByteArray("keep me"));
@@ -495,7 +498,7 @@ void TestScheduleFile::linkedDataFileStaysALink()
 
     const ScheduleRecord done{"05-12", "09:30", "交季度报表", "工作完成"};
     const WriteResult result = file.rewriteAll({done});
-    QVERIFY2(result.ok(), qPrintable(result.detail));
+    QVERIFY2(result.ok(), qPrintable(result.file.detail()));
     QVERIFY(QFileInfo(file.dataPath()).isSymLink());
     QByteArray doneLine;
     QVERIFY(ScheduleFile::encodeLine(done, doneLine));
@@ -521,7 +524,8 @@ void TestScheduleFile::linkLoopFailsRewrite()
     QVERIFY(QFile::link(file.dataPath(), other));
     const WriteResult result = file.rewriteAll({kMayRecord});
     QCOMPARE(result.error, WriteError::FileError);
-    QVERIFY2(result.detail.contains(file.dataPath()), qPrintable(result.detail));
+    QVERIFY2(result.file.reason.contains(QString::fromLocal8Bit(std::strerror(ELOOP))),
+             qPrintable(result.file.detail()));
     QVERIFY(QFileInfo(file.dataPath()).isSymLink());
     QVERIFY(QFileInfo(other).isSymLink());
 }

@@ -39,7 +39,7 @@ int report(const WriteResult &result)
     if (result.ok())
         say("ok");
     else
-        say((result.mayBeStored() ? "maybe " : "failed ") + result.detail.toUtf8());
+        say((result.mayBeStored() ? "maybe " : "failed ") + result.file.detail().toUtf8());
     return 0;
 }
 
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     if (mode == "rewrite")
         return report(ScheduleFile(path).rewriteAll({recordWith(text)}));
     if (mode == "whole") {
-        const QString error = DurableFile::writeWhole(path, text.toUtf8());
+        const QString error = DurableFile::writeWhole(path, text.toUtf8()).detail();
         say(error.isEmpty() ? QByteArray("ok") : "failed " + error.toUtf8());
         return 0;
     }

@@ -107,7 +107,7 @@ void report(int fd, const QByteArray &line)
         const WriteResult result =
             Workload::isRewrite(seed, step) ? file.rewriteAll(records) : file.appendRecord(records.last());
         if (!result) {
-            report(reports, "failed " + result.detail.toUtf8());
+            report(reports, "failed " + result.file.detail().toUtf8());
             ::_exit(2);
         }
         report(reports, QByteArray::number(step));
@@ -216,7 +216,7 @@ void TestCrashConsistency::killedWriterLeavesOldOrNewContent()
 
         // Whatever the kill left behind, the next rewrite works.
         const WriteResult rewritten = file.rewriteAll(records);
-        QVERIFY2(rewritten.ok(), qPrintable(rewritten.detail));
+        QVERIFY2(rewritten.ok(), qPrintable(rewritten.file.detail()));
         QCOMPARE(readBytes(file.dataPath()), contentOf(records));
         QVERIFY(!QFile::exists(file.tempPath()));
     }

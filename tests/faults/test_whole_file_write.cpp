@@ -91,8 +91,8 @@ void TestWholeFileWrite::replacesContent()
     QFETCH(QByteArray, after);
     const QString target = m_dir->filePath("note.csv");
     if (!before.isEmpty())
-        QCOMPARE(DurableFile::writeWhole(target, before), QString());
-    QCOMPARE(DurableFile::writeWhole(target, after), QString());
+        QVERIFY(DurableFile::writeWhole(target, before).ok());
+    QVERIFY(DurableFile::writeWhole(target, after).ok());
     QCOMPARE(readBytes(target), after);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{"note.csv"}); // no temporary file left
 }
@@ -100,9 +100,9 @@ void TestWholeFileWrite::replacesContent()
 void TestWholeFileWrite::keepsPermissionsOfTheOldFile()
 {
     const QString target = m_dir->filePath("note.csv");
-    QCOMPARE(DurableFile::writeWhole(target, "old"), QString());
+    QVERIFY(DurableFile::writeWhole(target, "old").ok());
     QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
-    QCOMPARE(DurableFile::writeWhole(target, "new"), QString());
+    QVERIFY(DurableFile::writeWhole(target, "new").ok());
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0640));
@@ -114,12 +114,12 @@ void TestWholeFileWrite::replacesALinkInsteadOfFollowingIt()
 {
     QTemporaryDir other;
     const QString victim = other.filePath("victim");
-    QCOMPARE(DurableFile::writeWhole(victim, "root's file"), QString());
+    QVERIFY(DurableFile::writeWhole(victim, "root's file").ok());
     QCOMPARE(::chmod(QFile::encodeName(victim).constData(), 04755), 0);
     const QString target = m_dir->filePath("today.bmp");
     QVERIFY(QFile::link(victim, target));
 
-    QCOMPARE(DurableFile::writeWhole(target, "picture"), QString());
+    QVERIFY(DurableFile::writeWhole(target, "picture").ok());
     QVERIFY(!QFileInfo(target).isSymLink());
     QCOMPARE(readBytes(target), QByteArray("picture"));
     QCOMPARE(readBytes(victim), QByteArray("root's file"));
@@ -145,7 +145,7 @@ void TestWholeFileWrite::failuresLeaveTheOldFile()
         target = m_dir->filePath("missing/note.csv");
     }
     const QStringList before = entriesOf(m_dir->path());
-    QVERIFY(!DurableFile::writeWhole(target, "new").isEmpty());
+    QVERIFY(!DurableFile::writeWhole(target, "new").ok());
     QCOMPARE(entriesOf(m_dir->path()), before);
     if (how == "folder")
         QVERIFY(QFileInfo(m_dir->filePath("note.csv/inside")).isDir());
@@ -160,31 +160,31 @@ void TestWholeFileWrite::fullDiskLeavesOldFiles()
         QSKIP("a small tmpfs cannot be mounted here (needs root): no full-disk test");
     const QString table = m_dir->filePath("note.csv");
     const QByteArray oldTable = QByteArray("\xbd\xbb\xbc\xbe,09:30\r\n").repeated(500);
-    QCOMPARE(DurableFile::writeWhole(table, oldTable), QString());
+    QVERIFY(DurableFile::writeWhole(table, oldTable).ok());
     const ScheduleFile file(m_dir->path());
     const ScheduleRecord record{"05-12", "09:30", "交季度报表", "指定那天"};
     QVERIFY(file.appendRecord(record));
     const QByteArray oldData = readBytes(file.dataPath());
     const QStringList before = entriesOf(m_dir->path());
 
-    const QString tableError = DurableFile::writeWhole(table, oldTable.repeated(20));
+    const QString tableError = DurableFile::writeWhole(table, oldTable.repeated(20)).detail();
     QVERIFY2(tableError.contains(kDiskFull), qPrintable(tableError));
     QCOMPARE(readBytes(table), oldTable);
 
     const QList<ScheduleRecord> many(2000, record);
     const WriteResult rewritten = file.rewriteAll(many);
     QCOMPARE(rewritten.error, WriteError::FileError);
-    QVERIFY2(rewritten.detail.contains(kDiskFull), qPrintable(rewritten.detail));
+    QVERIFY2(rewritten.file.detail().contains(kDiskFull), qPrintable(rewritten.file.detail()));
     QCOMPARE(readBytes(file.dataPath()), oldData);
 
     const WriteResult appended = file.appendRecord({"05-12", "09:30", QString("很长").repeated(60000), "指定那天"});
     QCOMPARE(appended.error, WriteError::FileError);
-    QVERIFY2(appended.detail.contains(kDiskFull), qPrintable(appended.detail));
+    QVERIFY2(appended.file.detail().contains(kDiskFull), qPrintable(appended.file.detail()));
     QCOMPARE(readBytes(file.dataPath()), oldData);
 
     QCOMPARE(entriesOf(m_dir->path()), before);
     // Once there is room again, writing works as before.
-    QCOMPARE(DurableFile::writeWhole(table, "short"), QString());
+    QVERIFY(DurableFile::writeWhole(table, "short").ok());
     QVERIFY(file.appendRecord(record));
 }
 

@@ -80,7 +80,7 @@ void TestChartPicture::exampleGeometry()
     fill(grid, 29);
     const QString title = chartTitle(QDate(2025, 5, 1), QString()); // "5-1Morlen"
     QCOMPARE(title.size(), 9);
-    const ChartGeometry geometry = chartGeometry(grid, title);
+    const ChartGeometry geometry = chartGeometry(grid, GridMeasures(), title);
     QCOMPARE(geometry.gridWidth, 9700);
     QCOMPARE(geometry.gridHeight, 13450);
     QCOMPARE(geometry.surfaceWidth(), 9900);
@@ -201,7 +201,7 @@ void TestChartPicture::longTitleIsCutOffOnTheLeft()
     GridModel grid;
     fill(grid, 1);
     const QString period(40, QChar(u'周'));
-    QVERIFY(chartGeometry(grid, chartTitle(kMay12, period)).titleX < 0);
+    QVERIFY(chartGeometry(grid, GridMeasures(), chartTitle(kMay12, period)).titleX < 0);
     const QImage chart = drawChartPicture(grid, GridPictureStyle(), kMay12, period, kChartTitleRed);
     QCOMPARE(chart.width(), 660);
     QCOMPARE(titleInk(chart).leftmostX, 0);

@@ -10,6 +10,13 @@
 #include <limits>
 
 namespace {
+// Columns of 1, 2, 3 and 4 pixels: a tall picture stays small.
+GridPictureStyle narrowColumns()
+{
+    GridPictureStyle style;
+    style.measures.columnWidths = {15, 30, 45, 60};
+    return style;
+}
 
 const QRgb kGridLine = qRgb(0x40, 0x40, 0x40);
 const QRgb kGreen = qRgb(0, 128, 0);
@@ -79,13 +86,15 @@ void TestGridPicture::sizeFollowsRowHeightsAndColumnWidths()
     const QImage image = renderGridImage(grid, GridPictureStyle());
     QCOMPARE(image.size(), QSize(80 + 53 + 440 + 73, 27 + 30 + 30));
 
-    grid.setColumnWidth(2, 9300);
-    grid.setRowHeight(1, 900);
-    QCOMPARE(renderGridImage(grid, GridPictureStyle()).size(), QSize(80 + 53 + 620 + 73, 27 + 60 + 30));
+    GridPictureStyle measured;
+    measured.measures.columnWidths[2] = 9300;
+    measured.measures.rowHeight = 900;
+    measured.measures.titleRowHeight = 600;
+    QCOMPARE(renderGridImage(grid, measured).size(), QSize(80 + 53 + 620 + 73, 40 + 60 + 60));
     // A strip of rows 1 and 2 only.
-    QCOMPARE(renderGridPicture(grid, GridPictureStyle(), 1, 2).size(), QSize(826, 90));
-    QCOMPARE(renderGridPicture(grid, GridPictureStyle(), 2, 100).size(), QSize(826, 30));
-    QVERIFY(renderGridPicture(grid, GridPictureStyle(), 3, 1).isNull());
+    QCOMPARE(renderGridPicture(grid, measured, 1, 2).size(), QSize(826, 120));
+    QCOMPARE(renderGridPicture(grid, measured, 2, 100).size(), QSize(826, 60));
+    QVERIFY(renderGridPicture(grid, measured, 3, 1).isNull());
 }
 
 void TestGridPicture::gridLinesAndSelection()
@@ -165,9 +174,7 @@ void TestGridPicture::scaledImageDrawsTheSameGrid()
     // A grid taller than an image can hold keeps the limit on the image's own pixels.
     GridModel tall;
     fill(tall, 1100);
-    for (int c = 0; c < GridModel::kColumns; ++c)
-        tall.setColumnWidth(c, 15 * (c + 1));
-    const QImage cut = renderGridImage(tall, GridPictureStyle(), 2.0);
+    const QImage cut = renderGridImage(tall, narrowColumns(), 2.0);
     QCOMPARE(cut.size(), QSize(20, kGridImageMaxSide - 1));
 }
 
@@ -228,16 +235,15 @@ void TestGridPicture::bmpReadsBackAsDrawn()
 void TestGridPicture::tallGridWritesWholeBitmap()
 {
     GridModel grid;
-    fill(grid, 1100); // 27 + 33000 pixels
-    for (int c = 0; c < GridModel::kColumns; ++c)
-        grid.setColumnWidth(c, 15 * (c + 1)); // 1 + 2 + 3 + 4 pixels: a small file
-    const GridPictureSize size = gridPictureSize(grid);
+    fill(grid, 1100);                                // 27 + 33000 pixels
+    const GridPictureStyle narrow = narrowColumns(); // 1 + 2 + 3 + 4 pixels: a small file
+    const GridPictureSize size = gridPictureSize(grid, narrow.measures);
     QCOMPARE(size.width, 10);
     QCOMPARE(size.height, qint64(33027));
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(saveGridPictureBmp(grid, GridPictureStyle(), buffer));
+    QVERIFY(saveGridPictureBmp(grid, narrow, buffer));
     const QByteArray &bytes = buffer.data();
     const quint32 stride = 32; // 30 bytes padded to 4
     QCOMPARE(bytes.left(2), QByteArray("BM"));
@@ -258,7 +264,7 @@ void TestGridPicture::tallGridWritesWholeBitmap()
     QCOMPARE(quint8(top[3]), quint8(0xff));
 
     // On screen such a grid is cut to its top 32,767 pixels.
-    QCOMPARE(renderGridImage(grid, GridPictureStyle()).size(), QSize(10, kGridImageMaxSide));
+    QCOMPARE(renderGridImage(grid, narrow).size(), QSize(10, kGridImageMaxSide));
 }
 
 void TestGridPicture::fileIsReplacedOnlyWhenWritten()
@@ -268,7 +274,7 @@ void TestGridPicture::fileIsReplacedOnlyWhenWritten()
     GridModel grid;
     fill(grid, 3);
     const QString path = dir.filePath(QStringLiteral("5-16.bmp"));
-    QVERIFY(saveGridPictureBmp(grid, GridPictureStyle(), path));
+    QVERIFY(saveGridPictureBmp(grid, GridPictureStyle(), path).ok());
     QCOMPARE(QImage(path).size(), QSize(646, 117));
 
     // A grid without width cannot be a picture: the old file stays as it was.
@@ -277,9 +283,11 @@ void TestGridPicture::fileIsReplacedOnlyWhenWritten()
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    for (int c = 0; c < GridModel::kColumns; ++c)
-        grid.setColumnWidth(c, 0);
-    QVERIFY(!saveGridPictureBmp(grid, GridPictureStyle(), path));
+    GridPictureStyle noWidth;
+    noWidth.measures.columnWidths = {0, 0, 0, 0};
+    const FileWriteResult refused = saveGridPictureBmp(grid, noWidth, path);
+    QVERIFY(!refused.ok());
+    QVERIFY(!refused.reason.isEmpty()); // the box can say why
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
@@ -287,7 +295,10 @@ void TestGridPicture::fileIsReplacedOnlyWhenWritten()
     // A folder that does not exist: nothing is written, no failure escapes.
     GridModel other;
     fill(other, 1);
-    QVERIFY(!saveGridPictureBmp(other, GridPictureStyle(), dir.filePath(QStringLiteral("missing/x.bmp"))));
+    const FileWriteResult missing =
+        saveGridPictureBmp(other, GridPictureStyle(), dir.filePath(QStringLiteral("missing/x.bmp")));
+    QVERIFY(!missing.ok());
+    QVERIFY2(missing.reason.contains(QStringLiteral("文件夹不存在")), qPrintable(missing.detail()));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/x.bmp"))));
 }
 

@@ -1,7 +1,7 @@
 #include "FillingDevice.h"
 #include "core/Gbk.h"
-#include "core/ScheduleStore.h"
 #include "core/RecordGrid.h"
+#include "core/ScheduleStore.h"
 #include "core/TableExport.h"
 
 #include <QBuffer>

@@ -64,14 +64,14 @@ private slots:
     void pictureTakenAtScreenPixelRatio();
 
 private:
-    day3 *make(QSize picture = QSize(300, 200), int workArea = 19200);
+    ReminderWindow *make(QSize picture = QSize(300, 200), int workArea = 19200);
 
     std::unique_ptr<FakeShell> m_shell;
-    QPointer<day3> m_window;
+    QPointer<ReminderWindow> m_window;
     int m_pictures = 0;
 };
 
-day3 *TestReminderWindow::make(QSize picture, int workArea)
+ReminderWindow *TestReminderWindow::make(QSize picture, int workArea)
 {
     ReminderWindowSetup setup;
     setup.shell = m_shell.get();
@@ -84,7 +84,7 @@ day3 *TestReminderWindow::make(QSize picture, int workArea)
         return image;
     };
     setup.workAreaWidthTwips = [workArea] { return workArea; };
-    m_window = new day3(std::move(setup));
+    m_window = new ReminderWindow(std::move(setup));
     return m_window;
 }
 
@@ -101,7 +101,7 @@ void TestReminderWindow::cleanup()
 
 void TestReminderWindow::captionNameAndTopmost()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     QCOMPARE(window->windowTitle(), QStringLiteral("今日提示 Alarm "));
     QCOMPARE(window->objectName(), QStringLiteral("day3"));
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -123,7 +123,7 @@ void TestReminderWindow::placedAlongTopOfWorkArea()
 {
     QFETCH(int, workArea);
     QFETCH(int, width);
-    day3 *window = make(QSize(300, 200), workArea);
+    ReminderWindow *window = make(QSize(300, 200), workArea);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->pos(), QPoint(0, 0));
@@ -135,7 +135,7 @@ void TestReminderWindow::placedAlongTopOfWorkArea()
 
 void TestReminderWindow::snapsBackAfterResizeOrMove()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
@@ -150,7 +150,7 @@ void TestReminderWindow::snapsBackAfterResizeOrMove()
 
 void TestReminderWindow::controlsInPlace()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
     const auto *image1 = window->findChild<QLabel *>(QStringLiteral("Image1"));
     const auto *image2 = window->findChild<QLabel *>(QStringLiteral("Image2"));
@@ -168,7 +168,7 @@ void TestReminderWindow::controlsInPlace()
 
 void TestReminderWindow::menuItems()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     const QList<QMenu *> menus = window->menuBar()->findChildren<QMenu *>();
     QCOMPARE(menus.size(), 1);
     QCOMPARE(menus.first()->title(), QStringLiteral("打开"));
@@ -189,8 +189,8 @@ void TestReminderWindow::menuItems()
 
 void TestReminderWindow::pictureTakenOnceWhenOpened()
 {
-    day3 *window = make();
-    QSignalSpy opened(window, &day3::opened);
+    ReminderWindow *window = make();
+    QSignalSpy opened(window, &ReminderWindow::opened);
     QCOMPARE(m_pictures, 0);
     window->show();
     QCOMPARE(m_pictures, 1);
@@ -218,10 +218,10 @@ void TestReminderWindow::commandsOpenAndClose()
     QFETCH(QString, item);
     QFETCH(QString, path);
     QFETCH(bool, mainWindow);
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
-    QSignalSpy closing(window, &day3::closing);
-    QSignalSpy requested(window, &day3::mainWindowRequested);
+    QSignalSpy closing(window, &ReminderWindow::closing);
+    QSignalSpy requested(window, &ReminderWindow::mainWindowRequested);
     m_shell->result = false; // a missing file changes nothing
 
     window->findChild<QAction *>(item)->trigger();
@@ -252,9 +252,9 @@ void TestReminderWindow::iconDoubleClicksOpenAndClose()
 {
     QFETCH(QString, icon);
     QFETCH(QString, path);
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
-    QSignalSpy closing(window, &day3::closing);
+    QSignalSpy closing(window, &ReminderWindow::closing);
 
     QTest::mouseDClick(window->findChild<QLabel *>(icon), Qt::LeftButton, {}, QPoint(10, 10));
 
@@ -267,9 +267,9 @@ void TestReminderWindow::iconDoubleClicksOpenAndClose()
 
 void TestReminderWindow::otherButtonDoubleClickDoesNothing()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
-    QSignalSpy closing(window, &day3::closing);
+    QSignalSpy closing(window, &ReminderWindow::closing);
     QTest::mouseDClick(window->findChild<QLabel *>(QStringLiteral("Image1")), Qt::RightButton, {}, QPoint(10, 10));
     QVERIFY(m_shell->opened.isEmpty());
     QCOMPARE(closing.size(), 0);
@@ -278,10 +278,10 @@ void TestReminderWindow::otherButtonDoubleClickDoesNothing()
 
 void TestReminderWindow::closeBoxTellsMainWindow()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
-    QSignalSpy closing(window, &day3::closing);
-    QSignalSpy requested(window, &day3::mainWindowRequested);
+    QSignalSpy closing(window, &ReminderWindow::closing);
+    QSignalSpy requested(window, &ReminderWindow::mainWindowRequested);
     QVERIFY(window->close());
     window->close();
     QCOMPARE(closing.size(), 1);
@@ -301,7 +301,7 @@ void TestReminderWindow::verticalRangeForShortAndTallPicture()
 {
     QFETCH(QSize, picture);
     QFETCH(int, reachBeyondInner);
-    day3 *window = make(picture);
+    ReminderWindow *window = make(picture);
     window->show();
     const int inner = Twips::fromPixels(window->centralWidget()->height());
     QVERIFY(inner > 0);
@@ -313,7 +313,7 @@ void TestReminderWindow::verticalRangeForShortAndTallPicture()
 
 void TestReminderWindow::dragEasesPicture()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
     auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
 
@@ -343,7 +343,7 @@ void TestReminderWindow::dragEasesPicture()
 
 void TestReminderWindow::dragStopsAtEndOfRange()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
     auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
     const int maximum = window->dragState().range.maximum;
@@ -362,7 +362,7 @@ void TestReminderWindow::dragStopsAtEndOfRange()
 
 void TestReminderWindow::otherButtonsDoNotDrag()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
     auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
     const QPoint start = picture->pos();
@@ -389,7 +389,7 @@ void TestReminderWindow::iconFollowsPointer()
 {
     QFETCH(QPoint, pointer);
     QFETCH(QPoint, place);
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto *image2 = window->findChild<QLabel *>(QStringLiteral("Image2"));
@@ -407,7 +407,7 @@ void TestReminderWindow::iconFollowsPointer()
 
 void TestReminderWindow::wheelMovesPictureWithinRange()
 {
-    day3 *window = make();
+    ReminderWindow *window = make();
     window->show();
     auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
     const int maximum = window->dragState().range.maximum;
@@ -447,7 +447,7 @@ void TestReminderWindow::pictureTakenAtScreenPixelRatio()
         return image;
     };
     setup.workAreaWidthTwips = [] { return 19200; };
-    m_window = new day3(std::move(setup));
+    m_window = new ReminderWindow(std::move(setup));
     m_window->show();
 
     QCOMPARE(asked, m_window->devicePixelRatioF());

@@ -181,13 +181,10 @@ void TestRowOrdering::rowsInOrderMovesWholeRows()
     GridModel grid;
     fillRecordGrid(grid, {"06-02|08:00|late|指定那天", "06-01|08:00|early|工作完成"});
     grid.setAlignment(2, 1, GridModel::kCentre);
-    grid.setRowHeight(2, 600);
     const QList<GridModel::Row> rows = rowsInOrder(grid, orderedRows(grid, 2025));
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0].heightTwips, GridModel::kHeaderRowHeight);
     QCOMPARE(rows[1].texts, (GridModel::Texts{"06-01", "08:00", "early", "工作完成"}));
     QCOMPARE(rows[1].alignments[1], GridModel::kCentre);
-    QCOMPARE(rows[1].heightTwips, 600);
     QCOMPARE(rows[2].texts[2], QStringLiteral("late"));
 }
 

@@ -9,6 +9,7 @@
 #include "ui/DropDownBox.h"
 #include "ui/GridView.h"
 #include "ui/MainWindow.h"
+#include "ui/Program.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +33,8 @@ template <typename T> T *control(QObject &window, const char *name)
     return found;
 }
 
-// A main window over a temporary program folder, a fixed clock and answered boxes.
+// The program with its main window over a temporary program folder, a fixed
+// clock and answered boxes.
 struct MainWindowFixture {
     QTemporaryDir folder;
     QTemporaryDir temp;
@@ -41,7 +43,8 @@ struct MainWindowFixture {
     FakeShell shell;
     FakeClipboard clipboard;
     int quitCalls = 0;
-    std::unique_ptr<days> window;
+    std::unique_ptr<Program> running;
+    MainWindow *window = nullptr;
 
     Services services()
     {
@@ -58,13 +61,16 @@ struct MainWindowFixture {
         s.quit = [this] { ++quitCalls; };
         return s;
     }
-    days &open()
+    MainWindow &open() { return open(services()); }
+    MainWindow &open(const Services &given)
     {
-        window = std::make_unique<days>(services());
+        running = std::make_unique<Program>(given);
+        window = &running->mainWindow();
         // Tests drive the timers by calling their handlers.
-        control<QTimer>(*window, "Timer1")->stop();
-        control<QTimer>(*window, "Timer4")->stop();
+        control<QTimer>(*running, "Timer1")->stop();
+        control<QTimer>(*running, "Timer4")->stop();
         return *window;
     }
+    Program &program() { return *running; }
     QString path(const QString &name) const { return folder.filePath(name); }
 };

@@ -50,15 +50,15 @@ struct RecordCommandsFixture : MainWindowFixture {
     QByteArray fileBytes() const { return readBytes(dataPath()); }
 
     // The window over the given file content, after a query for `period`.
-    days &openWith(const QByteArray &bytes, const QString &period = QStringLiteral("全部"))
+    MainWindow &openWith(const QByteArray &bytes, const QString &period = QStringLiteral("全部"))
     {
         if (!writeBytes(dataPath(), bytes))
             qFatal("cannot write the data file");
-        days &w = open();
+        MainWindow &w = open();
         query(period);
         return w;
     }
-    days &openWithSample() { return openWith(bytesOf(sampleRecords())); }
+    MainWindow &openWithSample() { return openWith(bytesOf(sampleRecords())); }
 
     // The window over the sample for a refusal case: "damaged" ends the file in a
     // line that is not whole; "appended" has another program add a line after the
@@ -81,7 +81,7 @@ struct RecordCommandsFixture : MainWindowFixture {
     void query(const QString &period)
     {
         control<QComboBox>(*window, "Combo1")->setCurrentText(period);
-        window->Command1_Click();
+        window->queryPeriod();
     }
 
     GridView &grid() { return *control<GridView>(*window, "MSFlexGrid1"); }

@@ -23,15 +23,15 @@ private:
         FakeShell shell;
         int quits = 0;
         int confirms = 0;
-        std::unique_ptr<frmAbout> about;
-        frmAbout &make(const QString &os = QStringLiteral("Debian GNU/Linux 12 (bookworm)"))
+        std::unique_ptr<AboutWindow> about;
+        AboutWindow &make(const QString &os = QStringLiteral("Debian GNU/Linux 12 (bookworm)"))
         {
             Services s;
             s.shell = &shell;
             s.programFolder = folder.path();
             s.helpFile = folder.filePath(QStringLiteral("Tavrel.hlp"));
             s.quit = [this] { ++quits; };
-            about = std::make_unique<frmAbout>(s, os, [this] { ++confirms; });
+            about = std::make_unique<AboutWindow>(s, os, [this] { ++confirms; });
             return *about;
         }
     };
@@ -40,21 +40,21 @@ private:
 void AboutWindowTest::showsNameVersionAndSystem()
 {
     Setup s;
-    frmAbout &a = s.make();
+    AboutWindow &a = s.make();
     QCOMPARE(a.windowTitle(), QStringLiteral("《Tavrel》使用"));
-    QCOMPARE(a.lblVersion->text(), QStringLiteral("操作系统 Debian GNU/Linux 12 (bookworm) Tavrel2.3.3"));
-    QVERIFY(a.lblTitle->text().startsWith(QStringLiteral("《Tavrel》运行在 Windows 98/2000/NT/XP/2003 \r\n\r\n")));
+    QCOMPARE(a.versionLabel->text(), QStringLiteral("操作系统 Debian GNU/Linux 12 (bookworm) Tavrel2.3.3"));
+    QVERIFY(a.titleLabel->text().startsWith(QStringLiteral("《Tavrel》运行在 Windows 98/2000/NT/XP/2003 \r\n\r\n")));
     // An unknown system leaves two spaces between the label and the name.
-    QCOMPARE(frmAbout::versionText(QString()), QStringLiteral("操作系统  Tavrel2.3.3"));
-    QCOMPARE(frmAbout::versionText(QStringLiteral("WIN2000")), QStringLiteral("操作系统 WIN2000 Tavrel2.3.3"));
-    QVERIFY(a.cmdOK->isDefault());
+    QCOMPARE(AboutWindow::versionText(QString()), QStringLiteral("操作系统  Tavrel2.3.3"));
+    QCOMPARE(AboutWindow::versionText(QStringLiteral("WIN2000")), QStringLiteral("操作系统 WIN2000 Tavrel2.3.3"));
+    QVERIFY(a.okButton->isDefault());
     QCOMPARE(a.size(), QSize(440, 236));
 }
 
 void AboutWindowTest::keptOutOfTheTaskBar()
 {
     Setup s;
-    frmAbout &a = s.make();
+    AboutWindow &a = s.make();
     // A tool window: desktops leave it out of the task bar (X11 desktops that
     // list tool windows too are told so by the window's state).
     QCOMPARE(a.windowType(), Qt::Tool);
@@ -75,11 +75,11 @@ void AboutWindowTest::confirmKeys()
 {
     QFETCH(int, key);
     Setup s;
-    frmAbout &a = s.make();
+    AboutWindow &a = s.make();
     a.show();
     // Still a window that takes the focus: the keys reach "确定" without a click.
     QVERIFY(QTest::qWaitForWindowActive(&a));
-    QCOMPARE(QApplication::focusWidget(), a.cmdOK);
+    QCOMPARE(QApplication::focusWidget(), a.okButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(s.confirms, 1);
     QVERIFY(!a.isVisible());
@@ -89,7 +89,7 @@ void AboutWindowTest::confirmKeys()
 void AboutWindowTest::closeBoxEndsTheProgram()
 {
     Setup s;
-    frmAbout &a = s.make();
+    AboutWindow &a = s.make();
     a.show();
     QVERIFY(QTest::qWaitForWindowExposed(&a));
     a.close();
@@ -100,8 +100,8 @@ void AboutWindowTest::closeBoxEndsTheProgram()
 void AboutWindowTest::helpButtonOpensTheHelpFile()
 {
     Setup s;
-    frmAbout &a = s.make();
-    a.Command1->click();
+    AboutWindow &a = s.make();
+    a.helpButton->click();
     QCOMPARE(s.shell.opened.size(), 1);
     QCOMPARE(s.shell.opened[0].first, s.folder.filePath(QStringLiteral("Tavrel.hlp")));
     QCOMPARE(s.confirms, 0);

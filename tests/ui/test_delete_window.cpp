@@ -59,19 +59,16 @@ private slots:
     void failedReplaceLeavesGridAndFile();
 
 private:
-    static day2 *openDeletion(RecordCommandsFixture &f, int row, int rowSel);
-    static DeleteCommands &commands(RecordCommandsFixture &f)
+    static DeleteWindow *openDeletion(RecordCommandsFixture &f, int row, int rowSel);
+    static DeleteCommands &commands(RecordCommandsFixture &f) { return f.program().deleteCommands(); }
+    static void confirm(DeleteWindow &window, const QString &password)
     {
-        return *control<DeleteCommands>(*f.window, "DeleteCommands");
-    }
-    static void confirm(day2 &window, const QString &password)
-    {
-        window.txtPassword->setText(password);
-        window.cmdOK->click();
+        window.passwordBox->setText(password);
+        window.okButton->click();
     }
 };
 
-day2 *DeleteWindowTest::openDeletion(RecordCommandsFixture &f, int row, int rowSel)
+DeleteWindow *DeleteWindowTest::openDeletion(RecordCommandsFixture &f, int row, int rowSel)
 {
     f.select(row, rowSel);
     f.menuItem("删除").trigger();
@@ -103,7 +100,7 @@ void DeleteWindowTest::windowAsDesigned()
 {
     RecordCommandsFixture f;
     f.openWithSample();
-    day2 *w = openDeletion(f, 3, 5);
+    DeleteWindow *w = openDeletion(f, 3, 5);
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QVERIFY(!w->isModal());
@@ -116,32 +113,32 @@ void DeleteWindowTest::windowAsDesigned()
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
-    QCOMPARE(w->Label1->text(), QStringLiteral("已选择删除记录如下：（可在Tavrel窗口内重新选择）按[确定]删除"));
-    QCOMPARE(w->Label1->pos(), QPoint(Twips::toPixels(360), Twips::toPixels(120)));
-    QCOMPARE(w->Label1->font().pixelSize(), 14);
-    QCOMPARE(w->txtUserName->geometry(), Twips::rect(360, 360, 9645, 1035));
-    QVERIFY(w->txtUserName->isReadOnly());
-    QCOMPARE(w->txtUserName->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(w->lblLabels_1->text(), QStringLiteral("密码(&P):"));
-    QCOMPARE(w->lblLabels_1->buddy(), w->txtPassword);
-    QVERIFY(w->lblLabels_1->font().bold());
-    QCOMPARE(w->txtPassword->geometry(), Twips::rect(2160, 1560, 2325, 345));
-    QCOMPARE(w->txtPassword->echoMode(), QLineEdit::Password);
-    QVERIFY(w->txtPassword->text().isEmpty());
-    QCOMPARE(w->txtPassword->font().family(), QStringLiteral("Arial Black"));
-    QVERIFY(w->txtPassword->font().bold());
-    QCOMPARE(w->Label2->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QCOMPARE(w->Label2->font().family(), QStringLiteral("Arial"));
-    QVERIFY(w->Label2->text().isEmpty());
-    QCOMPARE(w->cmdOK->geometry(), Twips::rect(6480, 1560, 1140, 390));
-    QCOMPARE(w->cmdOK->text(), QStringLiteral("确定"));
-    QVERIFY(w->cmdOK->isDefault());
-    QCOMPARE(w->cmdCancel->geometry(), Twips::rect(8040, 1560, 1140, 390));
-    QCOMPARE(w->cmdCancel->text(), QStringLiteral("取消"));
-    QCOMPARE(w->Timer1->interval(), 1000);
-    QCOMPARE(nextByTab(w->txtUserName), w->txtPassword);
-    QCOMPARE(nextByTab(w->txtPassword), w->cmdOK);
-    QCOMPARE(nextByTab(w->cmdOK), w->cmdCancel);
+    QCOMPARE(w->promptLabel->text(), QStringLiteral("已选择删除记录如下：（可在Tavrel窗口内重新选择）按[确定]删除"));
+    QCOMPARE(w->promptLabel->pos(), QPoint(Twips::toPixels(360), Twips::toPixels(120)));
+    QCOMPARE(w->promptLabel->font().pixelSize(), 14);
+    QCOMPARE(w->rowList->geometry(), Twips::rect(360, 360, 9645, 1035));
+    QVERIFY(w->rowList->isReadOnly());
+    QCOMPARE(w->rowList->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(w->passwordCaption->text(), QStringLiteral("密码(&P):"));
+    QCOMPARE(w->passwordCaption->buddy(), w->passwordBox);
+    QVERIFY(w->passwordCaption->font().bold());
+    QCOMPARE(w->passwordBox->geometry(), Twips::rect(2160, 1560, 2325, 345));
+    QCOMPARE(w->passwordBox->echoMode(), QLineEdit::Password);
+    QVERIFY(w->passwordBox->text().isEmpty());
+    QCOMPARE(w->passwordBox->font().family(), QStringLiteral("Arial Black"));
+    QVERIFY(w->passwordBox->font().bold());
+    QCOMPARE(w->minuteLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(w->minuteLabel->font().family(), QStringLiteral("Arial"));
+    QVERIFY(w->minuteLabel->text().isEmpty());
+    QCOMPARE(w->okButton->geometry(), Twips::rect(6480, 1560, 1140, 390));
+    QCOMPARE(w->okButton->text(), QStringLiteral("确定"));
+    QVERIFY(w->okButton->isDefault());
+    QCOMPARE(w->cancelButton->geometry(), Twips::rect(8040, 1560, 1140, 390));
+    QCOMPARE(w->cancelButton->text(), QStringLiteral("取消"));
+    QCOMPARE(w->refreshTimer->interval(), 1000);
+    QCOMPARE(nextByTab(w->rowList), w->passwordBox);
+    QCOMPARE(nextByTab(w->passwordBox), w->okButton);
+    QCOMPARE(nextByTab(w->okButton), w->cancelButton);
     for (const char *name :
          {"Label1", "txtUserName", "lblLabels_1", "txtPassword", "Label2", "cmdOK", "cmdCancel", "Timer1"})
         QVERIFY2(w->findChild<QObject *>(QString::fromLatin1(name)), name);
@@ -167,26 +164,26 @@ void DeleteWindowTest::listsTheRowsConcerned()
     QFETCH(QString, list);
     RecordCommandsFixture f;
     f.openWithSample();
-    day2 *w = openDeletion(f, row, rowSel);
+    DeleteWindow *w = openDeletion(f, row, rowSel);
     QVERIFY(w);
     // The list box shows each CR LF as one line break.
-    QCOMPARE(w->txtUserName->toPlainText(), list);
+    QCOMPARE(w->rowList->toPlainText(), list);
 }
 
 void DeleteWindowTest::deletesRowsThreeToFiveTopDown()
 {
     RecordCommandsFixture f;
-    days &main = f.openWithSample();
-    QPointer<day2> w = openDeletion(f, 3, 5);
+    f.openWithSample();
+    QPointer<DeleteWindow> w = openDeletion(f, 3, 5);
     QVERIFY(w);
     confirm(*w, QStringLiteral("wqmz0")); // 09:00
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(f.fileBytes(), sampleWithout({3, 4, 5}));
-    const RecordGrid &grid = main.store().recordGrid();
+    const RecordGrid &grid = f.program().store().recordGrid();
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(grid.text(3, 2), QStringLiteral("年底总结"));
-    QCOMPARE(f.grid().Row(), 3);
-    QCOMPARE(f.grid().RowSel(), 3);
+    QCOMPARE(f.grid().selection().anchor, 3);
+    QCOMPARE(f.grid().selection().current, 3);
     QVERIFY(f.menuItem("删除").isEnabled());
     QCOMPARE(f.folderEntries(), QStringList{kDataFileName});
     QVERIFY(!w->isVisible());
@@ -197,14 +194,14 @@ void DeleteWindowTest::deletesRowsThreeToFiveTopDown()
 void DeleteWindowTest::upwardSelectionDeletesNothing()
 {
     RecordCommandsFixture f;
-    days &main = f.openWithSample();
+    f.openWithSample();
     const QByteArray before = f.fileBytes();
-    day2 *w = openDeletion(f, 5, 3);
+    DeleteWindow *w = openDeletion(f, 5, 3);
     QVERIFY(w);
     confirm(*w, QStringLiteral("wqmz0"));
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(f.fileBytes(), before);
-    QCOMPARE(main.store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
+    QCOMPARE(f.program().store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
     QVERIFY(!w->isVisible());
 }
 
@@ -212,26 +209,26 @@ void DeleteWindowTest::upwardSelectionDeletesNothing()
 void DeleteWindowTest::titleRowIsNeverDeleted()
 {
     RecordCommandsFixture f;
-    days &main = f.openWithSample();
-    day2 *w = openDeletion(f, 0, 2);
+    f.openWithSample();
+    DeleteWindow *w = openDeletion(f, 0, 2);
     QVERIFY(w);
     confirm(*w, QStringLiteral("wqmz0"));
     QCOMPARE(f.fileBytes(), sampleWithout({1, 2}));
-    QCOMPARE(main.store().recordGrid().text(0, 0), QStringLiteral("日期"));
-    QCOMPARE(main.store().recordGrid().rowCount(), 5);
+    QCOMPARE(f.program().store().recordGrid().text(0, 0), QStringLiteral("日期"));
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 5);
 }
 
 void DeleteWindowTest::deletingTheOnlyRecordLeavesAnEmptyFile()
 {
     RecordCommandsFixture f;
-    days &main = f.openWith(RecordCommandsFixture::bytesOf({{"05-12", "08:30", "唯一一条", "指定那天"}}));
-    day2 *w = openDeletion(f, 1, 1);
+    f.openWith(RecordCommandsFixture::bytesOf({{"05-12", "08:30", "唯一一条", "指定那天"}}));
+    DeleteWindow *w = openDeletion(f, 1, 1);
     QVERIFY(w);
     confirm(*w, QStringLiteral("wqmz0"));
     QVERIFY(QFile::exists(f.dataPath()));
     QCOMPARE(f.fileBytes(), QByteArray());
-    QCOMPARE(main.store().recordGrid().rowCount(), 1);
-    QCOMPARE(f.grid().RowSel(), 0);
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 1);
+    QCOMPARE(f.grid().selection().current, 0);
 }
 
 void DeleteWindowTest::password_data()
@@ -260,11 +257,11 @@ void DeleteWindowTest::password()
     f.openWithSample();
     const QByteArray before = f.fileBytes();
     f.clock.set(QDate(2025, 5, 16), typedAt);
-    day2 *w = openDeletion(f, 2, 2);
+    DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
-    w->txtPassword->setText(typed);
+    w->passwordBox->setText(typed);
     f.clock.set(QDate(2025, 5, 16), pressedAt);
-    w->cmdOK->click();
+    w->okButton->click();
     if (accepted) {
         QVERIFY(f.dialogs.messages.isEmpty());
         QCOMPARE(f.fileBytes(), sampleWithout({2}));
@@ -276,8 +273,8 @@ void DeleteWindowTest::password()
         QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
         QCOMPARE(f.fileBytes(), before);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->txtPassword->text(), typed); // the typed text stays
-        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->passwordBox->text(), typed); // the typed text stays
+        QVERIFY(!w->refreshTimer->isActive());
     }
 }
 
@@ -286,7 +283,7 @@ void DeleteWindowTest::passwordPrefixIsASetting()
     RecordCommandsFixture f;
     QVERIFY(RecordCommandsFixture::writeBytes(f.path(kSettingsFileName), "[Delete]\nPasswordPrefix=Abc\n"));
     f.openWithSample();
-    day2 *w = openDeletion(f, 2, 2);
+    DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
     confirm(*w, QStringLiteral("wqmz0"));
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -299,17 +296,17 @@ void DeleteWindowTest::wrongPasswordSelectsTheWholeText()
 {
     RecordCommandsFixture f;
     f.openWithSample();
-    day2 *w = openDeletion(f, 2, 2);
+    DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    w->txtPassword->setText(QStringLiteral("wqmz1"));
-    w->txtPassword->setCursorPosition(2);
-    w->cmdOK->setFocus();
-    w->cmdOK->click();
+    w->passwordBox->setText(QStringLiteral("wqmz1"));
+    w->passwordBox->setCursorPosition(2);
+    w->okButton->setFocus();
+    w->okButton->click();
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QCOMPARE(QApplication::focusWidget(), w->txtPassword);
-    QCOMPARE(w->txtPassword->selectedText(), QStringLiteral("wqmz1"));
-    QCOMPARE(w->txtPassword->selectionStart(), 0);
+    QCOMPARE(QApplication::focusWidget(), w->passwordBox);
+    QCOMPARE(w->passwordBox->selectedText(), QStringLiteral("wqmz1"));
+    QCOMPARE(w->passwordBox->selectionStart(), 0);
 }
 
 // Timer1 runs from the window's creation, but the list box takes the focus
@@ -318,44 +315,44 @@ void DeleteWindowTest::timerStopsWhileTheListHasTheFocus()
 {
     RecordCommandsFixture f;
     f.openWithSample();
-    day2 *w = openDeletion(f, 2, 2);
+    DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(QApplication::focusWidget(), w->txtUserName);
-    QVERIFY(!w->Timer1->isActive());
-    w->txtPassword->setFocus();
-    QVERIFY(w->Timer1->isActive());
-    w->txtUserName->setFocus();
-    QVERIFY(!w->Timer1->isActive());
-    w->cmdCancel->setFocus();
-    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(QApplication::focusWidget(), w->rowList);
+    QVERIFY(!w->refreshTimer->isActive());
+    w->passwordBox->setFocus();
+    QVERIFY(w->refreshTimer->isActive());
+    w->rowList->setFocus();
+    QVERIFY(!w->refreshTimer->isActive());
+    w->cancelButton->setFocus();
+    QVERIFY(w->refreshTimer->isActive());
     // Pressing "确定" stops it whatever the password.
-    w->cmdOK->click();
-    QVERIFY(!w->Timer1->isActive());
+    w->okButton->click();
+    QVERIFY(!w->refreshTimer->isActive());
     // The handlers alone, as the focus events call them.
-    w->txtUserName_LostFocus();
-    QVERIFY(w->Timer1->isActive());
-    w->txtUserName_GotFocus();
-    QVERIFY(!w->Timer1->isActive());
+    w->rowListLeft();
+    QVERIFY(w->refreshTimer->isActive());
+    w->rowListFocused();
+    QVERIFY(!w->refreshTimer->isActive());
 }
 
 void DeleteWindowTest::tickRefreshesListAndMinute()
 {
     RecordCommandsFixture f;
     f.openWithSample();
-    day2 *w = openDeletion(f, 2, 2);
+    DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
-    QVERIFY(w->Label2->text().isEmpty());
+    QVERIFY(w->minuteLabel->text().isEmpty());
     f.select(4, 5); // chosen again in the main window
-    QCOMPARE(w->txtUserName->toPlainText(), QStringLiteral("|05-16|09:00|今天的例会|提早一天\n"));
+    QCOMPARE(w->rowList->toPlainText(), QStringLiteral("|05-16|09:00|今天的例会|提早一天\n"));
     f.clock.set(QDate(2025, 5, 16), QTime(14, 7, 30));
-    w->Timer1_Timer();
-    QCOMPARE(w->txtUserName->toPlainText(),
+    w->refreshRowList();
+    QCOMPARE(w->rowList->toPlainText(),
              QStringLiteral("|06-01|10:00|下月的事|指定那天\n|01-10|10:00|年初的事|提早两天\n"));
-    QCOMPARE(w->Label2->text(), QStringLiteral("7"));
+    QCOMPARE(w->minuteLabel->text(), QStringLiteral("7"));
     f.clock.set(QDate(2025, 5, 16), QTime(14, 10, 0));
-    w->Timer1_Timer();
-    QCOMPARE(w->Label2->text(), QStringLiteral("10"));
+    w->refreshRowList();
+    QCOMPARE(w->minuteLabel->text(), QStringLiteral("10"));
     // The rows removed are those selected on "确定", not the last list shown.
     f.select(1, 1);
     confirm(*w, QStringLiteral("wqmz10"));
@@ -366,22 +363,22 @@ void DeleteWindowTest::secondDeleteOnlyRaisesTheWindow()
 {
     RecordCommandsFixture f;
     f.openWithSample();
-    day2 *first = openDeletion(f, 2, 2);
+    DeleteWindow *first = openDeletion(f, 2, 2);
     QVERIFY(first);
-    first->txtPassword->setText(QStringLiteral("wq"));
-    day2 *second = openDeletion(f, 4, 4);
+    first->passwordBox->setText(QStringLiteral("wq"));
+    DeleteWindow *second = openDeletion(f, 4, 4);
     QCOMPARE(second, first);
-    QCOMPARE(second->txtPassword->text(), QStringLiteral("wq"));
+    QCOMPARE(second->passwordBox->text(), QStringLiteral("wq"));
     int shown = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
-        shown += qobject_cast<day2 *>(window) && window->isVisible() ? 1 : 0;
+        shown += qobject_cast<DeleteWindow *>(window) && window->isVisible() ? 1 : 0;
     QCOMPARE(shown, 1);
     // Closed, it opens anew with an empty password box.
-    first->cmdCancel->click();
+    first->cancelButton->click();
     QTRY_VERIFY(!commands(f).window());
-    day2 *third = openDeletion(f, 4, 4);
+    DeleteWindow *third = openDeletion(f, 4, 4);
     QVERIFY(third);
-    QVERIFY(third->txtPassword->text().isEmpty());
+    QVERIFY(third->passwordBox->text().isEmpty());
 }
 
 void DeleteWindowTest::cancelEscAndCloseBoxChangeNothing_data()
@@ -396,32 +393,32 @@ void DeleteWindowTest::cancelEscAndCloseBoxChangeNothing()
 {
     QFETCH(QString, how);
     RecordCommandsFixture f;
-    days &main = f.openWithSample();
+    f.openWithSample();
     const QByteArray before = f.fileBytes();
-    QPointer<day2> w = openDeletion(f, 2, 3);
+    QPointer<DeleteWindow> w = openDeletion(f, 2, 3);
     QVERIFY(w);
-    w->txtPassword->setText(QStringLiteral("wqmz0")); // right, but never confirmed
+    w->passwordBox->setText(QStringLiteral("wqmz0")); // right, but never confirmed
     if (how == "cancel")
-        w->cmdCancel->click();
+        w->cancelButton->click();
     else if (how == "esc")
-        QTest::keyClick(w->txtPassword, Qt::Key_Escape);
+        QTest::keyClick(w->passwordBox, Qt::Key_Escape);
     else
         w->close();
     QVERIFY(!w || !w->isVisible());
     QTRY_VERIFY(!w);
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(f.fileBytes(), before);
-    QCOMPARE(main.store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
+    QCOMPARE(f.program().store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
 }
 
 void DeleteWindowTest::enterConfirms()
 {
     RecordCommandsFixture f;
     f.openWithSample();
-    day2 *w = openDeletion(f, 6, 6);
+    DeleteWindow *w = openDeletion(f, 6, 6);
     QVERIFY(w);
-    w->txtPassword->setText(QStringLiteral("wqmz0"));
-    QTest::keyClick(w->txtPassword, Qt::Key_Return);
+    w->passwordBox->setText(QStringLiteral("wqmz0"));
+    QTest::keyClick(w->passwordBox, Qt::Key_Return);
     QCOMPARE(f.fileBytes(), sampleWithout({6}));
 }
 
@@ -444,36 +441,35 @@ void DeleteWindowTest::refusals()
     QFETCH(QString, told);
     RecordCommandsFixture f;
     const QByteArray bytes = f.openForRefusal(how);
-    days &main = *f.window;
-    day2 *w = openDeletion(f, 1, 2);
+    DeleteWindow *w = openDeletion(f, 1, 2);
     QVERIFY(w);
     if (how == "query")
         f.query(QStringLiteral("本月"));
-    const QList<ScheduleRecord> shown = main.store().recordGrid().records();
+    const QList<ScheduleRecord> shown = f.program().store().recordGrid().records();
     confirm(*w, QStringLiteral("wqmz0"));
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY2(f.dialogs.messages[0].text.contains(told), qPrintable(f.dialogs.messages[0].text));
     QCOMPARE(f.fileBytes(), bytes);
-    QCOMPARE(main.store().recordGrid().records(), shown);
+    QCOMPARE(f.program().store().recordGrid().records(), shown);
     QCOMPARE(f.folderEntries(), QStringList{kDataFileName});
 }
 
 void DeleteWindowTest::failedReplaceLeavesGridAndFile()
 {
     RecordCommandsFixture f;
-    days &main = f.openWithSample();
+    f.openWithSample();
     const QByteArray before = f.fileBytes();
     QVERIFY(QDir(f.folder.path()).mkpath(kTempFileName + QStringLiteral("/inside")));
-    day2 *w = openDeletion(f, 3, 5);
+    DeleteWindow *w = openDeletion(f, 3, 5);
     QVERIFY(w);
     confirm(*w, QStringLiteral("wqmz0"));
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("错误"));
     QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
     QCOMPARE(f.fileBytes(), before);
-    QCOMPARE(main.store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
-    QCOMPARE(f.grid().Row(), 3);
-    QCOMPARE(f.grid().RowSel(), 5);
+    QCOMPARE(f.program().store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
+    QCOMPARE(f.grid().selection().anchor, 3);
+    QCOMPARE(f.grid().selection().current, 5);
     QCOMPARE(f.folderEntries(), (QStringList{kDataFileName, kTempFileName}));
 }
 

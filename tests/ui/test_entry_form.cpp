@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "core/Gbk.h"
+#include "core/Twips.h"
 #include "ui/DropDownBox.h"
 #include "ui/GridView.h"
 
@@ -18,11 +19,11 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void fill(days &w, int tab, const QString &date, const QString &time, const QString &summary,
+void fill(MainWindow &w, int tab, const QString &date, const QString &time, const QString &summary,
           const QString &setting = QStringLiteral("指定那天"))
 {
     control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab);
-    w.TabStrip1_Click(tab);
+    w.applyDateKind(tab);
     control<DropDownBox>(w, "Combo3")->setEditText(date);
     control<QComboBox>(w, "Combo4")->setEditText(time);
     control<QLineEdit>(w, "Text1")->setText(summary);
@@ -72,7 +73,7 @@ void EntryFormTest::tabStates()
     QFETCH(QString, text);
     QFETCH(bool, pickerShown);
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.show();
     control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab == 0 ? 1 : 0);
     control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab);
@@ -88,7 +89,7 @@ void EntryFormTest::tabStates()
 void EntryFormTest::pickingAFixedDate()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.show();
     // At start the date box shows today and the picker is hidden.
     QVERIFY(control<DropDownBox>(w, "Combo3")->isVisible());
@@ -110,7 +111,7 @@ void EntryFormTest::pickingAFixedDate()
 void EntryFormTest::timeIsNormalisedOnLosingFocus()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
@@ -119,7 +120,7 @@ void EntryFormTest::timeIsNormalisedOnLosingFocus()
     control<QLineEdit>(w, "Text1")->setFocus();
     QTRY_COMPARE(control<QComboBox>(w, "Combo4")->currentText(), QStringLiteral("08:30"));
     control<QComboBox>(w, "Combo4")->setEditText(QStringLiteral("8"));
-    w.Combo4_LostFocus();
+    w.normaliseTimeBox();
     QCOMPARE(control<QComboBox>(w, "Combo4")->currentText(), QStringLiteral("80:00"));
 }
 
@@ -146,7 +147,7 @@ void EntryFormTest::savesAfterConfirmation()
     QFETCH(QString, date);
     QFETCH(QString, stored);
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     fill(w, tab, date, QStringLiteral("09:30"), QStringLiteral("交季度报表,带上周报"), QStringLiteral("提早一天"));
     control<QPushButton>(w, "Command3")->click();
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -157,10 +158,10 @@ void EntryFormTest::savesAfterConfirmation()
                                 *Gbk::encode(QStringLiteral("交季度报表,带上周报")) + "\",\"" +
                                 *Gbk::encode(QStringLiteral("提早一天")) + "\"\r\n";
     QCOMPARE(fileBytes(f.path("Tavrel.db")), expected);
-    const GridModel &grid = w.store().recordGrid();
+    const GridModel &grid = f.program().store().recordGrid();
     QCOMPARE(grid.rowCount(), 2);
     QCOMPARE(grid.text(1, 0), stored);
-    QCOMPARE(grid.rowHeight(1), 450);
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->rowHeight(1), Twips::toPixels(450));
     QCOMPARE(grid.alignment(1, 2), Qt::AlignLeft | Qt::AlignVCenter);
     QCOMPARE(control<GridView>(w, "MSFlexGrid1")->currentIndex(), grid.index(1, 3));
 }
@@ -168,12 +169,12 @@ void EntryFormTest::savesAfterConfirmation()
 void EntryFormTest::cancelStoresNothing()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     fill(w, 0, QStringLiteral("05-12"), QStringLiteral("09:30"), QStringLiteral("报表"));
     f.dialogs.answers.enqueue(Dialogs::Answer::Cancel);
     control<QPushButton>(w, "Command3")->click();
     QVERIFY(!QFile::exists(f.path("Tavrel.db")));
-    QCOMPARE(w.store().recordGrid().rowCount(), 1);
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 1);
     QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QStringLiteral("报表")); // the form keeps its contents
 }
 
@@ -222,7 +223,7 @@ void EntryFormTest::refusals()
     QFETCH(QString, summary);
     QFETCH(QString, message);
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     fill(w, tab, date, time, summary);
     control<QPushButton>(w, "Command3")->click();
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -233,27 +234,27 @@ void EntryFormTest::refusals()
     else
         QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("工作提要")));
     QVERIFY(!QFile::exists(f.path("Tavrel.db")));
-    QCOMPARE(w.store().recordGrid().rowCount(), 1);
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 1);
 }
 
 void EntryFormTest::failedAppendIsReportedAndLeavesNoRow()
 {
     MainWindowFixture f;
     QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("Tavrel.db"))); // the data file cannot be opened
-    days &w = f.open();
+    MainWindow &w = f.open();
     fill(w, 0, QStringLiteral("05-12"), QStringLiteral("09:30"), QStringLiteral("报表"));
     control<QPushButton>(w, "Command3")->click();
     QCOMPARE(f.dialogs.messages.size(), 2);
     QCOMPARE(f.dialogs.messages[1].title, QStringLiteral("错误"));
     QVERIFY(f.dialogs.messages[1].text.contains(QStringLiteral("未能保存")));
-    QCOMPARE(w.store().recordGrid().rowCount(), 1);
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 1);
 }
 
 // A click on the tab already selected still sets the form to its state.
 void EntryFormTest::clickingTheSelectedTabAppliesItAgain()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.show();
     auto *tabs = control<QTabWidget>(w, "TabStrip1");
     QCOMPARE(tabs->currentIndex(), 0);

@@ -21,10 +21,10 @@ void EntryWriteFaultsTest::recordThatMayBeStoredIsToldAndReadBack()
         QSKIP("the fault shim is not preloaded (run through ctest)");
     RecordCommandsFixture f;
     const ScheduleRecord earlier{"05-12", "08:30", "交季度报表", "指定那天"};
-    days &w = f.openWith(RecordCommandsFixture::bytesOf({earlier}), QStringLiteral("当天"));
-    QCOMPARE(w.store().recordGrid().rowCount(), 1); // 05-12 is not listed on 05-16
+    MainWindow &w = f.openWith(RecordCommandsFixture::bytesOf({earlier}), QStringLiteral("当天"));
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 1); // 05-12 is not listed on 05-16
 
-    w.TabStrip1_Click(1);
+    w.applyDateKind(1);
     control<QComboBox>(w, "Combo4")->setEditText(QStringLiteral("09:30"));
     control<QLineEdit>(w, "Text1")->setText(QStringLiteral("磁盘出错时保存"));
     control<QComboBox>(w, "Combo2")->setEditText(QStringLiteral("指定那天"));
@@ -37,8 +37,8 @@ void EntryWriteFaultsTest::recordThatMayBeStoredIsToldAndReadBack()
              qPrintable(f.dialogs.messages[1].text));
     QVERIFY(!f.dialogs.messages[1].text.contains(QStringLiteral("未能保存")));
     QCOMPARE(f.fileBytes(), RecordCommandsFixture::bytesOf({earlier, saved}));
-    QCOMPARE(w.store().recordGrid().records(), (QList<ScheduleRecord>{earlier, saved}));
-    QVERIFY(w.store().listsEveryRecord());
+    QCOMPARE(f.program().store().recordGrid().records(), (QList<ScheduleRecord>{earlier, saved}));
+    QVERIFY(f.program().store().listsEveryRecord());
     QCOMPARE(control<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("全部"));
 }
 

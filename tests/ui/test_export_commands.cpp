@@ -77,27 +77,29 @@ bool hasBlackTitle(const QImage &chart)
 }
 
 // The size the chart of the window's grid has, in pixels.
-QSize chartSize(days &w, const QString &period)
+QSize chartSize(MainWindowFixture &f, const QString &period)
 {
-    const ChartGeometry g = chartGeometry(w.store().recordGrid(), chartTitle(QDate(2025, 5, 16), period));
+    const ChartGeometry g =
+        chartGeometry(f.program().store().recordGrid(), control<GridView>(*f.window, "MSFlexGrid1")->measures(),
+                      chartTitle(QDate(2025, 5, 16), period));
     return {chartPixels(g.surfaceWidth()), chartPixels(g.surfaceHeight())};
 }
 
 // A main window whose grid lists the records stored, after a query for the period.
 struct ExportFixture : MainWindowFixture {
-    days &openWith(const QList<ScheduleRecord> &records, const QString &period = QStringLiteral("全部"))
+    MainWindow &openWith(const QList<ScheduleRecord> &records, const QString &period = QStringLiteral("全部"))
     {
         if (!records.isEmpty() && !ScheduleFile(folder.path()).rewriteAll(records).ok())
             qFatal("cannot store the records");
-        days &w = open();
+        MainWindow &w = open();
         control<QComboBox>(w, "Combo1")->setEditText(period);
         if (!records.isEmpty())
             control<QPushButton>(w, "Command1")->click();
         return w;
     }
-    ExportCommands &commands() { return *control<ExportCommands>(*window, "ExportCommands"); }
-    QTimer &timer3() { return *control<QTimer>(*window, "Timer3"); }
-    QString counter() { return control<QLineEdit>(*window, "Text2")->text(); }
+    ExportCommands &commands() { return program().exportCommands(); }
+    QTimer &timer3() { return *control<QTimer>(program(), "Timer3"); }
+    QString counter() { return QString::number(program().openingDelay().ticks); }
     QString tableExport() const { return path(QStringLiteral("~temp.csv")); }
     QString chartFolder() const { return path(QStringLiteral("表格图像")); }
     void selectRows(int first, int last) { control<GridView>(*window, "MSFlexGrid1")->selectRows(first, last); }
@@ -167,7 +169,7 @@ void ExportCommandsTest::tableExportBytes()
     QFETCH(QList<ScheduleRecord>, stored);
     QFETCH(QByteArray, bytes);
     ExportFixture f;
-    days &w = f.openWith(stored, period);
+    MainWindow &w = f.openWith(stored, period);
     control<QPushButton>(w, "Command2")->click();
     QCOMPARE(fileBytes(f.tableExport()), bytes);
     QVERIFY(f.timer3().isActive());
@@ -179,13 +181,13 @@ void ExportCommandsTest::openingWaitsForTheSecondTick()
 {
     ExportFixture f;
     f.openWith({});
-    f.commands().Command2_Click();
+    f.commands().exportTable();
     QCOMPARE(f.timer3().interval(), 500);
-    f.commands().Timer3_Timer();
+    f.commands().tickTableOpening();
     QCOMPARE(f.counter(), QStringLiteral("1"));
     QVERIFY(f.shell.opened.isEmpty());
     QVERIFY(f.timer3().isActive());
-    f.commands().Timer3_Timer();
+    f.commands().tickTableOpening();
     QCOMPARE(f.shell.opened.size(), 1);
     QCOMPARE(f.shell.opened[0].first, f.tableExport());
     QCOMPARE(f.shell.opened[0].second, Shell::Show::Maximised);
@@ -196,13 +198,13 @@ void ExportCommandsTest::openingWaitsForTheSecondTick()
 void ExportCommandsTest::secondExportWhilePendingOpensOnceWithItsContent()
 {
     ExportFixture f;
-    days &w = f.openWith({});
-    f.commands().Command2_Click();
-    f.commands().Timer3_Timer();
+    MainWindow &w = f.openWith({});
+    f.commands().exportTable();
+    f.commands().tickTableOpening();
     control<QComboBox>(w, "Combo1")->setEditText(QStringLiteral("本周"));
-    f.commands().Command2_Click();
+    f.commands().exportTable();
     QVERIFY(f.shell.opened.isEmpty());
-    f.commands().Timer3_Timer();
+    f.commands().tickTableOpening();
     QCOMPARE(f.shell.opened.size(), 1);
     QVERIFY(!f.timer3().isActive());
     QCOMPARE(fileBytes(f.tableExport()), head(QStringLiteral("本周")));
@@ -211,21 +213,21 @@ void ExportCommandsTest::secondExportWhilePendingOpensOnceWithItsContent()
 void ExportCommandsTest::counterIsSharedWithTheReminderTimer()
 {
     ExportFixture f;
-    days &w = f.openWith({});
+    f.openWith({});
     // The reminder window's deferred step is pending with one tick counted.
-    w.Timer2_Timer();
+    f.program().tickReminderHandOver();
     QCOMPARE(f.counter(), QStringLiteral("1"));
-    f.commands().Command2_Click();
+    f.commands().exportTable();
     // Its tick finds the count already past 1: the table opens at once.
-    f.commands().Timer3_Timer();
+    f.commands().tickTableOpening();
     QCOMPARE(f.shell.opened.size(), 1);
     QCOMPARE(f.counter(), QStringLiteral("0"));
     // ... and the reminder window waits its three ticks anew.
-    w.Timer2_Timer();
-    w.Timer2_Timer();
-    QVERIFY(!w.reminderWindow());
-    w.Timer2_Timer();
-    QVERIFY(w.reminderWindow());
+    f.program().tickReminderHandOver();
+    f.program().tickReminderHandOver();
+    QVERIFY(!f.program().reminderWindow());
+    f.program().tickReminderHandOver();
+    QVERIFY(f.program().reminderWindow());
 }
 
 void ExportCommandsTest::failedExportIsToldAndOpensNothing()
@@ -234,7 +236,7 @@ void ExportCommandsTest::failedExportIsToldAndOpensNothing()
     f.openWith({});
     // A folder in the way: the file cannot be replaced.
     QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("~temp.csv")));
-    f.commands().Command2_Click();
+    f.commands().exportTable();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("错误"));
     QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
@@ -248,13 +250,13 @@ void ExportCommandsTest::failedExportCancelsAPendingOpening()
 {
     ExportFixture f;
     f.openWith({});
-    f.commands().Command2_Click();
-    f.commands().Timer3_Timer();
+    f.commands().exportTable();
+    f.commands().tickTableOpening();
     QVERIFY(QFile::remove(f.tableExport()));
     QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("~temp.csv")));
     // The box is open while timers still tick: nothing may open meanwhile.
     f.dialogs.onMessage = [&f] { QVERIFY(!f.timer3().isActive()); };
-    f.commands().Command2_Click();
+    f.commands().exportTable();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(!f.timer3().isActive());
     QCOMPARE(f.counter(), QStringLiteral("0"));
@@ -280,8 +282,8 @@ void ExportCommandsTest::colourChartWrittenAndOpened()
     QFETCH(QString, period);
     QFETCH(QString, fileName);
     ExportFixture f;
-    days &w = f.openWith(numberedRecords(records), period);
-    QCOMPARE(w.store().recordGrid().rowCount(), records + 1);
+    MainWindow &w = f.openWith(numberedRecords(records), period);
+    QCOMPARE(f.program().store().recordGrid().rowCount(), records + 1);
     control<QPushButton>(w, "Command4")->click();
     const QString chartFile = f.temp.filePath(fileName);
     QCOMPARE(f.commands().chartPictureFile(), chartFile);
@@ -291,7 +293,7 @@ void ExportCommandsTest::colourChartWrittenAndOpened()
     QCOMPARE(f.shell.opened[0].second, Shell::Show::Maximised);
     QVERIFY(fileBytes(chartFile).startsWith("BM"));
     const QImage chart(chartFile, "BMP");
-    QCOMPARE(chart.size(), chartSize(w, period));
+    QCOMPARE(chart.size(), chartSize(f, period));
     QVERIFY(hasRedTitle(chart));
     // Only the chart landed in the temporary folder.
     QCOMPARE(QDir(f.temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{fileName});
@@ -300,10 +302,10 @@ void ExportCommandsTest::colourChartWrittenAndOpened()
 void ExportCommandsTest::chartsRefuseMoreThan30Rows()
 {
     ExportFixture f;
-    days &w = f.openWith(numberedRecords(30));
-    QCOMPARE(w.store().recordGrid().rowCount(), 31);
-    f.commands().Command4_Click();
-    f.commands().复制表_Click();
+    f.openWith(numberedRecords(30));
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 31);
+    f.commands().showColourChart();
+    f.commands().copyChart();
     QCOMPARE(f.dialogs.messages.size(), 2);
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(f.dialogs.messages[i].title, QStringLiteral("提示"));
@@ -322,7 +324,7 @@ void ExportCommandsTest::chartFileFailuresAreTold()
         ExportFixture f;
         f.openWith({});
         QVERIFY(QDir(f.temp.path()).mkdir(QStringLiteral("5-16全部.bmp")));
-        f.commands().Command4_Click();
+        f.commands().showColourChart();
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
         QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("5-16全部.bmp")));
@@ -333,10 +335,8 @@ void ExportCommandsTest::chartFileFailuresAreTold()
         ExportFixture f;
         Services services = f.services();
         services.tempFolder.clear();
-        f.window = std::make_unique<days>(services);
-        control<QTimer>(*f.window, "Timer1")->stop();
-        control<QTimer>(*f.window, "Timer4")->stop();
-        f.commands().Command4_Click();
+        f.open(services);
+        f.commands().showColourChart();
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("错误"));
         QVERIFY(f.shell.opened.isEmpty());
@@ -346,11 +346,11 @@ void ExportCommandsTest::chartFileFailuresAreTold()
 void ExportCommandsTest::copyChartPutsARedChartOnTheClipboard()
 {
     ExportFixture f;
-    days &w = f.openWith(numberedRecords(29));
-    f.commands().复制表_Click();
+    f.openWith(numberedRecords(29));
+    f.commands().copyChart();
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(f.clipboard.imagesSet, 1);
-    QCOMPARE(f.clipboard.image.size(), chartSize(w, QStringLiteral("全部")));
+    QCOMPARE(f.clipboard.image.size(), chartSize(f, QStringLiteral("全部")));
     QVERIFY(hasRedTitle(f.clipboard.image));
     // Nothing is written for a copy.
     QVERIFY(QDir(f.temp.path()).isEmpty());
@@ -388,12 +388,12 @@ void ExportCommandsTest::saveFlow()
     QFETCH(QString, written);
     QFETCH(bool, image);
     ExportFixture f;
-    days &w = f.openWith(numberedRecords(records));
+    f.openWith(numberedRecords(records));
     if (exportFirst)
-        f.commands().Command2_Click();
+        f.commands().exportTable();
     QVERIFY(!QFileInfo::exists(f.chartFolder()));
     f.dialogs.saveChoices.enqueue({QDir(f.chartFolder()).filePath(chosen), filterIndex});
-    f.commands().上传表格_Click();
+    f.commands().saveChart();
 
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(QFileInfo(f.chartFolder()).isDir());
@@ -415,7 +415,7 @@ void ExportCommandsTest::saveFlow()
     const QString target = QDir(f.chartFolder()).filePath(written);
     if (image) {
         const QImage saved(target, "BMP");
-        QCOMPARE(saved.size(), chartSize(w, QStringLiteral("全部")));
+        QCOMPARE(saved.size(), chartSize(f, QStringLiteral("全部")));
         QVERIFY(hasBlackTitle(saved));
     } else {
         QCOMPARE(fileBytes(target), fileBytes(f.tableExport()));
@@ -426,15 +426,15 @@ void ExportCommandsTest::saveFlow()
 void ExportCommandsTest::saveWritesTheChartDrawnNotTheClipboard()
 {
     ExportFixture f;
-    days &w = f.openWith(numberedRecords(3));
+    f.openWith(numberedRecords(3));
     QImage other(10, 10, QImage::Format_RGB32);
     other.fill(Qt::red);
     // Another program takes the clipboard while the dialog is open.
     f.dialogs.onSaveFile = [&f, &other] { f.clipboard.setImage(other); };
     f.dialogs.saveChoices.enqueue({QDir(f.chartFolder()).filePath(QStringLiteral("chart")), 0});
-    f.commands().上传表格_Click();
+    f.commands().saveChart();
     const QImage saved(QDir(f.chartFolder()).filePath(QStringLiteral("chart.bmp")), "BMP");
-    QCOMPARE(saved.size(), chartSize(w, QStringLiteral("全部")));
+    QCOMPARE(saved.size(), chartSize(f, QStringLiteral("全部")));
     QVERIFY(hasBlackTitle(saved));
 }
 
@@ -442,9 +442,9 @@ void ExportCommandsTest::saveCancelledWritesNothing()
 {
     ExportFixture f;
     f.openWith(numberedRecords(3));
-    f.commands().上传表格_Click(); // the double cancels
+    f.commands().saveChart(); // the double cancels
     f.dialogs.saveChoices.enqueue({QString(), 0});
-    f.commands().上传表格_Click(); // an empty name
+    f.commands().saveChart(); // an empty name
     QCOMPARE(f.dialogs.saveRequests.size(), 2);
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(QDir(f.chartFolder()).isEmpty());
@@ -476,7 +476,7 @@ void ExportCommandsTest::saveFailuresAreTold()
     if (fault == QLatin1String("export is a folder")) {
         QVERIFY(folder.mkdir(QStringLiteral("~temp.csv")));
     } else if (fault == QLatin1String("target is a folder")) {
-        f.commands().Command2_Click();
+        f.commands().exportTable();
         QVERIFY(folder.mkpath(QStringLiteral("表格图像/chart.bmp")));
         QVERIFY(folder.mkpath(QStringLiteral("表格图像/chart.csv")));
     } else if (fault == QLatin1String("folder is a file")) {
@@ -486,7 +486,7 @@ void ExportCommandsTest::saveFailuresAreTold()
     // Named with its extension: no question about replacing comes first.
     const QString chosen = filterIndex == 0 ? QStringLiteral("chart.bmp") : QStringLiteral("chart.csv");
     f.dialogs.saveChoices.enqueue({QDir(f.chartFolder()).filePath(chosen), filterIndex});
-    f.commands().上传表格_Click();
+    f.commands().saveChart();
     QCOMPARE(f.dialogs.messages.size(), fault == QLatin1String("folder is a file") ? 2 : 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("错误"));
     QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
@@ -508,7 +508,7 @@ void ExportCommandsTest::renamedTargetIsReplacedOnlyWhenAllowed()
 
     f.dialogs.saveChoices.enqueue(choice);
     f.dialogs.answers.enqueue(Dialogs::Answer::Cancel);
-    f.commands().上传表格_Click();
+    f.commands().saveChart();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].buttons, Dialogs::Buttons::YesNo);
     QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("report.bmp")));
@@ -516,7 +516,7 @@ void ExportCommandsTest::renamedTargetIsReplacedOnlyWhenAllowed()
 
     f.dialogs.saveChoices.enqueue(choice);
     f.dialogs.answers.enqueue(Dialogs::Answer::Ok);
-    f.commands().上传表格_Click();
+    f.commands().saveChart();
     QCOMPARE(f.dialogs.messages.size(), 2);
     QVERIFY(fileBytes(existing).startsWith("BM"));
 }

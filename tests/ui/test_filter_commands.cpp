@@ -31,7 +31,7 @@ QList<QStringList> allTexts(const GridModel &grid)
 }
 
 // 标记, 更改 and 删除, in this order.
-QList<bool> recordItems(days &w)
+QList<bool> recordItems(MainWindow &w)
 {
     return {control<QAction>(w, "标记")->isEnabled(), control<QMenu>(w, "更改")->menuAction()->isEnabled(),
             control<QAction>(w, "删除")->isEnabled()};
@@ -39,7 +39,7 @@ QList<bool> recordItems(days &w)
 const QList<bool> kEnabled{true, true, true};
 const QList<bool> kDisabled{false, false, false};
 
-void queryAll(days &w)
+void queryAll(MainWindow &w)
 {
     control<QComboBox>(w, "Combo1")->setEditText(QStringLiteral("全部"));
     control<QPushButton>(w, "Command1")->click();
@@ -49,10 +49,10 @@ void queryAll(days &w)
 struct PauseWatch {
     QList<bool> paused;
     QObject connections; // ends the connections with the watch
-    explicit PauseWatch(days &w)
+    explicit PauseWatch(Program &program)
     {
-        GridModel &grid = w.store().recordGrid();
-        AlarmClock *alarm = &w.alarmClock();
+        const GridModel &grid = program.store().recordGrid();
+        AlarmClock *alarm = &program.alarmClock();
         const auto note = [this, alarm] { paused << alarm->isPaused(); };
         QObject::connect(&grid, &QAbstractItemModel::rowsRemoved, &connections, note);
         QObject::connect(&grid, &QAbstractItemModel::modelReset, &connections, note);
@@ -116,14 +116,14 @@ void FilterCommandsTest::keywordFilters()
                                    {"每天", "08:00", "开会", "提早一天"},
                                    {"06-02", "10:00", "Report draft", "工作完成"},
                                    {"每周1", "14:00", "报表审核", "已交付"}});
-    days &w = f.open();
+    MainWindow &w = f.open();
     queryAll(w);
     QCOMPARE(recordItems(w), kEnabled);
 
     bool pausedInBox = false;
     QList<bool> itemsInBox;
     f.dialogs.onInput = [&] {
-        pausedInBox = w.alarmClock().isPaused();
+        pausedInBox = f.program().alarmClock().isPaused();
         itemsInBox = recordItems(w);
     };
     f.dialogs.inputs.enqueue(answer);
@@ -137,9 +137,9 @@ void FilterCommandsTest::keywordFilters()
     // Withdrawn before the box opens, and still after it, whatever the answer.
     QCOMPARE(itemsInBox, kDisabled);
     QCOMPARE(recordItems(w), kDisabled);
-    QVERIFY(!w.alarmClock().isPaused());
-    QCOMPARE(column(w.store().recordGrid(), 2), kept);
-    QCOMPARE(w.store().recordGrid().text(0, 0), QStringLiteral("日期"));
+    QVERIFY(!f.program().alarmClock().isPaused());
+    QCOMPARE(column(f.program().store().recordGrid(), 2), kept);
+    QCOMPARE(f.program().store().recordGrid().text(0, 0), QStringLiteral("日期"));
     QVERIFY(f.dialogs.messages.isEmpty());
 }
 
@@ -151,16 +151,16 @@ void FilterCommandsTest::doneFilter()
                                    {"06-02", "09:00", "开会", "指定那天"},
                                    {"每月05日", "10:00", "对账", "提早一天"},
                                    {"06-03", "09:00", "复核", "工作完成 "}});
-    days &w = f.open();
+    MainWindow &w = f.open();
     queryAll(w);
-    PauseWatch watch(w);
+    PauseWatch watch(f.program());
     control<QAction>(w, "工作完成")->trigger();
 
-    QCOMPARE(column(w.store().recordGrid(), 0), (QStringList{"每天", "06-01", "每月05日"}));
+    QCOMPARE(column(f.program().store().recordGrid(), 0), (QStringList{"每天", "06-01", "每月05日"}));
     QCOMPARE(recordItems(w), kDisabled);
     QVERIFY(!watch.paused.isEmpty());
     QVERIFY(!watch.paused.contains(false));
-    QVERIFY(!w.alarmClock().isPaused());
+    QVERIFY(!f.program().alarmClock().isPaused());
     QVERIFY(f.dialogs.inputsAsked.isEmpty());
 }
 
@@ -171,12 +171,12 @@ void FilterCommandsTest::filtersNarrowFurther()
                                    {"06-02", "09:00", "报表审核", "指定那天"},
                                    {"06-03", "09:00", "开会", "工作完成"},
                                    {"每天", "08:00", "写报表", "指定那天"}});
-    days &w = f.open();
+    MainWindow &w = f.open();
     queryAll(w);
     control<QAction>(w, "工作完成")->trigger();
     f.dialogs.inputs.enqueue(QStringLiteral("报表"));
     control<QAction>(w, "查找工作")->trigger();
-    QCOMPARE(column(w.store().recordGrid(), 2), (QStringList{"交报表", "写报表"}));
+    QCOMPARE(column(f.program().store().recordGrid(), 2), (QStringList{"交报表", "写报表"}));
     QCOMPARE(recordItems(w), kDisabled);
 }
 
@@ -200,26 +200,26 @@ void FilterCommandsTest::ordering()
                                    {"06-02", "07:30", "丁", "指定那天"},
                                    {"每天", "10:00", "戊", "指定那天"},
                                    {"05-30", "09:00", "己", "指定那天"}});
-    days &w = f.open();
-    w.Timer1_Timer(); // today's list: 乙 and 戊
+    MainWindow &w = f.open();
+    f.program().runStartupLoad(); // today's list: 乙 and 戊
     if (afterAllQuery)
         queryAll(w);
-    const QList<QStringList> today = allTexts(w.store().todayGrid());
+    const QList<QStringList> today = allTexts(f.program().store().todayGrid());
     QVERIFY(today.size() > 2);
-    PauseWatch watch(w);
+    PauseWatch watch(f.program());
 
     control<QAction>(w, "排序")->trigger();
 
     // Recurring rows in their order; fixed dates by date and time, equal keys
     // reversed; a date the year does not have last.
-    QCOMPARE(column(w.store().recordGrid(), 2), (QStringList{"乙", "戊", "己", "丙", "丁", "甲", "无效"}));
-    QCOMPARE(w.store().recordGrid().text(0, 0), QStringLiteral("日期"));
+    QCOMPARE(column(f.program().store().recordGrid(), 2), (QStringList{"乙", "戊", "己", "丙", "丁", "甲", "无效"}));
+    QCOMPARE(f.program().store().recordGrid().text(0, 0), QStringLiteral("日期"));
     QCOMPARE(recordItems(w), items);
-    QCOMPARE(w.store().listsEveryRecord(), afterAllQuery);
-    QCOMPARE(allTexts(w.store().todayGrid()), today);
+    QCOMPARE(f.program().store().listsEveryRecord(), afterAllQuery);
+    QCOMPARE(allTexts(f.program().store().todayGrid()), today);
     QVERIFY(!watch.paused.isEmpty());
     QVERIFY(!watch.paused.contains(false));
-    QVERIFY(!w.alarmClock().isPaused());
+    QVERIFY(!f.program().alarmClock().isPaused());
     QVERIFY(f.dialogs.inputsAsked.isEmpty());
 }
 
@@ -229,33 +229,33 @@ void FilterCommandsTest::markAfterOrderingWritesTheOrderedFile()
     storeRecords(f.folder.path(), {{"06-02", "08:00", "甲", "指定那天"},
                                    {"每天", "10:00", "乙", "提早一天"},
                                    {"05-30", "09:00", "丙", "指定那天"}});
-    days &w = f.open();
+    MainWindow &w = f.open();
     queryAll(w);
     control<QAction>(w, "排序")->trigger();
     // Ordering alone leaves the file as it was.
     QCOMPARE(ScheduleFile(f.folder.path()).readAll().records[0].summary, QStringLiteral("甲"));
 
-    QVERIFY(w.store().mark(2, QStringLiteral("工作完成")).ok());
+    QVERIFY(f.program().store().mark(2, QStringLiteral("工作完成")).ok());
     const QList<ScheduleRecord> expected{{"每天", "10:00", "乙", "提早一天"},
                                          {"05-30", "09:00", "丙", "工作完成"},
                                          {"06-02", "08:00", "甲", "指定那天"}};
     QCOMPARE(ScheduleFile(f.folder.path()).readAll().records, expected);
-    QCOMPARE(w.store().recordGrid().records(), expected);
+    QCOMPARE(f.program().store().recordGrid().records(), expected);
 }
 
 void FilterCommandsTest::filteredOutRowRaisesNoAlarmUntilAllQuery()
 {
     MainWindowFixture f; // 09:00
     storeRecords(f.folder.path(), {{"05-16", "09:01", "开会", "指定那天"}, {"05-16", "10:00", "交报表", "指定那天"}});
-    days &w = f.open();
+    MainWindow &w = f.open();
     queryAll(w);
-    w.Timer4_Timer();
+    f.program().checkAlarms();
     QVERIFY(f.dialogs.messages.isEmpty());
 
     // The meeting's minute comes while the box is open: the paused clock keeps quiet.
     f.dialogs.onInput = [&] {
         f.clock.set(QDate(2025, 5, 16), QTime(9, 1, 0));
-        w.Timer4_Timer();
+        f.program().checkAlarms();
     };
     f.dialogs.inputs.enqueue(QStringLiteral("报表"));
     control<QAction>(w, "查找工作")->trigger();
@@ -263,11 +263,11 @@ void FilterCommandsTest::filteredOutRowRaisesNoAlarmUntilAllQuery()
     f.dialogs.onInput = nullptr;
 
     // Resumed, but the meeting's row is no longer in the grid.
-    w.Timer4_Timer();
+    f.program().checkAlarms();
     QVERIFY(f.dialogs.messages.isEmpty());
 
     queryAll(w);
-    w.Timer4_Timer();
+    f.program().checkAlarms();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("开会")));
     QVERIFY(!f.dialogs.messages[0].text.contains(QStringLiteral("交报表")));

@@ -16,13 +16,13 @@
 
 namespace {
 // The main window on screen with `count` every-day records under the title row.
-void showWithRecords(days &w, int count)
+void showWithRecords(MainWindowFixture &f, MainWindow &w, int count)
 {
     w.resize(1000, 667);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (int i = 0; i < count; ++i)
-        w.store().recordGrid().appendRow({{"每天", "08:00", QString::number(i), "指定那天"}});
+        QVERIFY(f.program().store().append({"每天", "08:00", QString::number(i), "指定那天"}).ok());
 }
 } // namespace
 
@@ -48,25 +48,24 @@ private slots:
 void MainWindowTest::controlsCarryTheirNames()
 {
     MainWindowFixture f;
-    days &w = f.open();
-    for (const char *name :
-         {"TabStrip1", "Frame1",   "Combo3",      "DTPicker2",   "Combo4", "Text1",     "Combo2", "Command3",
-          "Command6",  "Frame2",   "MSFlexGrid1", "MSFlexGrid2", "Frame3", "DTPicker1", "Combo1", "Command1",
-          "Command2",  "Command4", "Command5",    "Label6",      "Text2",  "Text3"})
+    MainWindow &w = f.open();
+    for (const char *name : {"TabStrip1", "Frame1",   "Combo3",   "DTPicker2",   "Combo4",      "Text1",  "Combo2",
+                             "Command3",  "Command6", "Frame2",   "MSFlexGrid1", "MSFlexGrid2", "Frame3", "DTPicker1",
+                             "Combo1",    "Command1", "Command2", "Command4",    "Command5",    "Label6"})
         QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name)), name);
     for (const char *name : {"Timer1", "Timer2", "Timer3", "Timer4"})
-        QVERIFY2(w.findChild<QTimer *>(QString::fromLatin1(name)), name);
+        QVERIFY2(f.program().findChild<QTimer *>(QString::fromLatin1(name)), name);
     QCOMPARE(control<QComboBox>(w, "Combo4")->count(), 22);
     QCOMPARE(control<QComboBox>(w, "Combo4")->itemText(0), QStringLiteral("08:00"));
     QCOMPARE(control<QComboBox>(w, "Combo4")->itemText(21), QStringLiteral("18:30"));
-    QCOMPARE(control<QTimer>(w, "Timer1")->interval(), 5000);
-    QCOMPARE(control<QTimer>(w, "Timer4")->interval(), 1000);
+    QCOMPARE(control<QTimer>(f.program(), "Timer1")->interval(), 5000);
+    QCOMPARE(control<QTimer>(f.program(), "Timer4")->interval(), 1000);
 }
 
 void MainWindowTest::resizeLayoutFollowsTheWindow()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.applyResizeLayout(15000, 10000);
     const TwipsGeometry &g = w.geometryTwips();
     QCOMPARE(g.of(control<QTabWidget>(w, "TabStrip1")).left(), 50);
@@ -85,8 +84,8 @@ void MainWindowTest::resizeLayoutFollowsTheWindow()
     QCOMPARE(g.of(control<QPushButton>(w, "Command6")).x(), g.of(control<QPushButton>(w, "Command3")).x());
     QCOMPARE(g.of(control<QLabel>(w, "Label5")).x(), g.of(control<QComboBox>(w, "Combo2")).x() + 100);
     // Column 2 of both grids takes what the other three leave.
-    QCOMPARE(w.store().recordGrid().columnWidth(2), 12400 - 1200 - 800 - 1100);
-    QCOMPARE(w.store().todayGrid().columnWidth(2), 9300);
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->measures().columnWidths[2], 12400 - 1200 - 800 - 1100);
+    QCOMPARE(control<GridView>(w, "MSFlexGrid2")->measures().columnWidths[2], 9300);
     // On screen, at 15 twips a pixel.
     QCOMPARE(control<QGroupBox>(w, "Frame2")->geometry(), QRect(7, 133, 840, 513));
 }
@@ -94,7 +93,7 @@ void MainWindowTest::resizeLayoutFollowsTheWindow()
 void MainWindowTest::resizeLayoutSkipsNegativeSizes()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.applyResizeLayout(15000, 10000);
     // 1500 x 1500 twips: the frames would get negative sizes and keep theirs.
     w.applyResizeLayout(1500, 1500);
@@ -107,7 +106,7 @@ void MainWindowTest::resizeLayoutSkipsNegativeSizes()
 void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     QVERIFY(!control<QAction>(w, "标记")->isEnabled());
     QVERIFY(!control<QMenu>(w, "更改")->menuAction()->isEnabled());
     QVERIFY(!control<QAction>(w, "删除")->isEnabled());
@@ -124,7 +123,7 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
     for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();
     QCOMPARE(tray, QStringList({"[Tavrel]主窗口", "返回现状", "关于[Tavrel]", "退出运行"}));
-    w.store().query(QueryPeriod::All, QDate(2025, 5, 16), 2025);
+    f.program().store().query(QueryPeriod::All, QDate(2025, 5, 16), 2025);
     QVERIFY(control<QAction>(w, "标记")->isEnabled() && control<QAction>(w, "删除")->isEnabled() &&
             control<QMenu>(w, "更改")->menuAction()->isEnabled());
 }
@@ -132,13 +131,12 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
 void MainWindowTest::recordMenuOpensOnlyBelowTheTitleRow()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.resize(1000, 667);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.store().recordGrid().resetToHeaderRow();
-    w.store().recordGrid().appendRow({{"每天", "08:00", "晨会", "指定那天"}});
-    w.store().recordGrid().appendRow({{"每周3", "09:00", "例会", "指定那天"}});
+    QVERIFY(f.program().store().append({"每天", "08:00", "晨会", "指定那天"}).ok());
+    QVERIFY(f.program().store().append({"每周3", "09:00", "例会", "指定那天"}).ok());
     GridView *grid = control<GridView>(w, "MSFlexGrid1");
 
     grid->selectRows(0, 0);
@@ -150,28 +148,28 @@ void MainWindowTest::recordMenuOpensOnlyBelowTheTitleRow()
     QTest::mousePress(grid->viewport(), Qt::RightButton, {}, inside);
     QTRY_VERIFY(control<QMenu>(w, "cj")->isVisible());
     // The right press leaves the selection as it was.
-    QCOMPARE(grid->Row(), 0);
-    QCOMPARE(grid->RowSel(), 2);
+    QCOMPARE(grid->selection().anchor, 0);
+    QCOMPARE(grid->selection().current, 2);
     control<QMenu>(w, "cj")->close();
 
     // A left click never opens it and moves the selection.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, inside);
     QVERIFY(!control<QMenu>(w, "cj")->isVisible());
-    QCOMPARE(grid->Row(), 1);
-    QCOMPARE(grid->RowSel(), 1);
+    QCOMPARE(grid->selection().anchor, 1);
+    QCOMPARE(grid->selection().current, 1);
 }
 
 void MainWindowTest::rowAndRowSelFollowAnUpwardSelection()
 {
     MainWindowFixture f;
-    days &w = f.open();
-    showWithRecords(w, 4);
+    MainWindow &w = f.open();
+    showWithRecords(f, w, 4);
     GridView *grid = control<GridView>(w, "MSFlexGrid1");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 0)).center());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       grid->visualRect(grid->model()->index(1, 0)).center());
-    QCOMPARE(grid->Row(), 3);
-    QCOMPARE(grid->RowSel(), 1);
+    QCOMPARE(grid->selection().anchor, 3);
+    QCOMPARE(grid->selection().current, 1);
 }
 
 void MainWindowTest::rowAndRowSelFollowADrag_data()
@@ -187,8 +185,8 @@ void MainWindowTest::rowAndRowSelFollowADrag()
     QFETCH(int, from);
     QFETCH(int, to);
     MainWindowFixture f;
-    days &w = f.open();
-    showWithRecords(w, 4);
+    MainWindow &w = f.open();
+    showWithRecords(f, w, 4);
     GridView *grid = control<GridView>(w, "MSFlexGrid1");
     QWidget *viewport = grid->viewport();
     const QPoint start = grid->visualRect(grid->model()->index(from, 1)).center();
@@ -197,14 +195,14 @@ void MainWindowTest::rowAndRowSelFollowADrag()
     QMouseEvent move(QEvent::MouseMove, stop, viewport->mapToGlobal(stop), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(viewport, &move);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, stop);
-    QCOMPARE(grid->Row(), from);
-    QCOMPARE(grid->RowSel(), to);
+    QCOMPARE(grid->selection().anchor, from);
+    QCOMPARE(grid->selection().current, to);
 }
 
 void MainWindowTest::closeBoxMinimises()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(!w.close());
@@ -220,7 +218,7 @@ void MainWindowTest::closeBoxMinimises()
 void MainWindowTest::trayMenuExitEndsTheProgram()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.hide();
     control<QMenu>(w, "tim")->findChild<QAction *>(QStringLiteral("返回"))->trigger();
     QVERIFY(!w.isVisible());
@@ -234,7 +232,7 @@ void MainWindowTest::trayMenuExitEndsTheProgram()
 void MainWindowTest::helpOpensTheHelpFile()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     control<QPushButton>(w, "Command6")->click();
     control<QMenu>(w, "tim")->findChild<QAction *>(QStringLiteral("关于"))->trigger();
     QCOMPARE(f.shell.opened.size(), 2);
@@ -249,15 +247,15 @@ void MainWindowTest::loadSetsCaptionAndEntryBoxes()
 {
     MainWindowFixture f;
     f.clock.set(QDate(2025, 5, 6), QTime(9, 5, 30));
-    days &w = f.open();
+    MainWindow &w = f.open();
     QVERIFY(w.windowTitle().startsWith(QStringLiteral("Tavrel   ")));
     QVERIFY(w.windowTitle().endsWith(QStringLiteral(" V2.33")));
     QCOMPARE(control<DropDownBox>(w, "Combo3")->currentText(), QStringLiteral("05-06"));
     QCOMPARE(control<QComboBox>(w, "Combo4")->currentText(), QStringLiteral("09:05"));
     QCOMPARE(control<QComboBox>(w, "Combo2")->currentText(), QStringLiteral("指定那天"));
     QCOMPARE(control<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("全部"));
-    QCOMPARE(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("0"));
-    QCOMPARE(control<QLineEdit>(w, "Text3")->text(), QStringLiteral("0"));
+    QCOMPARE(QString::number(f.program().openingDelay().ticks), QStringLiteral("0"));
+    QCOMPARE(f.program().alarmClock().lastAlarmMinute(), QStringLiteral("0"));
     QCOMPARE(control<QTabWidget>(w, "TabStrip1")->count(), 4);
     QCOMPARE(control<QTabWidget>(w, "TabStrip1")->currentIndex(), 0);
 }
@@ -277,7 +275,7 @@ void MainWindowTest::trayMenuOnlyOverTheBareSurface()
     QFETCH(QString, target);
     QFETCH(bool, opens);
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.resize(1000, 667);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -52,8 +52,8 @@ void MarkCommandsTest::markDoneThroughTheMenu()
     RecordCommandsFixture f;
     if (row == 6)
         f.clock.set(QDate(2025, 12, 20), QTime(9, 0));
-    days &w = f.openWithSample();
-    const GridModel::Texts before = w.store().recordGrid().row(row).texts;
+    f.openWithSample();
+    const GridModel::Texts before = f.program().store().recordGrid().row(row).texts;
     f.select(row, row);
     f.dialogs.answers.enqueue(Answer::Ok);
     f.menuItem("标记").trigger();
@@ -65,10 +65,10 @@ void MarkCommandsTest::markDoneThroughTheMenu()
     QCOMPARE(f.dialogs.messages[0].buttons, Dialogs::Buttons::YesNo);
     QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::None);
     QCOMPARE(f.fileBytes(), sampleMarked(row, QStringLiteral("工作完成")));
-    QCOMPARE(w.store().recordGrid().text(row, 3), QStringLiteral("工作完成"));
-    QCOMPARE(w.store().recordGrid().rowCount(), 7);
-    QCOMPARE(f.grid().Row(), row);
-    QCOMPARE(f.grid().RowSel(), row);
+    QCOMPARE(f.program().store().recordGrid().text(row, 3), QStringLiteral("工作完成"));
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 7);
+    QCOMPARE(f.grid().selection().anchor, row);
+    QCOMPARE(f.grid().selection().current, row);
     QVERIFY(f.menuItem("标记").isEnabled());
     QVERIFY(f.menuItem("删除").isEnabled());
     QCOMPARE(f.folderEntries(), QStringList{kDataFileName});
@@ -89,15 +89,15 @@ void MarkCommandsTest::markAgainThroughTheMenu()
     QFETCH(int, row);
     QFETCH(QString, mark);
     RecordCommandsFixture f;
-    days &w = f.openWithSample();
+    f.openWithSample();
     f.select(row, row);
     f.dialogs.inputs.enqueue(mark);
     f.menuItem("重新").trigger();
 
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(f.fileBytes(), sampleMarked(row, mark));
-    QCOMPARE(w.store().recordGrid().text(row, 3), mark);
-    QCOMPARE(f.grid().RowSel(), row);
+    QCOMPARE(f.program().store().recordGrid().text(row, 3), mark);
+    QCOMPARE(f.grid().selection().current, row);
     QCOMPARE(f.folderEntries(), QStringList{kDataFileName});
 }
 
@@ -134,7 +134,7 @@ void MarkCommandsTest::nothingChanges()
     QFETCH(int, boxes);
     QFETCH(QString, lastText);
     RecordCommandsFixture f;
-    days &w = f.openWithSample();
+    f.openWithSample();
     const QByteArray before = f.fileBytes();
     f.select(row, rowSel);
     if (input == "No")
@@ -151,7 +151,7 @@ void MarkCommandsTest::nothingChanges()
         QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Warning);
     }
     QCOMPARE(f.fileBytes(), before);
-    QCOMPARE(w.store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
+    QCOMPARE(f.program().store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
     QCOMPARE(f.folderEntries(), QStringList{kDataFileName});
 }
 
@@ -167,7 +167,7 @@ void MarkCommandsTest::customMarkTheFileCannotHoldIsRefused()
 {
     QFETCH(QString, mark);
     RecordCommandsFixture f;
-    days &w = f.openWithSample();
+    f.openWithSample();
     const QByteArray before = f.fileBytes();
     f.select(1, 1);
     f.dialogs.inputs.enqueue(mark);
@@ -177,7 +177,7 @@ void MarkCommandsTest::customMarkTheFileCannotHoldIsRefused()
     QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
     QCOMPARE(f.dialogs.messages[0].text, customMarkProblem(mark)->text);
     QCOMPARE(f.fileBytes(), before);
-    QCOMPARE(w.store().recordGrid().text(1, 3), QStringLiteral("指定那天"));
+    QCOMPARE(f.program().store().recordGrid().text(1, 3), QStringLiteral("指定那天"));
 }
 
 // After any other query the items are withdrawn; a handler called all the
@@ -185,7 +185,7 @@ void MarkCommandsTest::customMarkTheFileCannotHoldIsRefused()
 void MarkCommandsTest::itemsAreOfferedOnlyForAllRecords()
 {
     RecordCommandsFixture f;
-    days &w =
+    MainWindow &w =
         f.openWith(RecordCommandsFixture::bytesOf(RecordCommandsFixture::sampleRecords()), QStringLiteral("当天"));
     const QByteArray before = f.fileBytes();
     QVERIFY(!f.menuItem("标记").isEnabled());
@@ -195,14 +195,14 @@ void MarkCommandsTest::itemsAreOfferedOnlyForAllRecords()
     QVERIFY(f.dialogs.messages.isEmpty());
 
     const int today = 1; // the query for 05-16 lists 今天的例会 first
-    QCOMPARE(w.store().recordGrid().text(today, 2), QStringLiteral("今天的例会"));
+    QCOMPARE(f.program().store().recordGrid().text(today, 2), QStringLiteral("今天的例会"));
     f.select(today, today);
     f.dialogs.answers.enqueue(Answer::Ok);
-    control<MarkCommands>(w, "MarkCommands")->标记_Click();
+    f.program().markCommands().markDone();
     QCOMPARE(f.dialogs.messages.size(), 2);
     QVERIFY(f.dialogs.messages[1].text.contains(QStringLiteral("已不是全部记录")));
     QCOMPARE(f.fileBytes(), before);
-    QCOMPARE(w.store().recordGrid().text(today, 3), QStringLiteral("提早一天"));
+    QCOMPARE(f.program().store().recordGrid().text(today, 3), QStringLiteral("提早一天"));
 }
 
 void MarkCommandsTest::storeRefusals_data()
@@ -223,7 +223,6 @@ void MarkCommandsTest::storeRefusals()
     QFETCH(QString, told);
     RecordCommandsFixture f;
     const QByteArray bytes = f.openForRefusal(how);
-    days &w = *f.window;
     f.select(1, 1);
     f.dialogs.answers.enqueue(Answer::Ok);
     f.menuItem("标记").trigger();
@@ -232,7 +231,7 @@ void MarkCommandsTest::storeRefusals()
     if (how == "appended")
         QVERIFY(f.dialogs.messages[1].text.contains(QStringLiteral("“全部”")));
     QCOMPARE(f.fileBytes(), bytes);
-    QCOMPARE(w.store().recordGrid().text(1, 3), QStringLiteral("指定那天"));
+    QCOMPARE(f.program().store().recordGrid().text(1, 3), QStringLiteral("指定那天"));
     QCOMPARE(f.folderEntries(), QStringList{kDataFileName});
 }
 
@@ -240,7 +239,7 @@ void MarkCommandsTest::storeRefusals()
 void MarkCommandsTest::failedReplaceLeavesGridAndFile()
 {
     RecordCommandsFixture f;
-    days &w = f.openWithSample();
+    f.openWithSample();
     const QByteArray before = f.fileBytes();
     // A folder under the temporary file's name that is not ours to remove.
     QVERIFY(QDir(f.folder.path()).mkpath(kTempFileName + QStringLiteral("/inside")));
@@ -252,7 +251,7 @@ void MarkCommandsTest::failedReplaceLeavesGridAndFile()
     QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
     QVERIFY(f.dialogs.messages[0].text.contains(kTempFileName));
     QCOMPARE(f.fileBytes(), before);
-    QCOMPARE(w.store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
+    QCOMPARE(f.program().store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
     QCOMPARE(f.folderEntries(), (QStringList{kDataFileName, kTempFileName}));
     QCOMPARE(QDir(f.path(kTempFileName)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inside"});
 }
@@ -260,9 +259,9 @@ void MarkCommandsTest::failedReplaceLeavesGridAndFile()
 void MarkCommandsTest::sortedGridIsWrittenInItsOrder()
 {
     RecordCommandsFixture f;
-    days &w = f.openWithSample();
+    f.openWithSample();
     // The rows reversed below the title row, as an ordering leaves them.
-    w.store().reorderRows({0, 6, 5, 4, 3, 2, 1});
+    f.program().store().reorderRows({0, 6, 5, 4, 3, 2, 1});
     f.select(6, 6); // 05-12
     f.menuItem("标记").trigger();
     QList<ScheduleRecord> expected = RecordCommandsFixture::sampleRecords();

@@ -56,29 +56,29 @@ void QueryFrameTest::periods()
     for (const char *date : {"每天", "每周1", "每周2", "每月05日", "05-05", "05-06", "06-01", "05-31"})
         records.append({QString::fromUtf8(date), "08:00", "事", "工作完成"});
     store(f.folder.path(), records);
-    days &w = f.open();
+    MainWindow &w = f.open();
     control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2025, 5, 5));
     control<QComboBox>(w, "Combo1")->setEditText(period);
     control<QPushButton>(w, "Command1")->click();
-    QCOMPARE(dateColumn(w.store().recordGrid()), listed);
-    QCOMPARE(w.store().recordGrid().text(0, 2), QStringLiteral("T a v r e l"));
+    QCOMPARE(dateColumn(f.program().store().recordGrid()), listed);
+    QCOMPARE(f.program().store().recordGrid().text(0, 2), QStringLiteral("T a v r e l"));
     QCOMPARE(control<QAction>(w, "标记")->isEnabled(), recordItems);
     QCOMPARE(control<QAction>(w, "删除")->isEnabled(), recordItems);
     QCOMPARE(control<QMenu>(w, "更改")->menuAction()->isEnabled(), recordItems);
     // The selection ends at the last row.
-    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->RowSel(), listed.size());
-    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->Row(), listed.size());
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->selection().current, listed.size());
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->selection().anchor, listed.size());
 }
 
 void QueryFrameTest::missingFileGivesTheHeaderAndStillSetsTheMenu()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     control<QComboBox>(w, "Combo1")->setEditText(QStringLiteral("全部"));
     control<QPushButton>(w, "Command1")->click();
-    QCOMPARE(w.store().recordGrid().rowCount(), 1);
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 1);
     QVERIFY(control<QAction>(w, "标记")->isEnabled());
-    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->RowSel(), 0);
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->selection().current, 0);
 }
 
 QTEST_MAIN(QueryFrameTest)

@@ -20,81 +20,81 @@ private slots:
 void ReminderHandoverTest::thirdTickShowsTheReminderWindow()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.Timer1_Timer();
-    QVERIFY(control<QTimer>(w, "Timer2")->isActive());
-    w.Timer2_Timer();
-    w.Timer2_Timer();
-    QCOMPARE(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("2"));
-    QVERIFY(!w.reminderWindow());
+    f.program().runStartupLoad();
+    QVERIFY(control<QTimer>(f.program(), "Timer2")->isActive());
+    f.program().tickReminderHandOver();
+    f.program().tickReminderHandOver();
+    QCOMPARE(QString::number(f.program().openingDelay().ticks), QStringLiteral("2"));
+    QVERIFY(!f.program().reminderWindow());
 
-    w.Timer2_Timer();
-    QVERIFY(w.reminderWindow());
-    QVERIFY(w.reminderWindow()->isVisible());
-    QCOMPARE(w.reminderWindow()->windowTitle(), QStringLiteral("今日提示 Alarm "));
+    f.program().tickReminderHandOver();
+    QVERIFY(f.program().reminderWindow());
+    QVERIFY(f.program().reminderWindow()->isVisible());
+    QCOMPARE(f.program().reminderWindow()->windowTitle(), QStringLiteral("今日提示 Alarm "));
     QVERIFY(!w.isVisible());
-    QVERIFY(!control<QTimer>(w, "Timer2")->isActive());
-    QCOMPARE(control<QLineEdit>(w, "Text2")->text(), QStringLiteral("0"));
+    QVERIFY(!control<QTimer>(f.program(), "Timer2")->isActive());
+    QCOMPARE(QString::number(f.program().openingDelay().ticks), QStringLiteral("0"));
     QVERIFY(!control<QPushButton>(w, "Command5")->isEnabled());
 
     // The picture of the today grid: title row and header row, 850 twips high.
     const QString picture = f.temp.filePath(QStringLiteral("5-16.bmp"));
-    QCOMPARE(w.todaysPictureFile(), picture);
+    QCOMPARE(f.program().todaysPictureFile(), picture);
     QImageReader reader(picture);
     QCOMPARE(reader.format(), QByteArray("bmp"));
     QCOMPARE(reader.size().height(), 27 + 30);
 
     // Closing it gives Command5 back.
-    QVERIFY(w.reminderWindow()->close());
+    QVERIFY(f.program().reminderWindow()->close());
     QTRY_VERIFY(control<QPushButton>(w, "Command5")->isEnabled());
 }
 
 void ReminderHandoverTest::menuOpensTheMainWindowsFiles()
 {
     MainWindowFixture f;
-    days &w = f.open();
-    w.Timer1_Timer();
+    MainWindow &w = f.open();
+    f.program().runStartupLoad();
     for (int tick = 0; tick < 3; ++tick)
-        w.Timer2_Timer();
-    QVERIFY(w.reminderWindow());
-    w.reminderWindow()->findChild<QAction *>(QStringLiteral("表格"))->trigger();
+        f.program().tickReminderHandOver();
+    QVERIFY(f.program().reminderWindow());
+    f.program().reminderWindow()->findChild<QAction *>(QStringLiteral("表格"))->trigger();
     QCOMPARE(f.shell.opened.size(), 1);
     QCOMPARE(f.shell.opened[0].first, f.path("note.csv"));
     QCOMPARE(f.shell.opened[0].second, Shell::Show::Maximised);
-    QTRY_VERIFY(!w.reminderWindow());
+    QTRY_VERIFY(!f.program().reminderWindow());
 
     // A new hand-over opens a new window; its chart item opens the picture of the reference date.
     control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2025, 1, 5));
     for (int tick = 0; tick < 3; ++tick)
-        w.Timer2_Timer();
-    QVERIFY(w.reminderWindow());
-    w.reminderWindow()->findChild<QAction *>(QStringLiteral("图表"))->trigger();
+        f.program().tickReminderHandOver();
+    QVERIFY(f.program().reminderWindow());
+    f.program().reminderWindow()->findChild<QAction *>(QStringLiteral("图表"))->trigger();
     QCOMPARE(f.shell.opened.size(), 2);
     QCOMPARE(f.shell.opened[1].first, f.temp.filePath(QStringLiteral("1-5.bmp")));
     QVERIFY(QFile::exists(f.shell.opened[1].first));
 
     // "Tavrel主窗口" brings the main window back.
     for (int tick = 0; tick < 3; ++tick)
-        w.Timer2_Timer();
+        f.program().tickReminderHandOver();
     QVERIFY(!w.isVisible());
-    w.reminderWindow()->findChild<QAction *>(QStringLiteral("Morlen"))->trigger();
+    f.program().reminderWindow()->findChild<QAction *>(QStringLiteral("Morlen"))->trigger();
     QVERIFY(w.isVisible());
 }
 
 void ReminderHandoverTest::pictureIsNamedAfterTheReferenceDate()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2025, 1, 5));
-    QCOMPARE(QFileInfo(w.todaysPictureFile()).fileName(), QStringLiteral("1-5.bmp"));
+    QCOMPARE(QFileInfo(f.program().todaysPictureFile()).fileName(), QStringLiteral("1-5.bmp"));
 }
 
 void ReminderHandoverTest::repaintEnablesCommand5()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    MainWindow &w = f.open();
     control<QPushButton>(w, "Command5")->setEnabled(false);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

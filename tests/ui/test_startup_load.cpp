@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "core/Gbk.h"
+#include "core/Twips.h"
 #include "ui/GridView.h"
 
 #include <QDir>
@@ -69,14 +70,14 @@ private slots:
 void StartupLoadTest::missingFileKeepsTheEmptyGrid()
 {
     MainWindowFixture f;
-    days &w = f.open();
-    w.Timer1_Timer();
-    QCOMPARE(w.store().recordGrid().rowCount(), 1);
-    QCOMPARE(w.store().recordGrid().text(0, 0), QString()); // no header texts without a file
-    QCOMPARE(w.store().todayGrid().rowCount(), 2);
-    QCOMPARE(w.store().todayGrid().text(0, 0), QStringLiteral("提示"));
-    QCOMPARE(w.store().todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有0条工作提示 "));
-    QCOMPARE(rowTexts(w.store().todayGrid(), 1), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
+    f.open();
+    f.program().runStartupLoad();
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 1);
+    QCOMPARE(f.program().store().recordGrid().text(0, 0), QString()); // no header texts without a file
+    QCOMPARE(f.program().store().todayGrid().rowCount(), 2);
+    QCOMPARE(f.program().store().todayGrid().text(0, 0), QStringLiteral("提示"));
+    QCOMPARE(f.program().store().todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有0条工作提示 "));
+    QCOMPARE(rowTexts(f.program().store().todayGrid(), 1), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
     QCOMPARE(readFile(f.path("note.csv")), noteHead());
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -85,13 +86,13 @@ void StartupLoadTest::emptyFileGivesTitlesAndNoDueRows()
 {
     MainWindowFixture f;
     writeFile(f.path("Tavrel.db"), {});
-    days &w = f.open();
-    w.Timer1_Timer();
-    QCOMPARE(w.store().recordGrid().rowCount(), 1);
-    QCOMPARE(rowTexts(w.store().recordGrid(), 0), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
-    QCOMPARE(w.store().recordGrid().alignment(0, 0), Qt::AlignCenter);
-    QCOMPARE(w.store().recordGrid().rowHeight(0), 400);
-    QVERIFY(w.store().todayGrid().text(0, 2).endsWith(QStringLiteral("      有0条工作提示 ")));
+    MainWindow &w = f.open();
+    f.program().runStartupLoad();
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 1);
+    QCOMPARE(rowTexts(f.program().store().recordGrid(), 0), QStringList({"日期", "时间", "T a v r e l", "提示设定"}));
+    QCOMPARE(f.program().store().recordGrid().alignment(0, 0), Qt::AlignCenter);
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->rowHeight(0), Twips::toPixels(400));
+    QVERIFY(f.program().store().todayGrid().text(0, 2).endsWith(QStringLiteral("      有0条工作提示 ")));
     QCOMPARE(readFile(f.path("note.csv")), noteHead());
 }
 
@@ -101,18 +102,18 @@ void StartupLoadTest::dueRowsInFileOrder()
     writeFile(f.path("Tavrel.db"),
               line({"05-16", "09:30", "报表", "指定那天"}) + line({"每周3", "10:00", "例会", "指定那天"}) +
                   line({"每天", "08:00", "晨会", "提早三天"}) + line({"05-18", "08:00", "提早两天的事", "提早两天"}));
-    days &w = f.open();
-    w.Timer1_Timer();
-    QCOMPARE(w.store().recordGrid().rowCount(), 5);
-    QCOMPARE(rowTexts(w.store().recordGrid(), 2), QStringList({"每周3", "10:00", "例会", "指定那天"}));
-    QCOMPARE(w.store().recordGrid().rowHeight(2), 450);
-    QCOMPARE(w.store().recordGrid().alignment(2, 1), Qt::AlignLeft | Qt::AlignVCenter);
-    QCOMPARE(w.store().todayGrid().rowCount(), 5);
-    QCOMPARE(w.store().todayGrid().text(2, 2), QStringLiteral("报表"));
-    QCOMPARE(w.store().todayGrid().text(3, 2), QStringLiteral("晨会"));
-    QCOMPARE(w.store().todayGrid().text(4, 2), QStringLiteral("提早两天的事"));
-    QCOMPARE(w.store().todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有3条工作提示 "));
-    QVERIFY(w.store().readWhole());
+    MainWindow &w = f.open();
+    f.program().runStartupLoad();
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 5);
+    QCOMPARE(rowTexts(f.program().store().recordGrid(), 2), QStringList({"每周3", "10:00", "例会", "指定那天"}));
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->rowHeight(2), Twips::toPixels(450));
+    QCOMPARE(f.program().store().recordGrid().alignment(2, 1), Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(f.program().store().todayGrid().rowCount(), 5);
+    QCOMPARE(f.program().store().todayGrid().text(2, 2), QStringLiteral("报表"));
+    QCOMPARE(f.program().store().todayGrid().text(3, 2), QStringLiteral("晨会"));
+    QCOMPARE(f.program().store().todayGrid().text(4, 2), QStringLiteral("提早两天的事"));
+    QCOMPARE(f.program().store().todayGrid().text(0, 2), QStringLiteral("今天: 5月16日星期五      有3条工作提示 "));
+    QVERIFY(f.program().store().readWhole());
     QCOMPARE(readFile(f.path("note.csv")),
              noteHead() + gbk(QStringLiteral("05-16,09:30,报表,指定那天,\r\n每天,08:00,晨会,提早三天,\r\n"
                                              "05-18,08:00,提早两天的事,提早两天,\r\n")));
@@ -123,11 +124,11 @@ void StartupLoadTest::markedRecordsAreLoadedButNotDue()
     MainWindowFixture f;
     writeFile(f.path("Tavrel.db"),
               line({"每天", "08:00", "晨会", "工作完成"}) + line({"05-16", "09:00", "复查", "已转交"}));
-    days &w = f.open();
-    w.Timer1_Timer();
-    QCOMPARE(w.store().recordGrid().rowCount(), 3);
-    QCOMPARE(w.store().todayGrid().rowCount(), 2);
-    QVERIFY(w.store().todayGrid().text(0, 2).contains(QStringLiteral("有0条")));
+    f.open();
+    f.program().runStartupLoad();
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 3);
+    QCOMPARE(f.program().store().todayGrid().rowCount(), 2);
+    QVERIFY(f.program().store().todayGrid().text(0, 2).contains(QStringLiteral("有0条")));
     QCOMPARE(readFile(f.path("note.csv")), noteHead());
 }
 
@@ -135,8 +136,8 @@ void StartupLoadTest::commaInSummaryShiftsTheCsvCells()
 {
     MainWindowFixture f;
     writeFile(f.path("Tavrel.db"), line({"每天", "08:00", "房租,水电", "指定那天"}));
-    days &w = f.open();
-    w.Timer1_Timer();
+    f.open();
+    f.program().runStartupLoad();
     const QList<QByteArray> lines = readFile(f.path("note.csv")).split('\n');
     QCOMPARE(lines[3], gbk(QStringLiteral("每天,08:00,房租,水电,指定那天,\r")));
     QCOMPARE(lines[3].count(',') + 1, 6);
@@ -146,36 +147,36 @@ void StartupLoadTest::damagedFileIsReportedOnce()
 {
     MainWindowFixture f;
     writeFile(f.path("Tavrel.db"), line({"每天", "08:00", "晨会", "指定那天"}) + "\"05-16\",\"09:");
-    days &w = f.open();
-    w.Timer1_Timer();
-    QCOMPARE(w.store().recordGrid().rowCount(), 2);
+    f.open();
+    f.program().runStartupLoad();
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 2);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("提示"));
-    QVERIFY(!w.store().readWhole());
-    w.Timer1_Timer();
+    QVERIFY(!f.program().store().readWhole());
+    f.program().runStartupLoad();
     QCOMPARE(f.dialogs.messages.size(), 1);
 }
 
 void StartupLoadTest::command5RestartsTheWait()
 {
     MainWindowFixture f;
-    days &w = f.open();
-    QVERIFY(!control<QTimer>(w, "Timer1")->isActive());
+    MainWindow &w = f.open();
+    QVERIFY(!control<QTimer>(f.program(), "Timer1")->isActive());
     control<QPushButton>(w, "Command5")->click();
-    QVERIFY(control<QTimer>(w, "Timer1")->isActive());
+    QVERIFY(control<QTimer>(f.program(), "Timer1")->isActive());
     control<QPushButton>(w, "Command5")->click(); // a second press within the wait still gives one run
-    QVERIFY(control<QTimer>(w, "Timer1")->isActive());
-    QVERIFY(control<QTimer>(w, "Timer1")->isSingleShot());
+    QVERIFY(control<QTimer>(f.program(), "Timer1")->isActive());
+    QVERIFY(control<QTimer>(f.program(), "Timer1")->isSingleShot());
 }
 
 void StartupLoadTest::loadHandsOverToTimer2()
 {
     MainWindowFixture f;
-    days &w = f.open();
-    control<QTimer>(w, "Timer1")->start();
-    w.Timer1_Timer();
-    QVERIFY(!control<QTimer>(w, "Timer1")->isActive());
-    QVERIFY(control<QTimer>(w, "Timer2")->isActive());
+    f.open();
+    control<QTimer>(f.program(), "Timer1")->start();
+    f.program().runStartupLoad();
+    QVERIFY(!control<QTimer>(f.program(), "Timer1")->isActive());
+    QVERIFY(control<QTimer>(f.program(), "Timer2")->isActive());
 }
 
 // A note.csv that cannot be replaced (a folder of that name) is told, naming
@@ -183,9 +184,9 @@ void StartupLoadTest::loadHandsOverToTimer2()
 void StartupLoadTest::unwritableNoteIsTold()
 {
     MainWindowFixture f;
-    days &w = f.open();
+    f.open();
     QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("note.csv")));
-    w.Timer1_Timer();
+    f.program().runStartupLoad();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("错误"));
     const QString text = f.dialogs.messages[0].text;

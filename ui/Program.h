@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/DeferredOpening.h"
+#include "ui/Services.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class AlarmClock;
+class DeleteCommands;
+class ExportCommands;
+class FilterCommands;
+class MainWindow;
+class MarkCommands;
+class QMenu;
+class QTimer;
+class ReminderWindow;
+class ScheduleStore;
+class TrayIcon;
+struct CommandContext;
+
+// The running program: the store, the alarm clock and its tick, the tray icon
+// and its menu, the start-up load five seconds after start (and after
+// "今天提示"), the hand-over of today's list to the reminder window, and the
+// grid commands. The main window is given what it shows and asks for; it owns
+// no data and runs none of these.
+class Program : public QObject {
+    Q_OBJECT
+public:
+    explicit Program(Services services, QObject *parent = nullptr);
+    ~Program() override;
+
+    ScheduleStore &store() { return *m_store; }
+    AlarmClock &alarmClock() { return *m_alarmClock; }
+    MainWindow &mainWindow() { return *m_window; }
+    ReminderWindow *reminderWindow() const;
+    TrayIcon &trayIcon() { return *m_tray; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    const OpeningDelay &openingDelay() const { return m_openingDelay; }
+
+    MarkCommands &markCommands() { return *m_markCommands; }
+    DeleteCommands &deleteCommands() { return *m_deleteCommands; }
+    FilterCommands &filterCommands() { return *m_filterCommands; }
+    ExportCommands &exportCommands() { return *m_exportCommands; }
+
+    QString noteCsvPath() const;
+    // Today's picture in the private temporary folder, named after the
+    // reference date; empty when there is no such folder.
+    QString todaysPictureFile() const;
+
+public slots:
+    // Driven by timers; public so tests call them without waiting.
+    void runStartupLoad();       // five seconds after start or "今天提示"
+    void remindToday();          // "今天提示": the load again after five seconds
+    void tickReminderHandOver(); // one half-second tick of the hand-over
+    void checkAlarms();          // once a second
+    void openReminderWindow();
+    void showMainWindow();
+    void openHelp();
+
+private:
+    void createTrayMenu();
+    void quit();
+
+    Services m_services;
+    ScheduleStore *m_store; // owned as a child
+    std::unique_ptr<MainWindow> m_window;
+    AlarmClock *m_alarmClock;    // owned as a child
+    QMenu *m_trayMenu = nullptr; // owned by the main window
+    std::unique_ptr<TrayIcon> m_tray;
+    OpeningDelay m_openingDelay;
+    QTimer *m_startupLoadTimer;
+    QTimer *m_alarmTimer;
+    DeferredOpening *m_handOver;
+    std::unique_ptr<CommandContext> m_context;
+    MarkCommands *m_markCommands;
+    DeleteCommands *m_deleteCommands;
+    FilterCommands *m_filterCommands;
+    ExportCommands *m_exportCommands;
+    QPointer<ReminderWindow> m_reminderWindow; // deletes itself when closed
+    bool m_incompleteReadReported = false;
+};
