@@ -25,6 +25,8 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *Command1 = nullptr;
 
+    // "《Tavrel》运行在 <system> " over the credits; without a name, the title alone.
+    static QString titleText(const QString &operatingSystemName);
     static QString versionText(const QString &operatingSystemName);
 
     void cmdOK_Click();
