@@ -26,6 +26,11 @@ TAVREL_TEST_PACKAGES=(
     dbus-daemon desktop-file-utils file
 )
 
+# How scripts/run configures its build: without the benchmarks and fuzzers,
+# whose libraries only the test list installs.
+# shellcheck disable=SC2034 # used by scripts/run and the run setup check
+TAVREL_RUN_CMAKE_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_BENCH=OFF -DTAVREL_FUZZ=OFF)
+
 # The project's root folder (the parent of scripts/).
 export TAVREL_ROOT
 TAVREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
