@@ -39,6 +39,21 @@ QScreen *screenOf(QWidget *parent)
     return QGuiApplication::primaryScreen();
 }
 
+// The index of the filter the save dialog's type box shows. The box shows a
+// filter without its pattern list ("图像(*.bmp)" for "图像(*.bmp) (*.bmp *.csv)"),
+// and the dialog reports the chosen type as shown.
+int filterIndexOf(const QStringList &filters, const QString &shown)
+{
+    if (const auto exact = filters.indexOf(shown); exact >= 0)
+        return static_cast<int>(exact);
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString &filter = filters[i];
+        if (filter.startsWith(shown) && filter.sliced(shown.size()).trimmed().startsWith(QLatin1Char('(')))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 static Dialogs::Answer showMessage(QWidget *parent, const QString &title, const QString &text, Dialogs::Icon icon,
@@ -108,6 +123,9 @@ SaveChoice QtDialogs::saveFile(QWidget *parent, const SaveRequest &request)
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
+    // A type's name already shows its pattern ("图像(*.bmp)"): the combo box shows
+    // the name alone, not the pattern list again; the list still decides what is listed.
+    box.setOption(QFileDialog::HideNameFilterDetails);
     box.setNameFilters(request.filters);
     if (!request.filters.isEmpty())
         box.selectNameFilter(request.filters.first());
@@ -120,5 +138,5 @@ SaveChoice QtDialogs::saveFile(QWidget *parent, const SaveRequest &request)
     // Replacing an existing file is confirmed by the dialog itself (its default).
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return {};
-    return {box.selectedFiles().constFirst(), static_cast<int>(request.filters.indexOf(box.selectedNameFilter()))};
+    return {box.selectedFiles().constFirst(), filterIndexOf(request.filters, box.selectedNameFilter())};
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -31,6 +33,29 @@ QStringList candidatesFor(const QString &oldName)
 }
 
 } // namespace
+
+bool preferSimplifiedChineseGlyphs()
+{
+    static const char kSimplifiedChinese[] = "zh-cn";
+    const bool hadOwn = qEnvironmentVariableIsSet("FC_LANG");
+    const QByteArray own = qgetenv("FC_LANG");
+    qputenv("FC_LANG", kSimplifiedChinese);
+    // Fontconfig reads its default languages here, once, and keeps them.
+    FcStrSet *languages = FcGetDefaultLangs();
+    if (hadOwn)
+        qputenv("FC_LANG", own);
+    else
+        qunsetenv("FC_LANG");
+    if (!languages)
+        return false;
+    FcStrList *list = FcStrListCreate(languages);
+    const FcChar8 *first = list ? FcStrListNext(list) : nullptr;
+    const bool chineseFirst = first && std::strcmp(reinterpret_cast<const char *>(first), kSimplifiedChinese) == 0;
+    if (list)
+        FcStrListDone(list);
+    FcStrSetDestroy(languages);
+    return chineseFirst;
+}
 
 QString installedFamilyFor(const QString &oldName)
 {

@@ -8,6 +8,16 @@
 // shows missing-glyph boxes, at a size that fits the places the design gives the
 // controls, as the old fonts did.
 
+// Han characters and full-width punctuation ("：", "。") have other forms in
+// Simplified Chinese than in Japanese, and one font file holds both: fontconfig
+// picks the face by the session's language, the Japanese one under C or English.
+// This makes fontconfig match as for Simplified Chinese (zh-cn) whatever the
+// locale, so every text, the default font's included, is drawn with the SC faces.
+// Call before the application object exists: fontconfig reads its languages once.
+// Returns whether fontconfig now puts Simplified Chinese first. The environment
+// is left as it was, for the programs the desktop opens.
+bool preferSimplifiedChineseGlyphs();
+
 // Registers the font substitutions; call once after the application object exists.
 void installFontSubstitutions();
 

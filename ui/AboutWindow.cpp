@@ -40,11 +40,13 @@ AboutWindow::AboutWindow(Services services, QString operatingSystemName, std::fu
     titleLabel->setStyleSheet(QStringLiteral("color: black"));
     titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     titleLabel->setGeometry(Twips::rect(1080, 240, 5325, 600));
-    titleLabel->setText(QStringLiteral("《%1》运行在 Windows 98/2000/NT/XP/2003 \r\n\r\n%2")
-                            .arg(Version::productName, QStringLiteral("设计：Tavrel 开发组")));
-    // Chinese fonts here are taller than the ones the window was drawn with:
-    // let the title grow to its three lines rather than cut the credits off.
-    titleLabel->resize(titleLabel->width(), std::max(titleLabel->height(), titleLabel->sizeHint().height()));
+    titleLabel->setText(titleText(operatingSystemName));
+    // Chinese fonts here are taller than the ones the window was drawn with, and
+    // a system's name may be long: let the title wrap and grow rather than cut
+    // the credits off.
+    titleLabel->setWordWrap(true);
+    titleLabel->resize(titleLabel->width(),
+                       std::max(titleLabel->height(), titleLabel->heightForWidth(titleLabel->width())));
 
     versionLabel = new QLabel(QStringLiteral("版本"), this);
     versionLabel->setObjectName(QStringLiteral("lblVersion"));
@@ -85,6 +87,14 @@ AboutWindow::AboutWindow(Services services, QString operatingSystemName, std::fu
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     keepOutOfTaskBar(this);
+}
+
+QString AboutWindow::titleText(const QString &operatingSystemName)
+{
+    // The system the program runs on, by the name it gives itself.
+    const QString system = operatingSystemName.trimmed();
+    const QString where = system.isEmpty() ? QString() : QStringLiteral("运行在 %1 ").arg(system);
+    return QStringLiteral("《%1》%2\r\n\r\n%3").arg(Version::productName, where, QStringLiteral("设计：Tavrel 开发组"));
 }
 
 QString AboutWindow::versionText(const QString &operatingSystemName)

@@ -26,6 +26,8 @@ public:
     QPushButton *okButton = nullptr;
     QPushButton *helpButton = nullptr;
 
+    // "《Tavrel》运行在 <system> " over the credits; without a name, the title alone.
+    static QString titleText(const QString &operatingSystemName);
     static QString versionText(const QString &operatingSystemName);
 
     void confirmStart();

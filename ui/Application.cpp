@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Gbk.h"
 #include "platform/Autostart.h"
+#include "platform/ChineseLocale.h"
 #include "platform/Clipboard.h"
 #include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
@@ -103,8 +104,13 @@ int runTavrel(int argc, char *argv[])
         return 1;
     }
 
+    // Chinese whatever the locale: Simplified Chinese glyphs (asked before Qt
+    // starts fontconfig), Qt's own texts, dates and weekday names.
+    preferSimplifiedChineseGlyphs();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    if (const QString problem = ChineseLocale::install(app); !problem.isEmpty())
+        printLine(stderr, QStringLiteral("Tavrel: %1\n").arg(problem));
     // The main window lives hidden in the tray: only "退出运行" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
@@ -155,6 +161,7 @@ int runTavrel(int argc, char *argv[])
     services.clipboard = &clipboard;
     services.programFolder = dataFolder;
     services.tempFolder = TempFolder::path();
+    services.locale = ChineseLocale::locale();
     services.helpFile = InstalledData::helpFilePath();
     services.notifier = &notifier;
     services.autostart = &autostart;

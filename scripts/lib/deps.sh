@@ -1,44 +1,72 @@
 # shellcheck shell=bash
-# Shared by the scripts: the one list of Debian packages the project needs, and
-# an installer that asks apt only for what is missing. Source it, then call
-# tavrel_install_deps.
+# Shared by the scripts: the one list of Debian packages the project needs, in
+# two parts, and an installer that asks apt only for what is missing. Source it,
+# then call tavrel_install_deps run (building and running) or tavrel_install_deps
+# test (that and everything the tests, benchmarks and fuzzers need).
 
-# Build: compilers, CMake, Ninja, Qt 6, Google Benchmark, clang for the fuzzers.
-# Run and test: Chinese fonts, a virtual X desktop with a tray, window tools, a
-# clipboard reader and gio (opening documents by type) for the output test, a
-# private D-Bus session bus for the notification test, the desktop-entry checker
-# for the install test.
-TAVREL_APT_PACKAGES=(
+# Building and running: compilers, CMake, Ninja, Qt 6 with its Chinese
+# translation, fontconfig (the program asks it for Simplified Chinese faces), the
+# Chinese fonts, a virtual X desktop with a tray for a machine without one
+# (Xvfb, icewm, xdpyinfo), and xdg-open with gio for opening documents by type.
+TAVREL_RUN_PACKAGES=(
     build-essential cmake ninja-build
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev
+    qt6-translations-l10n fonts-noto-cjk
+    xvfb icewm x11-utils
+    xdg-utils libglib2.0-bin
+)
+# Testing on top of that: Google Benchmark, clang with its runtime for the
+# fuzzers, window tools and a clipboard reader for the end-to-end tests, a
+# private D-Bus session bus for the notification test, the desktop-entry
+# checker and file(1) for the install test.
+TAVREL_TEST_PACKAGES=(
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    fonts-noto-cjk
-    xvfb icewm xdotool x11-utils xclip
-    xdg-utils libglib2.0-bin
+    xdotool xclip
     dbus-daemon desktop-file-utils file
 )
+
+# How scripts/run configures its build: without the benchmarks and fuzzers,
+# whose libraries only the test list installs.
+# shellcheck disable=SC2034 # used by scripts/run and the run setup check
+TAVREL_RUN_CMAKE_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_BENCH=OFF -DTAVREL_FUZZ=OFF)
 
 # The project's root folder (the parent of scripts/).
 export TAVREL_ROOT
 TAVREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
+# The packages of a part: "run" or "test" (which includes "run").
+tavrel_packages() {
+    case ${1:-test} in
+    run) printf '%s\n' "${TAVREL_RUN_PACKAGES[@]}" ;;
+    test) printf '%s\n' "${TAVREL_RUN_PACKAGES[@]}" "${TAVREL_TEST_PACKAGES[@]}" ;;
+    *)
+        echo "tavrel_packages: unknown part '$1' (run or test)" >&2
+        return 1
+        ;;
+    esac
+}
+
 tavrel_missing_packages() {
-    local pkg
-    for pkg in "${TAVREL_APT_PACKAGES[@]}"; do
+    local pkg packages
+    mapfile -t packages < <(tavrel_packages "$1")
+    for pkg in "${packages[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             echo "$pkg"
         fi
     done
 }
 
+# tavrel_install_deps run|test
 tavrel_install_deps() {
+    local part=${1:-test}
+    tavrel_packages "$part" >/dev/null || return 1
     if ! command -v dpkg-query >/dev/null 2>&1; then
-        echo "Not a Debian system: make sure these are installed: ${TAVREL_APT_PACKAGES[*]}" >&2
+        echo "Not a Debian system: make sure these are installed: $(tavrel_packages "$part" | tr '\n' ' ')" >&2
         return 0
     fi
     local missing
-    mapfile -t missing < <(tavrel_missing_packages)
+    mapfile -t missing < <(tavrel_missing_packages "$part")
     ((${#missing[@]} == 0)) && return 0
 
     local sudo=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program as a user would, on a virtual X desktop with a tray:
 # the About window comes up, Enter closes it, the tray icon docks, a second copy
-# ends at once, the start-up load writes note.csv five seconds later; a
+# ends at once, the start-up load writes note.csv five seconds later (its date
+# with a Chinese weekday, though the desktop runs under the C locale); a
 # screenshot is kept in the build folder. Then the main window is brought up,
 # a "全部" query lists the records, and the record of today's date is marked
 # done through the grid's popup menu: the data file holds the mark.
@@ -69,6 +70,11 @@ timeout 20 "$folder/Tavrel" >"$work/second.log" 2>&1 || second_status=$?
 has_no_window "$about_title" || fail "a second copy showed the About window"
 kill -0 "$program_pid" 2>/dev/null || fail "the first copy ended when a second one started"
 wait_for 30 "note.csv listing the record due every day" note_lists_record
+# The desktop runs under the C locale: the date still carries its Chinese weekday.
+weekdays=(星期一 星期二 星期三 星期四 星期五 星期六 星期日)
+note_date="今天:$(date +%Y-%-m-%-d)${weekdays[$(($(date +%u) - 1))]}"
+iconv -f GBK -t UTF-8 "$folder/note.csv" | head -n 1 | grep -qF "$note_date" ||
+    fail "note.csv does not begin with \"$note_date\" under LC_ALL=${LC_ALL:-}"
 
 # The reminder window comes up on top about 1.5 s after the load.
 reminder_title="今日提示 Alarm "

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built program into a fresh prefix with `cmake --install` and
 # checks that the desktop finds everything: the executable, the menu entry
-# (valid by desktop-file-validate), the icons, the help page and the manual page.
+# (valid by desktop-file-validate), the icons, the help page and the manual page
+# (read by groff).
 #
 #   install_check.sh <build folder>
 #
@@ -47,5 +48,31 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Tavr
 if command -v file >/dev/null 2>&1; then
     file "$prefix/share/icons/hicolor/48x48/apps/tavrel.png" | grep -q '48 x 48' || { echo "FAIL: 48x48 icon size"; status=1; }
 fi
+# The manual page: groff reads it without warnings (lines of Chinese that have
+# no place to break aside), and its exit status section lists each status as an
+# item of its own. The help and the manual say 提早 for early reminders, as the
+# program does.
+man_page=$prefix/share/man/man1/Tavrel.1
+if command -v groff >/dev/null 2>&1; then
+    rendered=$(groff -ww -man -k -Tutf8 -P-c -P-b -P-u "$man_page" 2>"$prefix/groff.log")
+    if grep -v "can't break line" "$prefix/groff.log" | grep -q .; then
+        echo "FAIL: groff warns about the manual page:"
+        cat "$prefix/groff.log"
+        status=1
+    fi
+    exit_status=$(sed -n '/^退出状态/,/^环境变量/p' <<<"$rendered")
+    for code in 0 1 2; do
+        grep -qE "^ +$code +[^ ]" <<<"$exit_status" || {
+            echo "FAIL: the exit status $code is no item of its own in the manual page"
+            status=1
+        }
+    done
+fi
+for page in share/tavrel/help/index.html share/man/man1/Tavrel.1; do
+    if grep -q '提前' "$prefix/$page"; then
+        echo "FAIL: $page says 提前 where the program says 提早"
+        status=1
+    fi
+done
 ((status == 0)) && echo "PASS: installed into a temporary prefix"
 exit "$status"

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,8 @@
 namespace {
 
 const QStringList kFilters{QStringLiteral("图像(*.bmp) (*.bmp *.csv)"), QStringLiteral("表格(* .csv) (*.csv *.bmp)")};
+// What the type box shows of them: each name once, without the pattern list after it.
+const QStringList kShownTypes{QStringLiteral("图像(*.bmp)"), QStringLiteral("表格(* .csv)")};
 
 // Runs `act` on the save dialog once it is open and modal. A check in `act` that
 // fails leaves the dialog open: it is closed then, so the test ends.
@@ -39,6 +42,7 @@ private slots:
     void clipboardHoldsTextAndPicture();
     void saveDialogOffersTheRequest();
     void saveDialogReportsTheChosenType();
+    void saveDialogNamesEachTypeOnce();
     void saveDialogCancel();
 };
 
@@ -66,7 +70,7 @@ void TestClipboardAndSaveDialog::saveDialogOffersTheRequest()
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
         QCOMPARE(dialog->nameFilters(), kFilters);
-        QCOMPARE(dialog->selectedNameFilter(), kFilters.first());
+        QCOMPARE(dialog->selectedNameFilter(), kShownTypes.first());
         // Replacing an existing file is asked about.
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -91,7 +95,7 @@ void TestClipboardAndSaveDialog::saveDialogReportsTheChosenType()
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
         types->setCurrentIndex(1);
-        QCOMPARE(dialog->selectedNameFilter(), kFilters[1]);
+        QCOMPARE(dialog->selectedNameFilter(), kShownTypes[1]);
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         name->setText(QStringLiteral("report.txt"));
         QTest::keyClick(name, Qt::Key_Return);
@@ -100,6 +104,36 @@ void TestClipboardAndSaveDialog::saveDialogReportsTheChosenType()
     const SaveChoice choice = dialogs.saveFile(nullptr, {QStringLiteral("保存到..."), folder.path(), "x", kFilters});
     QCOMPARE(choice.path, QDir(folder.path()).filePath(QStringLiteral("report.txt")));
     QCOMPARE(choice.filterIndex, 1);
+}
+
+// "图像(*.bmp) (*.bmp *.csv)": the type box shows the name with its own pattern,
+// not the pattern list after it again; the list still decides which files show.
+void TestClipboardAndSaveDialog::saveDialogNamesEachTypeOnce()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    bool seen = false;
+    whenDialogOpens([&](QFileDialog *dialog) {
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i)
+            shown.append(types->itemText(i));
+        QCOMPARE(shown, kShownTypes);
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(files);
+        QCOMPARE(files->nameFilters(), (QStringList{QStringLiteral("*.bmp"), QStringLiteral("*.csv")}));
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        QCOMPARE(files->nameFilters(), (QStringList{QStringLiteral("*.csv"), QStringLiteral("*.bmp")}));
+        seen = true;
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("chart"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QtDialogs dialogs;
+    // The type chosen is still told by its place in the request.
+    QCOMPARE(dialogs.saveFile(nullptr, {QStringLiteral("保存到..."), folder.path(), "x", kFilters}).filterIndex, 1);
+    QVERIFY(seen);
 }
 
 void TestClipboardAndSaveDialog::saveDialogCancel()

@@ -11,6 +11,8 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void showsNameVersionAndSystem();
+    void titleNamesTheRunningSystem_data();
+    void titleNamesTheRunningSystem();
     void keptOutOfTheTaskBar();
     void confirmKeys_data();
     void confirmKeys();
@@ -43,12 +45,49 @@ void AboutWindowTest::showsNameVersionAndSystem()
     AboutWindow &a = s.make();
     QCOMPARE(a.windowTitle(), QStringLiteral("《Tavrel》使用"));
     QCOMPARE(a.versionLabel->text(), QStringLiteral("操作系统 Debian GNU/Linux 12 (bookworm) Tavrel2.3.3"));
-    QVERIFY(a.titleLabel->text().startsWith(QStringLiteral("《Tavrel》运行在 Windows 98/2000/NT/XP/2003 \r\n\r\n")));
+    QCOMPARE(a.titleLabel->text(),
+             QStringLiteral("《Tavrel》运行在 Debian GNU/Linux 12 (bookworm) \r\n\r\n设计：Tavrel 开发组"));
     // An unknown system leaves two spaces between the label and the name.
     QCOMPARE(AboutWindow::versionText(QString()), QStringLiteral("操作系统  Tavrel2.3.3"));
     QCOMPARE(AboutWindow::versionText(QStringLiteral("WIN2000")), QStringLiteral("操作系统 WIN2000 Tavrel2.3.3"));
     QVERIFY(a.okButton->isDefault());
     QCOMPARE(a.size(), QSize(440, 236));
+}
+
+void AboutWindowTest::titleNamesTheRunningSystem_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("title");
+    const QString credits = QStringLiteral("\r\n\r\n设计：Tavrel 开发组");
+    QTest::newRow("Debian") << "Debian GNU/Linux 12 (bookworm)"
+                            << QStringLiteral("《Tavrel》运行在 Debian GNU/Linux 12 (bookworm) ") + credits;
+    QTest::newRow("spaces around") << "  Fedora Linux 39 (Workstation Edition)\n"
+                                   << QStringLiteral("《Tavrel》运行在 Fedora Linux 39 (Workstation Edition) ") +
+                                          credits;
+    QTest::newRow("long name") << "openSUSE Tumbleweed-Slowroll 20261201 Long Term Support Edition for Workstations"
+                               << QStringLiteral("《Tavrel》运行在 openSUSE Tumbleweed-Slowroll 20261201 Long Term "
+                                                 "Support Edition for Workstations ") +
+                                      credits;
+    QTest::newRow("no name") << "" << QStringLiteral("《Tavrel》") + credits;
+}
+
+// The window names the system it runs on, never a Windows list; however long
+// the name, the credits stay whole above the version line, and both above the
+// separator.
+void AboutWindowTest::titleNamesTheRunningSystem()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, title);
+    QCOMPARE(AboutWindow::titleText(system), title);
+
+    Setup s;
+    AboutWindow &a = s.make(system);
+    QCOMPARE(a.titleLabel->text(), title);
+    QVERIFY(!a.titleLabel->text().contains(QLatin1String("Windows")));
+    QVERIFY(a.titleLabel->height() >= a.titleLabel->heightForWidth(a.titleLabel->width()));
+    QVERIFY(a.titleLabel->geometry().right() < a.width());
+    QVERIFY(a.versionLabel->y() > a.titleLabel->geometry().bottom());
+    QVERIFY(a.versionLabel->geometry().bottom() < a.separatorLight->y());
 }
 
 void AboutWindowTest::keptOutOfTheTaskBar()
