@@ -1,4 +1,5 @@
 #include "FillingDevice.h"
+#include "TestSkips.h"
 #include "core/CsvWriter.h"
 #include "core/Gbk.h"
 
@@ -86,7 +87,7 @@ void TestCsvWriter::fullDiskStopsTheWriting()
 {
     QFile full(QStringLiteral("/dev/full"));
     if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        QSKIP("no /dev/full here");
+        TAVREL_SKIP("no /dev/full here");
     CsvWriter csv(full);
     QVERIFY(!csv.writeLine(QStringLiteral("提 示")));
     QVERIFY(csv.hasFailed());
@@ -117,5 +118,5 @@ void TestCsvWriter::shortWriteStopsTheWriting()
     QCOMPARE(cut.taken, QByteArray("12345678\r\nab"));
 }
 
-QTEST_GUILESS_MAIN(TestCsvWriter)
+TAVREL_TEST_GUILESS_MAIN(TestCsvWriter)
 #include "test_csv_writer.moc"
