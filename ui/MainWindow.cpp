@@ -9,6 +9,7 @@
 #include "platform/Fonts.h"
 #include "platform/Notifier.h"
 #include "platform/Shell.h"
+#include "platform/TempFolder.h"
 #include "ui/CommandContext.h"
 #include "ui/DeleteCommands.h"
 #include "ui/DropDownBox.h"
@@ -89,6 +90,9 @@ days::days(Services services, QWidget *parent)
             if (m_services.notifier)
                 m_services.notifier->notify(title, text);
             m_services.dialogs->messageOnTop(this, title, text, Dialogs::Icon::Information);
+            // Answered: the notification goes too.
+            if (m_services.notifier)
+                m_services.notifier->withdraw();
         },
         this);
 
@@ -318,8 +322,7 @@ QString days::todaysPictureFile() const
     if (m_services.tempFolder.isEmpty())
         return {};
     const QDate reference = ui->DTPicker1->date();
-    return QDir(m_services.tempFolder)
-        .filePath(QStringLiteral("%1-%2.bmp").arg(reference.month()).arg(reference.day()));
+    return QDir(m_services.tempFolder).filePath(TempFolder::dayPictureName(reference));
 }
 
 QString days::helpFilePath() const

@@ -4,11 +4,13 @@
 #include "core/ScheduleStore.h"
 #include "output/GridPicture.h"
 #include "platform/Dialogs.h"
+#include "platform/TempFolder.h"
 #include "ui/MainWindowControls.h"
 #include "ui/ProgramLook.h"
 #include "ui/ReminderWindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -32,6 +34,8 @@ void days::Timer2_Timer()
 
 void days::openReminderWindow()
 {
+    // Only the picture being shown stays in the temporary folder.
+    TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(todaysPictureFile()).fileName());
     // A picture that cannot be written is told; the window still opens.
     if (!saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(*this), todaysPictureFile()))
         m_services.dialogs->message(
