@@ -54,6 +54,8 @@ bool sameFile(int fd, const QByteArray &path)
 
 SingleInstance::SingleInstance(const QString &dataFolder) : SingleInstance(dataFolder, lockFolderOrTried())
 {
+    // The usual name taken by something not ours: nothing is created there.
+    m_noFolder = privateFolder().isEmpty();
 }
 
 SingleInstance::SingleInstance(const QString &dataFolder, const QString &lockFolder)
@@ -78,7 +80,7 @@ SingleInstance::Result SingleInstance::acquire()
     if (m_fd >= 0)
         return Result::Acquired;
     const QByteArray path = QFile::encodeName(m_path);
-    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kLockAttempts && !m_noFolder; ++attempt) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             break;
@@ -104,9 +106,10 @@ SingleInstance::Result SingleInstance::acquire()
         m_fd = fd;
         return Result::Acquired;
     }
-    m_problem =
-        QStringLiteral("无法创建锁文件“%1”（文件夹不能写入或磁盘已满），Tavrel 无法确认只运行一份，程序将退出。")
-            .arg(QDir::toNativeSeparators(m_path));
+    const QString why = m_noFolder ? QStringLiteral("这个名字的文件夹不属于当前用户，或是一个链接")
+                                   : QStringLiteral("文件夹不能写入或磁盘已满");
+    m_problem = QStringLiteral("无法创建锁文件“%1”（%2），Tavrel 无法确认只运行一份，程序将退出。")
+                    .arg(QDir::toNativeSeparators(m_path), why);
     return Result::Failed;
 }
 

@@ -59,5 +59,6 @@ public:
 private:
     QString m_path;
     int m_fd = -1;
+    bool m_noFolder = false; // no private folder could be used
     QString m_problem;
 };
