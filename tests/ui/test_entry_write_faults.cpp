@@ -18,6 +18,9 @@ private slots:
 // from the file with every record, so it shows what the file holds.
 void EntryWriteFaultsTest::recordThatMayBeStoredIsToldAndReadBack()
 {
+    // A sanitizer's runtime may keep the shim out; the plain build runs this case.
+    if (!dlsym(RTLD_DEFAULT, "failshim_loaded") && dlsym(RTLD_DEFAULT, "__asan_init"))
+        TAVREL_SKIP("the fault shim cannot be preloaded into this sanitizer build");
     if (!dlsym(RTLD_DEFAULT, "failshim_loaded"))
         TAVREL_SKIP_OR_FAIL_IN_CI("the fault shim is not preloaded (run through ctest)");
     RecordCommandsFixture f;
