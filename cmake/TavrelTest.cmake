@@ -17,6 +17,8 @@ function(tavrel_add_test)
     TAVREL_FIXTURES_DIR="${TAVREL_FIXTURES_DIR}"
     TAVREL_TEST_DATA_DIR="${TAVREL_SOURCE_ROOT}/tests/data")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  # A case that cannot run here ends the test with 77 (tests/support/TestSkips.h).
+  set_tests_properties(${T_NAME} PROPERTIES SKIP_RETURN_CODE 77)
   if(T_GUI)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()

@@ -129,6 +129,11 @@ ScheduleFile::Stamp ScheduleFile::stamp() const
     stamp.size = info.st_size;
     stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     stamp.inode = info.st_ino;
+    QFile file(dataPath());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        stamp.digest = qHashBits(bytes.constData(), size_t(bytes.size()), 0);
+    }
     return stamp;
 }
 

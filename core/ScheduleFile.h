@@ -52,6 +52,9 @@ public:
         qint64 size = 0;
         qint64 modifiedNs = 0;
         quint64 inode = 0;
+        // Of the bytes: size and time alone miss a program that rewrites the file
+        // in place within one tick of the file system's clock or puts the old time back.
+        size_t digest = 0;
         friend bool operator==(const Stamp &, const Stamp &) = default;
     };
     Stamp stamp() const;

@@ -1,138 +1,144 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/TempFolder.h"
+
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QSysInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-// A lock file's creator writes its process id right after locking the file;
-// an empty file younger than this may be a copy caught between the two steps.
-constexpr qint64 kEmptyLockGraceMs = 1000;
+// A start that keeps finding a fresh file at the name gives up after this many tries.
+constexpr int kLockAttempts = 10;
 
-bool hasRuntimeFolder()
+// The data folder as one path, whichever way it was named; a folder that does
+// not exist yet by its cleaned absolute path.
+QString canonicalFolder(const QString &dataFolder)
 {
-    return !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+    const QFileInfo info(dataFolder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// The session's runtime folder (private to the user), or empty when there is
-// none: outside a desktop session Qt would only warn and improvise one in the
-// shared temporary folder.
-QString runtimeFolder()
+QString pathIn(const QString &folder, const QString &dataFolder, const QString &suffix)
 {
-    if (!hasRuntimeFolder())
-        return {};
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty() || !QDir().mkpath(runtime))
-        return {};
-    return runtime;
+    return QDir(folder).filePath(SingleInstance::baseName(dataFolder) + suffix);
 }
 
-// In the runtime folder several data folders meet, so the names carry a hash of
-// the data folder; in the data folder itself they are plain hidden names.
-QString baseName(const QString &dataFolder, bool inRuntimeFolder)
+// The folder named in the lock's path when no private folder can be used: the
+// place that was tried last, so the message names it.
+QString lockFolderOrTried()
 {
-    if (!inRuntimeFolder)
-        return QStringLiteral(".Tavrel");
-    const QByteArray hash =
-        QCryptographicHash::hash(QDir::cleanPath(dataFolder).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("Tavrel-") + QString::fromLatin1(hash);
+    const QString folder = SingleInstance::privateFolder();
+    return folder.isEmpty() ? QStringLiteral("/tmp/Tavrel-%1").arg(::geteuid()) : folder;
 }
 
-QString namedPath(const QString &dataFolder, const QString &suffix)
+bool sameFile(int fd, const QByteArray &path)
 {
-    const QString runtime = runtimeFolder();
-    const bool inRuntime = !runtime.isEmpty();
-    return QDir(inRuntime ? runtime : dataFolder).filePath(baseName(dataFolder, inRuntime) + suffix);
-}
-
-// True when the file's first line is a process id, as every lock holder writes.
-bool holderReadable(const QByteArray &content)
-{
-    bool ok = false;
-    const qint64 pid = content.left(content.indexOf('\n')).trimmed().toLongLong(&ok);
-    return ok && pid > 0;
-}
-
-// True when no process holds the file's advisory lock (every live holder does).
-bool nobodyLocks(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd); // also releases our own test lock
-    return free;
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &dataFolder) : m_path(lockFilePath(dataFolder)), m_lock(m_path)
+SingleInstance::SingleInstance(const QString &dataFolder) : SingleInstance(dataFolder, lockFolderOrTried())
 {
-    // Age never makes a lock stale: only a holder that no longer runs does.
-    m_lock.setStaleLockTime(0);
+    // The usual name taken by something not ours: nothing is created there.
+    m_noFolder = privateFolder().isEmpty();
+}
+
+SingleInstance::SingleInstance(const QString &dataFolder, const QString &lockFolder)
+    : m_path(pathIn(lockFolder, dataFolder, QStringLiteral(".lock")))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked: a start that opened this file meanwhile
+    // finds the name gone or leading elsewhere and tries again.
+    const QByteArray path = QFile::encodeName(m_path);
+    if (sameFile(m_fd, path))
+        ::unlink(path.constData());
+    ::close(m_fd);
 }
 
 SingleInstance::Result SingleInstance::acquire()
 {
-    if (m_lock.isLocked())
+    if (m_fd >= 0)
         return Result::Acquired;
-    // No waiting: a live holder refuses at once, a dead holder's lock is taken over at once.
-    if (m_lock.tryLock(0))
+    const QByteArray path = QFile::encodeName(m_path);
+    for (int attempt = 0; attempt < kLockAttempts && !m_noFolder; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            break;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(fd);
+            if (held)
+                return Result::RunningElsewhere;
+            break;
+        }
+        // A copy that ended just now removed the file it held: ours must be the
+        // file the name leads to, or the next start would lock another one.
+        if (!sameFile(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        // For people looking at the file; the lock itself is the kernel's.
+        const QByteArray holder =
+            QByteArray::number(qint64(::getpid())) + "\nTavrel\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(fd, 0) != 0 || ::write(fd, holder.constData(), size_t(holder.size())) < 0) {
+            // The lock holds all the same; only the note for people is missing.
+        }
+        m_fd = fd;
         return Result::Acquired;
-    if (m_lock.error() == QLockFile::LockFailedError) {
-        if (takeOverUnreadableLock() && m_lock.tryLock(0))
-            return Result::Acquired;
-        if (m_lock.error() == QLockFile::LockFailedError)
-            return Result::RunningElsewhere;
     }
-    m_problem =
-        QStringLiteral("无法创建锁文件“%1”（文件夹不能写入或磁盘已满），Tavrel 无法确认只运行一份，程序将退出。")
-            .arg(QDir::toNativeSeparators(m_path));
+    const QString why = m_noFolder ? QStringLiteral("这个名字的文件夹不属于当前用户，或是一个链接")
+                                   : QStringLiteral("文件夹不能写入或磁盘已满");
+    m_problem = QStringLiteral("无法创建锁文件“%1”（%2），Tavrel 无法确认只运行一份，程序将退出。")
+                    .arg(QDir::toNativeSeparators(m_path), why);
     return Result::Failed;
 }
 
-bool SingleInstance::takeOverUnreadableLock()
+QString SingleInstance::privateFolder(const QString &runUserBase, const QString &tempBase)
 {
-    // Qt judges a lock by the holder it names; a file naming no holder would
-    // otherwise refuse every start for ever.
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray content = file.read(4096);
-    const QDateTime modified = QFileInfo(file).lastModified();
-    file.close();
-    if (holderReadable(content) || !nobodyLocks(m_path))
-        return false;
-    if (content.isEmpty() && modified.msecsTo(QDateTime::currentDateTime()) < kEmptyLockGraceMs)
-        return false;
-    // Removal takes the advisory lock first, so a copy that has just taken the
-    // file over keeps it.
-    return m_lock.removeStaleLockFile();
+    const QString runtime = QDir(runUserBase).filePath(QString::number(::geteuid()));
+    if (TempFolder::isPrivate(runtime))
+        return runtime;
+    return TempFolder::usualFolderIn(tempBase);
 }
 
-QString SingleInstance::lockFolder(const QString &dataFolder)
+QString SingleInstance::baseName(const QString &dataFolder)
 {
-    const QString runtime = runtimeFolder();
-    return runtime.isEmpty() ? QDir::cleanPath(dataFolder) : runtime;
+    const QByteArray hash =
+        QCryptographicHash::hash(canonicalFolder(dataFolder).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("Tavrel-") + QString::fromLatin1(hash);
 }
 
 QString SingleInstance::lockFilePath(const QString &dataFolder)
 {
-    return namedPath(dataFolder, QStringLiteral(".lock"));
+    return pathIn(lockFolderOrTried(), dataFolder, QStringLiteral(".lock"));
 }
 
 QString SingleInstance::channelName(const QString &dataFolder)
 {
-    const QString path = namedPath(dataFolder, QStringLiteral(".socket"));
+    const QString folder = privateFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString path = pathIn(folder, dataFolder, QStringLiteral(".socket"));
     // The address of a local socket holds a limited number of bytes, the last one a NUL.
     if (QFile::encodeName(path).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
         return {};

@@ -1,22 +1,26 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
-// One copy of the program per user and data folder. The first copy holds a lock
-// file for as long as this object lives; a later copy's acquire() says another
-// copy runs. A copy that crashed or was killed leaves a lock whose process is
-// gone, and the next start takes it over; so does a lock file whose holder
-// cannot be read (empty or foreign content) when no process keeps it locked.
+// One copy of the program per user and data file on this machine. The first
+// copy holds a lock for as long as this object lives; a later copy's
+// acquire() says another copy runs.
 //
-// The lock lives in a private place: the session's runtime folder
-// ($XDG_RUNTIME_DIR, only the user can enter it) or, without one, the data
-// folder itself. The local socket through which a second start reaches the
-// running copy (InstanceChannel) sits beside it.
+// The lock is the system's advisory lock (flock) on a lock file: the kernel
+// drops it when its holder ends in any way, so a copy that crashed or was
+// killed never blocks the next start, and whatever the file holds (the
+// holder's process id, written for people) does not count. A copy ending
+// normally removes its file; a start that finds the name leading to another
+// file than the one it locked tries again, so a copy ending at the same
+// moment cannot leave two holders.
 //
-// The lock file records the process's application name and a holder counts as
-// alive only while its executable carries that name, so the application name
-// must stay the executable's file name (Qt's default).
+// Where the lock lives depends only on the user id and the data folder, never
+// on the environment (a terminal and a desktop session differ there): the
+// names carry a hash of the data folder's canonical path and sit in the
+// user's private folder (privateFolder()). Not in the data folder itself: that
+// may be a folder synced between machines, whose lock would stop this one. The
+// local socket through which a second start reaches the running copy
+// (InstanceChannel) sits beside the lock.
 class SingleInstance {
 public:
     enum class Result {
@@ -26,26 +30,35 @@ public:
     };
 
     explicit SingleInstance(const QString &dataFolder);
+    // The lock of dataFolder in lockFolder instead of privateFolder().
+    SingleInstance(const QString &dataFolder, const QString &lockFolder);
+    ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
     Result acquire();
-    bool isHeld() const { return m_lock.isLocked(); }
+    bool isHeld() const { return m_fd >= 0; }
     // A Chinese sentence naming the lock file after Failed.
     QString problem() const { return m_problem; }
 
-    // The folder of the lock and the socket: the runtime folder when the
-    // session has one, otherwise the data folder.
-    static QString lockFolder(const QString &dataFolder);
+    // The user's private folder for the lock and the socket: runUserBase/<uid>
+    // (the session manager's /run/user/UID) when it is a real folder of this
+    // user closed to everyone else; otherwise the program's private temporary
+    // folder "<tempBase>/Tavrel-<uid>", made when missing and checked the same
+    // way. Empty when neither can be used.
+    static QString privateFolder(const QString &runUserBase = QStringLiteral("/run/user"),
+                                 const QString &tempBase = QStringLiteral("/tmp"));
+    // "Tavrel-<hash of the canonical path>": one name for every path that
+    // leads to the data folder.
+    static QString baseName(const QString &dataFolder);
     static QString lockFilePath(const QString &dataFolder);
     // The socket's full path beside the lock; empty when that path is too long
-    // for a local socket (a deep data folder without a runtime folder).
+    // for a local socket or there is no private folder.
     static QString channelName(const QString &dataFolder);
 
 private:
-    bool takeOverUnreadableLock();
-
     QString m_path;
-    QLockFile m_lock;
+    int m_fd = -1;
+    bool m_noFolder = false; // no private folder could be used
     QString m_problem;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -73,13 +74,58 @@ QString file(const QString &name)
 
 QString privateFolderIn(const QString &base)
 {
+    const QString usual = usualFolderIn(base);
+    if (!usual.isEmpty())
+        return usual;
+    return uniqueFolderIn(base, QDir(base).filePath(QStringLiteral("Tavrel-%1").arg(::geteuid())));
+}
+
+QString usualFolderIn(const QString &base)
+{
     const QString usual = QDir(base).filePath(QStringLiteral("Tavrel-%1").arg(::geteuid()));
     const QByteArray name = QFile::encodeName(usual);
     if (::mkdir(name.constData(), 0700) == 0 || errno == EEXIST) {
         if (isPrivateFolder(name))
             return usual;
     }
-    return uniqueFolderIn(base, usual);
+    return {};
+}
+
+bool isPrivate(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool ok =
+        ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString dayPictureName(const QDate &day)
+{
+    return QStringLiteral("%1-%2.bmp").arg(day.month()).arg(day.day());
+}
+
+int removeOtherDayPictures(const QString &folder, const QString &keptName)
+{
+    if (folder.isEmpty())
+        return 0;
+    // Month 1-12 and day 1-31 without leading zeros, as dayPictureName writes them.
+    static const QRegularExpression dayPicture(QStringLiteral("^(?:[1-9]|1[0-2])-(?:[1-9]|[12][0-9]|3[01])\\.bmp$"));
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*-*.bmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name != keptName && dayPicture.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
+}
+
+int removeDayPictures(const QString &folder)
+{
+    return removeOtherDayPictures(folder, QString());
 }
 
 } // namespace TempFolder

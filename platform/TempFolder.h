@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Where the program writes files that do not belong in its own folder (the
@@ -19,5 +20,23 @@ QString file(const QString &name);
 
 // The same private folder below base instead of the system's temporary folder.
 QString privateFolderIn(const QString &base);
+// Only the usual name "<base>/Tavrel-<user id>", made and checked as above;
+// empty when that name is taken by anything but our own folder. Two processes
+// of one user always agree on it, where the fresh folder of privateFolderIn
+// would be one of each process's own.
+QString usualFolderIn(const QString &base);
+// True when folder is a real folder (not a link) owned by this user that no
+// one else may enter. Nothing is changed.
+bool isPrivate(const QString &folder);
+
+// Today's picture is "M-D.bmp" (month and day without leading zeros) in the
+// private folder; one of another day is left from an earlier run.
+QString dayPictureName(const QDate &day);
+// Removes from folder every day picture other than keptName (a bare file
+// name); what else the folder holds is left alone. Called when a picture is
+// written, so only the one being shown stays. Returns how many were removed.
+int removeOtherDayPictures(const QString &folder, const QString &keptName);
+// Removes every day picture from folder, at the end of the program.
+int removeDayPictures(const QString &folder);
 
 } // namespace TempFolder

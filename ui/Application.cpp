@@ -198,5 +198,7 @@ int runTavrel(int argc, char *argv[])
     const int code = QApplication::exec();
     keeper.reset();
     program.reset();
+    // Today's picture is shown only while the program runs.
+    TempFolder::removeDayPictures(services.tempFolder);
     return code;
 }

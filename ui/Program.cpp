@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
 #include "platform/Shell.h"
+#include "platform/TempFolder.h"
 #include "ui/CommandContext.h"
 #include "ui/DeleteCommands.h"
 #include "ui/ExportCommands.h"
@@ -23,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 
@@ -60,6 +62,9 @@ Program::Program(Services services, QObject *parent)
             if (m_services.notifier)
                 m_services.notifier->notify(title, text);
             m_services.dialogs->messageOnTop(m_window.get(), title, text, Dialogs::Icon::Information);
+            // Answered: the notification goes too.
+            if (m_services.notifier)
+                m_services.notifier->withdraw();
         },
         this);
 
@@ -133,9 +138,7 @@ QString Program::todaysPictureFile() const
     // No private temporary folder could be made: no picture, rather than one in the working folder.
     if (m_services.tempFolder.isEmpty())
         return {};
-    const QDate reference = m_window->referenceDate();
-    return QDir(m_services.tempFolder)
-        .filePath(QStringLiteral("%1-%2.bmp").arg(reference.month()).arg(reference.day()));
+    return QDir(m_services.tempFolder).filePath(TempFolder::dayPictureName(m_window->referenceDate()));
 }
 
 void Program::runStartupLoad()
@@ -192,6 +195,8 @@ void Program::showMainWindow()
 void Program::openReminderWindow()
 {
     m_handOver->cancel();
+    // Only the picture being shown stays in the temporary folder.
+    TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(todaysPictureFile()).fileName());
     const GridPictureStyle pictureStyle(programGridLook(m_window->palette()), m_window->gridMeasures());
     // A picture that cannot be written is told; the window still opens.
     const QString picture = todaysPictureFile();

@@ -62,6 +62,8 @@ private slots:
     void backwardChangeAnnouncesNothingExtra();
     void pausedTicksDoNothing();
     void headerRowNeverAlarms();
+    void rowAddedAfterTheFirstTickRingsAtItsMinute_data();
+    void rowAddedAfterTheFirstTickRingsAtItsMinute();
 };
 
 void TestAlarmClock::oncePerMinute()
@@ -222,6 +224,44 @@ void TestAlarmClock::headerRowNeverAlarms()
     b.grid.setText(0, 2, "标题");
     b.tickAt(QTime(9, 1));
     QVERIFY(b.shown.isEmpty());
+}
+
+// A record saved while the clock already runs (保存 appends a row, a query
+// refills the grid) rings at its minute like the rows that were there first.
+void TestAlarmClock::rowAddedAfterTheFirstTickRingsAtItsMinute_data()
+{
+    QTest::addColumn<bool>("rowsBefore");
+    QTest::addColumn<bool>("refilled"); // added by a refill of the whole grid rather than an append
+    QTest::newRow("appended to an empty grid") << false << false;
+    QTest::newRow("appended after other rows") << true << false;
+    QTest::newRow("grid refilled") << true << true;
+}
+
+void TestAlarmClock::rowAddedAfterTheFirstTickRingsAtItsMinute()
+{
+    QFETCH(bool, rowsBefore);
+    QFETCH(bool, refilled);
+    Bench b;
+    if (rowsBefore)
+        addRow(b.grid, "每天", "09:00", "晨会");
+    b.tickAt(QTime(9, 0, 0));
+    b.tickAt(QTime(9, 0, 1));
+    QCOMPARE(b.shown.size(), rowsBefore ? 1 : 0);
+    if (refilled) {
+        GridModel::Row morning;
+        morning.texts = {"每天", "09:00", "晨会", ReminderSettings::onTheDay};
+        GridModel::Row report;
+        report.texts = {"每天", "09:05", "写日报", ReminderSettings::onTheDay};
+        QList<GridModel::Row> rows{b.grid.row(0), morning, report};
+        b.grid.replaceRows(rows);
+    } else {
+        addRow(b.grid, "每天", "09:05", "写日报");
+    }
+    b.tickAt(QTime(9, 4, 59));
+    QCOMPARE(b.shown.size(), rowsBefore ? 1 : 0);
+    b.tickAt(QTime(9, 5, 0));
+    QCOMPARE(b.shown.size(), rowsBefore ? 2 : 1);
+    QCOMPARE(b.shown.last().text, entry("每天", "09:05", "写日报"));
 }
 
 QTEST_GUILESS_MAIN(TestAlarmClock)

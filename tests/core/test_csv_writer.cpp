@@ -1,4 +1,5 @@
 #include "FillingDevice.h"
+#include "TestSkips.h"
 #include "core/CsvWriter.h"
 #include "core/Gbk.h"
 
@@ -77,7 +78,7 @@ void TestCsvWriter::deviceNotOpenIsAnError()
     CsvWriter csv(closed);
     QVERIFY(!csv.writeLine(QStringLiteral("x")));
     QVERIFY(csv.hasFailed());
-    QVERIFY(!csv.errorString().isEmpty());
+    QCOMPARE(csv.errorString(), QStringLiteral("文件没有打开，不能写入"));
     QVERIFY(closed.data().isEmpty());
 }
 
@@ -86,12 +87,13 @@ void TestCsvWriter::fullDiskStopsTheWriting()
 {
     QFile full(QStringLiteral("/dev/full"));
     if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        QSKIP("no /dev/full here");
+        TAVREL_SKIP("no /dev/full here");
     CsvWriter csv(full);
     QVERIFY(!csv.writeLine(QStringLiteral("提 示")));
     QVERIFY(csv.hasFailed());
-    QVERIFY2(csv.errorString().contains(full.errorString()), qPrintable(csv.errorString()));
     QVERIFY(!full.errorString().isEmpty());
+    // "提 示" and CR LF are 7 bytes in GBK; none of them went.
+    QCOMPARE(csv.errorString(), QStringLiteral("写入失败（写了 0 字节，应写 7 字节）: ") + full.errorString());
 }
 
 // A disk that fills in the middle: the line that does not fit is reported and
@@ -103,7 +105,7 @@ void TestCsvWriter::shortWriteStopsTheWriting()
     QVERIFY(csv.writeLine(QStringLiteral("12345678"))); // 10 bytes with CR LF
     QVERIFY(!csv.writeLine(QStringLiteral("abc")));
     const QString error = csv.errorString();
-    QVERIFY2(error.contains(QStringLiteral("No space left on device")), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("写入失败（写了 0 字节，应写 5 字节）: No space left on device"));
     QVERIFY(!csv.writeCells(QStringList{"more"}));
     QCOMPARE(csv.errorString(), error);
     QCOMPARE(device.taken, QByteArray("12345678\r\n"));
@@ -112,10 +114,11 @@ void TestCsvWriter::shortWriteStopsTheWriting()
     CsvWriter cutCsv(cut);
     QVERIFY(cutCsv.writeLine(QStringLiteral("12345678")));
     QVERIFY(!cutCsv.writeLine(QStringLiteral("abcdef")));
-    QVERIFY2(cutCsv.errorString().contains(QStringLiteral("2")), qPrintable(cutCsv.errorString()));
+    // Cut short without a reason of its own: the device's text, whatever it is, follows the counts.
+    QCOMPARE(cutCsv.errorString(), QStringLiteral("写入失败（写了 2 字节，应写 8 字节）: ") + cut.errorString());
     QVERIFY(!cutCsv.writeLine(QStringLiteral("g")));
     QCOMPARE(cut.taken, QByteArray("12345678\r\nab"));
 }
 
-QTEST_GUILESS_MAIN(TestCsvWriter)
+TAVREL_TEST_GUILESS_MAIN(TestCsvWriter)
 #include "test_csv_writer.moc"

@@ -13,6 +13,8 @@ private slots:
     void agreesWithQtOnEveryPair();
     void invalidBytes_data();
     void invalidBytes();
+    void badPairWithAHighTrail();
+    void loneFF();
     void refusesWhatGbkCannotHold_data();
     void refusesWhatGbkCannotHold();
     void replacesOnlyWhatGbkCannotHold_data();
@@ -87,6 +89,12 @@ void TestGbk::invalidBytes_data()
     QTest::newRow("bad trail 0x7F") << QByteArray("\xbd\x7fz") << QString("\uFFFD\x7fz");
     QTest::newRow("bad trail 0xFF") << QByteArray("\xbd\xff") << QString("\uFFFD\uF8F5");
     QTest::newRow("rest still decodes") << QByteArray("\xbd\x30\xbd\xbb") << QString("\uFFFD0交");
+    // The fast path takes ASCII eight bytes at a time; what follows such a run is still checked.
+    QTest::newRow("lone lead after eight ASCII bytes") << QByteArray("12345678\xbd") << QString("12345678\uFFFD");
+    QTest::newRow("bad trail after nine ASCII bytes")
+        << QByteArray("123456789\xbd\x7f") << QString("123456789\uFFFD\x7f");
+    QTest::newRow("bad pair after sixteen ASCII bytes")
+        << QByteArray("1234567812345678\xbd\xffx") << QString("1234567812345678\uFFFD\uF8F5x");
 }
 
 void TestGbk::invalidBytes()
@@ -96,6 +104,53 @@ void TestGbk::invalidBytes()
     bool clean = true;
     QCOMPARE(Gbk::decode(bytes, &clean), text);
     QVERIFY(!clean);
+}
+
+// A lead byte with a trail byte of 0x80 or more is one character, or one bad
+// character where the pair makes none: its trail is never taken as the lead of
+// the next character, after a short or a long ASCII run alike.
+void TestGbk::badPairWithAHighTrail()
+{
+    int bad = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x80; trail <= 0xFE; ++trail) {
+            const char bytes[2] = {char(lead), char(trail)};
+            const QByteArray pair(bytes, 2);
+            bool pairClean = true;
+            const QString one = Gbk::decode(pair, &pairClean);
+            QCOMPARE(one.size(), 1);
+            if (!pairClean) {
+                QCOMPARE(one, QStringLiteral("\uFFFD"));
+                ++bad;
+            }
+            // 0xBD 0xBB after the pair would make another character if the trail were taken as a lead.
+            for (const QByteArray &before : {QByteArray("x"), QByteArray("12345678"), QByteArray("123456789")}) {
+                bool clean = true;
+                const QString text = Gbk::decode(before + pair + "\xbd\xbb", &clean);
+                if (text != QString::fromLatin1(before) + one + QStringLiteral("交"))
+                    QFAIL(qPrintable(QStringLiteral("%1 %2 after %3 bytes: %4")
+                                         .arg(lead, 2, 16)
+                                         .arg(trail, 2, 16)
+                                         .arg(before.size())
+                                         .arg(text)));
+                QCOMPARE(clean, pairClean);
+            }
+        }
+    }
+    qInfo("%d pairs with a high trail make no character here", bad);
+}
+
+// 0xFF is no lead byte and, alone, no GBK character: whatever it decodes to,
+// either the text is flagged or it is written back as the same byte.
+void TestGbk::loneFF()
+{
+    for (const QByteArray &bytes : {QByteArray("\xff"), QByteArray("ab\xff"), QByteArray("12345678\xffz")}) {
+        bool clean = true;
+        const QString text = Gbk::decode(bytes, &clean);
+        QCOMPARE(text.size(), bytes.size()); // one character for the byte, none lost
+        if (clean)
+            QCOMPARE(Gbk::encode(text).value_or(QByteArray("(not encodable)")), bytes);
+    }
 }
 
 void TestGbk::refusesWhatGbkCannotHold_data()

@@ -1,3 +1,4 @@
+#include "TestSkips.h"
 #include "core/Gbk.h"
 #include "core/NoteTable.h"
 #include "core/TodayList.h"
@@ -35,9 +36,9 @@ QByteArray gbk(const QString &text)
 // cells each followed by a comma.
 QByteArray plainNoteTable(const GridModel &grid, QDate today, const QLocale &locale)
 {
-    QByteArray out = gbk(QStringLiteral("提 示,,T  a  v  r  e  l ,今天:") + noteDateText(today, locale) +
-                         QStringLiteral("\r\n") + QString(70, u' ') +
-                         QStringLiteral("\r\n日  期  ,时 间,T a v r e l,提示设定,备 注\r\n"));
+    QByteArray out =
+        gbk(QStringLiteral("提 示,,T  a  v  r  e  l ,今天:") + noteDateText(today, locale) + QStringLiteral("\r\n") +
+            QString(70, u' ') + QStringLiteral("\r\n日  期  ,时 间,T a v r e l,提示设定,备 注\r\n"));
     for (int r = 2; r < grid.rowCount(); ++r) {
         for (int c = 0; c < GridModel::kColumns; ++c)
             out += gbk(grid.text(r, c)) + ',';
@@ -109,11 +110,11 @@ void TestNoteTable::fullDiskIsReported()
 {
     QFile full(QStringLiteral("/dev/full"));
     if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        QSKIP("no /dev/full here");
+        TAVREL_SKIP("no /dev/full here");
     GridModel grid;
     fillTodayGrid(grid, {});
     QVERIFY(!writeNoteTable(grid, kFriday, kChinese, full).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestNoteTable)
+TAVREL_TEST_GUILESS_MAIN(TestNoteTable)
 #include "test_note_table.moc"

@@ -1,3 +1,4 @@
+#include "TestSkips.h"
 #include "core/ScheduleFile.h"
 
 #include <cerrno>
@@ -401,7 +402,7 @@ void TestScheduleFile::failedRewriteLeavesDataFile()
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("running as a user whom folder permissions do not stop");
+            TAVREL_SKIP("running as a user whom folder permissions do not stop");
         }
     } else if (how == "temporary name is a folder") {
         QVERIFY(QDir(folder).mkdir(kTempFileName));
@@ -530,5 +531,5 @@ void TestScheduleFile::linkLoopFailsRewrite()
     QVERIFY(QFileInfo(other).isSymLink());
 }
 
-QTEST_GUILESS_MAIN(TestScheduleFile)
+TAVREL_TEST_GUILESS_MAIN(TestScheduleFile)
 #include "test_schedule_file.moc"

@@ -202,5 +202,21 @@ close_with_alt_f4() {
     xdotool key --clearmodifiers alt+F4
     wait_for 10 "$2" window_closed "$1" "$id"
 }
+# window_wider_than <id> <pixels>: the window has been given its large size (maximised);
+# the program lays its controls out as it handles that resize, before later input.
+window_wider_than() {
+    local WIDTH=0
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+    ((WIDTH > $2))
+}
+# A popup menu of the program is up: a mapped override-redirect window of its
+# process. Keys for the menu are sent only then.
+popup_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
 # window_closed <title> <id>
 window_closed() { [[ -z $(window_named "$1") || $(window_state "$2") != Normal ]]; }

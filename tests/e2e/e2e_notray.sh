@@ -45,7 +45,7 @@ dismiss_with_enter "$box_title" "the box did not close on Enter"
 
 # The start-up load hands over to the reminder window, which hides the main window: it stays reachable.
 wait_for 30 "reminder window \"$reminder_title\"" has_window "$reminder_title"
-sleep 1
+wait_for 10 "reminder window mapped" window_state_is "$reminder_title" Normal
 wait_for 10 "main window still minimised after the hand-over" window_state_is "$main_title" Iconic
 has_no_window "$box_title" || fail "the no-tray box was shown a second time"
 

@@ -65,20 +65,14 @@ dismiss_with_enter "$about_title" "the About window did not close on Enter"
 
 # The start-up load hands over to the reminder window, which stays on top: close it.
 wait_for 30 "reminder window \"$reminder_title\"" has_window "$reminder_title"
-sleep 1
+wait_for 10 "reminder window mapped" window_state_is "$reminder_title" Normal
 close_with_alt_f4 "$reminder_title" "reminder window closed"
 
 # Starting again brings up the running copy's main window, maximised.
 timeout 20 "$program" --data-dir "$data" >"$work/second.log" 2>&1 || fail "the second start failed: $(cat "$work/second.log")"
 wait_for 10 "main window shown" window_state_is "$main_title" Normal
 main=$(window_named "$main_title")
-main_maximised() {
-    local WIDTH=0
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    ((WIDTH > 1000))
-}
-wait_for 10 "main window maximised" main_maximised
-sleep 1
+wait_for 10 "main window maximised" window_wider_than "$main" 1000
 eval "$(xdotool getwindowgeometry --shell "$main")"
 W=$((WIDTH * 15))
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
@@ -101,9 +95,8 @@ iconv -f GBK -t UTF-8 "$data/~temp.csv" | grep -qF "每天,00:00,$summary,指定
 x=$(($(px 100) + $(px 100) + $(px 600)))
 y=$(($(px 2000) + $(px 200) + 2 + $(px 400) + $(px 225)))
 xdotool mousemove --window "$main" "$x" "$y" click 1
-sleep 0.5
 xdotool mousemove --window "$main" "$x" "$y" click 3
-sleep 0.5
+wait_for 10 "the grid's popup menu" popup_shown
 xdotool key --clearmodifiers Down Return
 clipboard_holds_summary() {
     [[ $(timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null) == "$summary" ]]

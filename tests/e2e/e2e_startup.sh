@@ -45,7 +45,9 @@ cp "$program" "$folder/Tavrel"
 summary="端到端测试每日提示"
 # The second record, of today's date, comes last: the "全部" query selects the last row.
 marked_summary="端到端测试标记完成"
-today_line() { printf '"%s","00:00","%s","%s"\r\n' "$(date +%m-%d)" "$marked_summary" "$1"; }
+# Today's date taken once: the file written now and the line checked later agree even across midnight.
+today=$(date +%m-%d)
+today_line() { printf '"%s","00:00","%s","%s"\r\n' "$today" "$marked_summary" "$1"; }
 {
     printf '"每天","00:00","%s","指定那天"\r\n' "$summary"
     today_line "指定那天"
@@ -91,18 +93,17 @@ main_title="工作提示助手 V"
 timeout 20 "$folder/Tavrel" >"$work/third.log" 2>&1 || true
 wait_for 10 "main window shown by another start" window_state_is "$main_title" Normal
 main=$(window_named "$main_title")
-sleep 1.5 # maximised and laid out
+wait_for 10 "main window maximised" window_wider_than "$main" 1000
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
 # The client area in pixels; the controls' places follow from it in twips (15 a pixel).
 eval "$(xdotool getwindowgeometry --shell "$main")"
 W=$((WIDTH * 15)) H=$((HEIGHT * 15))
 # 查询 (Command1): at 960,1800 (975 x 375) in the query frame, which stands at W-2300,2000.
 xdotool mousemove --window "$main" $(((W - 2300 + 960 + 487) / 15)) $(((2000 + 1800 + 187) / 15)) click 1
-sleep 1
 # The right button anywhere on the grid opens its menu `cj` and keeps the selection;
 # 标记 is its first item.
 xdotool mousemove --window "$main" $(((200 + (W - 2600) / 2) / 15)) $(((2200 + (H - 2500) / 2) / 15)) click 3
-sleep 0.5
+wait_for 10 "the grid's popup menu" popup_shown
 xdotool key --clearmodifiers Down Return
 confirm_title="^标记工作完成$"
 wait_for 10 "box \"标记工作完成\" asking to mark" has_window "$confirm_title"

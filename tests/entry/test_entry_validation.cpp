@@ -1,3 +1,4 @@
+#include "TestSkips.h"
 #include "core/EntryValidation.h"
 #include "core/Gbk.h"
 
@@ -291,7 +292,7 @@ void TestEntryValidation::storableTextProblem()
     QFETCH(QString, message);
     QFETCH(QString, fragment);
     if (!fragment.isEmpty() && !Gbk::isAvailable())
-        QSKIP("no GBK converter on this system");
+        TAVREL_SKIP("no GBK converter on this system");
 
     const auto problem = ::storableTextProblem(u"工作提要", text);
     if (message.isEmpty() && fragment.isEmpty()) {
@@ -323,5 +324,5 @@ void TestEntryValidation::storableRecordProblemNamesTheField()
              QStringLiteral("工作提要不能含有换行；请写成一行后再保存"));
 }
 
-QTEST_GUILESS_MAIN(TestEntryValidation)
+TAVREL_TEST_GUILESS_MAIN(TestEntryValidation)
 #include "test_entry_validation.moc"

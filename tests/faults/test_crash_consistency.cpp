@@ -171,6 +171,12 @@ void TestCrashConsistency::killedWriterLeavesOldOrNewContent()
     int newContent = 0;     // kills after which the step in flight had landed
     int leftTemporary = 0;  // kills in the middle of a rewrite
     int confirmedSteps = 0; // steps confirmed over all runs
+    // The moments of the kills come from one seed, printed, so a failing run can be repeated.
+    bool seedGiven = false;
+    const int givenSeed = qEnvironmentVariableIntValue("TAVREL_CRASH_SEED", &seedGiven);
+    const quint32 delaySeed = seedGiven ? quint32(givenSeed) : QRandomGenerator::system()->bounded(1u << 30);
+    qInfo("kill delays seeded with %u (repeat with TAVREL_CRASH_SEED=%u)", delaySeed, delaySeed);
+    QRandomGenerator delays(delaySeed);
 
     for (int kill = 0; kill < kKills; ++kill) {
         const quint32 seed = quint32(kill + 1);
@@ -179,7 +185,7 @@ void TestCrashConsistency::killedWriterLeavesOldOrNewContent()
         QByteArray reports;
         const bool ready = readReports(writer.reports, reports, true);
         if (ready)
-            ::usleep(useconds_t(QRandomGenerator::global()->bounded(kMaxRunMicroseconds)));
+            ::usleep(useconds_t(delays.bounded(kMaxRunMicroseconds)));
         ::kill(writer.pid, SIGKILL);
         int status = 0;
         ::waitpid(writer.pid, &status, 0);
@@ -208,9 +214,11 @@ void TestCrashConsistency::killedWriterLeavesOldOrNewContent()
         } else {
             QVERIFY2(
                 bytes == contentOf(records),
-                qPrintable(QStringLiteral("after kill %1 at step %2 the file is neither the old nor the new content")
+                qPrintable(QStringLiteral("after kill %1 at step %2 the file is neither the old nor the new content "
+                                          "(TAVREL_CRASH_SEED=%3)")
                                .arg(kill)
-                               .arg(confirmed)));
+                               .arg(confirmed)
+                               .arg(delaySeed)));
         }
         leftTemporary += QFile::exists(file.tempPath());
 

@@ -2,6 +2,7 @@
 // the table says (through the preloaded fault shim): what the caller is told,
 // and what the file holds afterwards.
 
+#include "TestSkips.h"
 #include "core/ScheduleFile.h"
 
 #include <QDir>
@@ -210,7 +211,7 @@ void TestInjectedFaults::writes()
     QVERIFY(writer.waitForFinished(10000));
     const QStringList lines = QString::fromUtf8(writer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     if (lines.value(0) != "shim loaded" && sanitized())
-        QSKIP("the fault shim cannot be preloaded into a sanitizer build here; the plain build runs these cases");
+        TAVREL_SKIP("the fault shim cannot be preloaded into a sanitizer build here; the plain build runs these cases");
     QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(lines.value(0), QStringLiteral("shim loaded"));
 
@@ -235,5 +236,5 @@ void TestInjectedFaults::writes()
     QCOMPARE(left, QFileInfo::exists(target) ? QStringList{QFileInfo(target).fileName()} : QStringList{});
 }
 
-QTEST_GUILESS_MAIN(TestInjectedFaults)
+TAVREL_TEST_GUILESS_MAIN(TestInjectedFaults)
 #include "test_injected_faults.moc"

@@ -1,6 +1,7 @@
 // The whole-file write every file of the program goes through, on real file
 // systems: what it replaces and what it leaves alone, and a full disk.
 
+#include "TestSkips.h"
 #include "core/DurableFile.h"
 #include "core/ScheduleFile.h"
 
@@ -156,8 +157,11 @@ void TestWholeFileWrite::failuresLeaveTheOldFile()
 void TestWholeFileWrite::fullDiskLeavesOldFiles()
 {
     const SmallDisk disk(m_dir->path());
+    // Root in a container without the right to mount skips; a CI machine runs as root.
+    if (!disk.mounted() && TestSkips::runningAsRoot())
+        TAVREL_SKIP("a small tmpfs cannot be mounted here: no full-disk test");
     if (!disk.mounted())
-        QSKIP("a small tmpfs cannot be mounted here (needs root): no full-disk test");
+        TAVREL_SKIP_OR_FAIL_IN_CI("a small tmpfs can only be mounted by root: no full-disk test");
     const QString table = m_dir->filePath("note.csv");
     const QByteArray oldTable = QByteArray("\xbd\xbb\xbc\xbe,09:30\r\n").repeated(500);
     QVERIFY(DurableFile::writeWhole(table, oldTable).ok());
@@ -188,5 +192,5 @@ void TestWholeFileWrite::fullDiskLeavesOldFiles()
     QVERIFY(file.appendRecord(record));
 }
 
-QTEST_GUILESS_MAIN(TestWholeFileWrite)
+TAVREL_TEST_GUILESS_MAIN(TestWholeFileWrite)
 #include "test_whole_file_write.moc"

@@ -4,6 +4,7 @@
 //                                  printing "shown" for every request, until it is killed
 //   instance_probe <folder> ask    asks the running copy to show its window: "handed over"
 //                                  (exit 0) or "no answer" (exit 1)
+// INSTANCE_PROBE_LOCK_FOLDER, when set, puts the lock there instead of the user's private folder.
 #include "platform/InstanceChannel.h"
 #include "platform/SingleInstance.h"
 
@@ -25,7 +26,8 @@ int main(int argc, char *argv[])
         std::printf(answered ? "handed over\n" : "no answer\n");
         return answered ? 0 : 1;
     }
-    SingleInstance instance(folder);
+    const QString lockFolder = qEnvironmentVariable("INSTANCE_PROBE_LOCK_FOLDER");
+    SingleInstance instance(folder, lockFolder.isEmpty() ? SingleInstance::privateFolder() : lockFolder);
     switch (instance.acquire()) {
     case SingleInstance::Result::RunningElsewhere:
         std::printf("refused\n");

@@ -1,8 +1,14 @@
 // A stand-in for the desktop's notification service on a private session bus.
-//   notify_standin <record file> plain|markup|silent
-// Owns org.freedesktop.Notifications, prints "ready", and writes each Notify
-// call's arguments to the record file as JSON. "markup" says the service reads
-// body markup; "silent" never answers Notify (a hung service).
+//   notify_standin <record file> plain|markup|silent|slow|actions
+// Owns org.freedesktop.Notifications, prints "ready", and appends one line of
+// JSON to the record file for each Notify and CloseNotification call. Ids
+// count up from 41; a Notify with replaces_id keeps that id.
+//   markup   the service reads body markup
+//   silent   Notify is never answered (a hung service)
+//   slow     Notify is answered after 500 ms
+//   actions  the service shows actions; after a Notify with actions it emits
+//            ActionInvoked for another notification's id and then for this
+//            one's, with the last action's key
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -11,8 +17,16 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QVariantMap>
 #include <cstdio>
+
+namespace {
+
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+
+} // namespace
 
 class Service : public QObject {
     Q_OBJECT
@@ -26,6 +40,8 @@ public slots:
         QStringList caps{QStringLiteral("body"), QStringLiteral("sound")};
         if (m_mode == QLatin1String("markup"))
             caps.append(QStringLiteral("body-markup"));
+        if (m_mode == QLatin1String("actions"))
+            caps.append(QStringLiteral("actions"));
         return caps;
     }
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
@@ -40,22 +56,53 @@ public slots:
                                             ? QJsonValue(QStringLiteral("byte:%1").arg(value.value<uchar>()))
                                             : QJsonValue::fromVariant(value));
         }
-        const QJsonObject call{
-            {QStringLiteral("app_name"), appName}, {QStringLiteral("replaces_id"), int(replacesId)},
-            {QStringLiteral("app_icon"), appIcon}, {QStringLiteral("summary"), summary},
-            {QStringLiteral("body"), body},        {QStringLiteral("actions"), QJsonValue::fromVariant(actions)},
-            {QStringLiteral("hints"), hintObject}, {QStringLiteral("expire_timeout"), expireTimeout}};
-        QFile file(m_recordFile);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QJsonDocument(call).toJson());
-        if (m_mode == QLatin1String("silent"))
+        const uint id = replacesId != 0 ? replacesId : m_nextId++;
+        record(QJsonObject{{QStringLiteral("method"), QStringLiteral("Notify")},
+                           {QStringLiteral("app_name"), appName},
+                           {QStringLiteral("replaces_id"), int(replacesId)},
+                           {QStringLiteral("app_icon"), appIcon},
+                           {QStringLiteral("summary"), summary},
+                           {QStringLiteral("body"), body},
+                           {QStringLiteral("actions"), QJsonValue::fromVariant(actions)},
+                           {QStringLiteral("hints"), hintObject},
+                           {QStringLiteral("expire_timeout"), expireTimeout},
+                           {QStringLiteral("id"), int(id)}});
+        if (m_mode == QLatin1String("silent")) {
             message.setDelayedReply(true); // and never send it
-        return 7;
+        } else if (m_mode == QLatin1String("slow")) {
+            message.setDelayedReply(true);
+            const QDBusMessage reply = message.createReply(QVariantList{QVariant::fromValue(id)});
+            QTimer::singleShot(500, this, [reply] { QDBusConnection::sessionBus().send(reply); });
+        } else if (m_mode == QLatin1String("actions") && actions.size() >= 2) {
+            const QString key = actions.at(actions.size() - 2);
+            QTimer::singleShot(50, this, [id, key] {
+                for (const uint target : {id + 100, id}) {
+                    QDBusMessage signal =
+                        QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("ActionInvoked"));
+                    signal << target << key;
+                    QDBusConnection::sessionBus().send(signal);
+                }
+            });
+        }
+        return id;
+    }
+    void CloseNotification(uint id)
+    {
+        record(QJsonObject{{QStringLiteral("method"), QStringLiteral("CloseNotification")},
+                           {QStringLiteral("id"), int(id)}});
     }
 
 private:
+    void record(const QJsonObject &call)
+    {
+        QFile file(m_recordFile);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            file.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
+    }
+
     QString m_recordFile;
     QString m_mode;
+    uint m_nextId = 41;
 };
 
 int main(int argc, char *argv[])
@@ -65,8 +112,7 @@ int main(int argc, char *argv[])
         return 2;
     Service service(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
-                            QDBusConnection::ExportAllSlots) ||
+    if (!bus.registerObject(kPath, &service, QDBusConnection::ExportAllSlots) ||
         !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
         std::fprintf(stderr, "cannot register: %s\n", qPrintable(bus.lastError().message()));
         return 1;

@@ -1,3 +1,4 @@
+#include "TestSkips.h"
 #include "platform/DataFolder.h"
 #include "platform/InstalledData.h"
 
@@ -71,7 +72,7 @@ private slots:
     void readOnlyPortableFolderIsNotUsed()
     {
         if (::geteuid() == 0)
-            QSKIP("the superuser writes into any folder");
+            TAVREL_SKIP("the superuser writes into any folder");
         QTemporaryDir dir;
         touch(dir.filePath(QStringLiteral("Tavrel.db")));
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -124,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataFolder)
+TAVREL_TEST_GUILESS_MAIN(TestDataFolder)
 #include "test_data_folder.moc"

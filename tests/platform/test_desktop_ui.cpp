@@ -184,9 +184,11 @@ private slots:
     {
         FakeNotifier notifier;
         Notifier &seam = notifier;
-        QVERIFY(seam.notify(QStringLiteral("t"), QStringLiteral("x")));
+        seam.notify(QStringLiteral("t"), QStringLiteral("x"));
         QCOMPARE(notifier.sent.size(), 1);
         QCOMPARE(notifier.sent.first().first, QStringLiteral("t"));
+        seam.withdraw();
+        QCOMPARE(notifier.withdrawn, 1);
 
         FakeDialogs dialogs;
         dialogs.messageOnTop(nullptr, QStringLiteral("t"), QStringLiteral("x"), Dialogs::Icon::Information);

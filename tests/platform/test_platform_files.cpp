@@ -1,10 +1,13 @@
+#include "TestSkips.h"
 #include "platform/DocumentPath.h"
 #include "platform/Shell.h"
 #include "platform/TempFolder.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,7 +104,7 @@ private slots:
         if (found == "open folder" || found == "foreign folder")
             QCOMPARE(::chmod(ownName.constData(), 0777), 0);
         if (found == "foreign folder" && ::chown(ownName.constData(), 65534, 65534) != 0)
-            QSKIP("only root can give a folder to another user");
+            TAVREL_SKIP_OR_FAIL_IN_CI("only root can give a folder to another user");
         if (found == "link") {
             QVERIFY(QDir().mkdir(lure));
             QVERIFY(QFile::link(lure, own));
@@ -130,6 +133,51 @@ private slots:
         }
     }
 
+    // Today's picture, written at each start: those of other days go when it
+    // is written, and today's when the program ends; nothing else is touched.
+    void dayPicturesDoNotPileUp()
+    {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QDir folder(temp.path());
+        QCOMPARE(TempFolder::dayPictureName(QDate(2026, 3, 4)), QStringLiteral("3-4.bmp"));
+        QCOMPARE(TempFolder::dayPictureName(QDate(2026, 12, 25)), QStringLiteral("12-25.bmp"));
+        // Left by runs long ago, and files that are no day pictures.
+        const QStringList others{"notes.txt",    "13-1.bmp", "3-32.bmp", "03-04.bmp",
+                                 "3-4.bmp.part", "0-1.bmp",  "a-b.bmp"};
+        for (const QString &name : others)
+            touch(folder.filePath(name));
+        touch(folder.filePath(QStringLiteral("3-4.bmp")));
+        touch(folder.filePath(QStringLiteral("11-30.bmp")));
+        QVERIFY(folder.mkdir(QStringLiteral("5-6.bmp")));
+        const auto dayPictures = [&folder] {
+            QStringList found = folder.entryList({QStringLiteral("*.bmp")}, QDir::Files);
+            for (const char *other : {"13-1.bmp", "3-32.bmp", "03-04.bmp", "0-1.bmp", "a-b.bmp"})
+                found.removeOne(QString::fromLatin1(other));
+            return found;
+        };
+
+        // A start on 13 December writes its picture; one on the 14th writes the next day's.
+        for (const QDate &day : {QDate(2026, 12, 13), QDate(2026, 12, 14)}) {
+            const QString name = TempFolder::dayPictureName(day);
+            TempFolder::removeOtherDayPictures(folder.path(), name);
+            touch(folder.filePath(name));
+            QCOMPARE(dayPictures(), QStringList{name});
+        }
+        // The same day again (今天提示): its own picture stays to be written over.
+        QCOMPARE(TempFolder::removeOtherDayPictures(folder.path(), QStringLiteral("12-14.bmp")), 0);
+        QCOMPARE(dayPictures(), QStringList{QStringLiteral("12-14.bmp")});
+
+        // The program ends.
+        QCOMPARE(TempFolder::removeDayPictures(folder.path()), 1);
+        QCOMPARE(dayPictures(), QStringList());
+        for (const QString &name : others)
+            QVERIFY2(QFile::exists(folder.filePath(name)), qPrintable(name));
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("5-6.bmp"))).isDir());
+        // No private folder (none could be made): nothing to remove, nothing removed elsewhere.
+        QCOMPARE(TempFolder::removeDayPictures(QString()), 0);
+    }
+
     void noPrivateFolderWhereNoneCanBeMade()
     {
         QTemporaryDir shared;
@@ -137,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlatformFiles)
+TAVREL_TEST_MAIN(TestPlatformFiles)
 #include "test_platform_files.moc"

@@ -96,8 +96,7 @@ private slots:
         first.setProcessEnvironment(env);
         first.start(QStringLiteral(TAVREL_EXECUTABLE), {QStringLiteral("--data-dir"), data});
         QVERIFY(first.waitForStarted(20000));
-        // Listening once the socket is there.
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
+        // Listening once the socket is there (in the user's private folder, whatever XDG_RUNTIME_DIR says).
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance::channelName(data)), 20000);
         QVERIFY(QFileInfo(data).isDir()); // the data folder was made on first use
 
@@ -111,6 +110,9 @@ private slots:
 
         first.kill();
         first.waitForFinished(20000);
+        // What the killed copy left in the user's private folder.
+        QFile::remove(SingleInstance::lockFilePath(data));
+        QFile::remove(SingleInstance::channelName(data));
     }
 };
 

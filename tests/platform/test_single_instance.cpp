@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "TestSkips.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,37 +13,67 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+#include <vector>
+
 // Real processes: a copy holding the lock, a second start, a copy killed with
-// SIGKILL, a second start handing over to the running copy. Each test gets its
-// own runtime folder (or none) and data folder.
+// SIGKILL, a second start handing over to the running copy, starts with
+// different session environments, starts racing for a stale lock. The lock
+// lives in the user's real private folder, named after each test's own data
+// folder.
 class TestSingleInstance : public QObject {
     Q_OBJECT
 
-    QTemporaryDir *m_runtime = nullptr;
     QTemporaryDir *m_data = nullptr;
 
     QString dataFolder() const { return m_data->path(); }
 
+    // The probe's environment: the session's runtime folder set to runtime, or removed when empty.
+    static QProcessEnvironment environment(const QString &runtime)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (runtime.isEmpty())
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        return env;
+    }
+
     // Runs the probe once and returns its exit code (-1 when it did not finish).
-    static int probe(const QString &folder, const QString &mode = {})
+    static int probe(const QString &folder, const QString &mode = {},
+                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(INSTANCE_PROBE), mode.isEmpty() ? QStringList{folder} : QStringList{folder, mode});
         if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit)
             return -1;
         return p.exitCode();
     }
 
-    static bool startHolder(QProcess &holder, const QString &folder)
+    static void launchHolder(QProcess &holder, const QString &folder,
+                             const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
+        holder.setProcessEnvironment(env);
         holder.start(QStringLiteral(INSTANCE_PROBE), {folder, QStringLiteral("hold")});
-        while (holder.waitForReadyRead(20000)) {
-            if (holder.canReadLine())
-                return holder.readLine().trimmed() == "acquired";
+    }
+
+    // The holder's first line: "acquired" when it holds the lock; empty when it ended without one.
+    static QByteArray firstLine(QProcess &holder)
+    {
+        while (!holder.canReadLine() && holder.waitForReadyRead(20000)) {
         }
-        return false;
+        return holder.canReadLine() ? holder.readLine().trimmed() : QByteArray();
+    }
+
+    static bool startHolder(QProcess &holder, const QString &folder,
+                            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        launchHolder(holder, folder, env);
+        return firstLine(holder) == "acquired";
     }
 
     static void killHolder(QProcess &holder)
@@ -60,40 +92,35 @@ class TestSingleInstance : public QObject {
         QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
     }
 
-    void useRuntimeFolder(bool use)
+    // A lock file left by a copy that was killed: it names a process that has ended.
+    void leaveStaleLock()
     {
-        if (use)
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
+        QProcess holder;
+        QVERIFY(startHolder(holder, dataFolder()));
+        killHolder(holder);
+        QVERIFY(QFile::exists(SingleInstance::lockFilePath(dataFolder())));
     }
 
 private slots:
     void init()
     {
-        m_runtime = new QTemporaryDir;
         m_data = new QTemporaryDir;
-        QVERIFY(m_runtime->isValid() && m_data->isValid());
-        useRuntimeFolder(true);
+        QVERIFY(m_data->isValid());
+        QVERIFY(!SingleInstance::privateFolder().isEmpty());
     }
     void cleanup()
     {
-        delete m_runtime;
+        // What a killed copy left in the user's private folder.
+        QFile::remove(SingleInstance::lockFilePath(dataFolder()));
+        QFile::remove(SingleInstance::channelName(dataFolder()));
         delete m_data;
     }
 
-    void secondStartIsRefusedAndAKilledCopyDoesNotBlock_data()
-    {
-        QTest::addColumn<bool>("runtimeFolder");
-        QTest::newRow("lock in the runtime folder") << true;
-        QTest::newRow("lock in the data folder") << false;
-    }
     void secondStartIsRefusedAndAKilledCopyDoesNotBlock()
     {
-        QFETCH(bool, runtimeFolder);
-        useRuntimeFolder(runtimeFolder);
         const QString lockPath = SingleInstance::lockFilePath(dataFolder());
-        QCOMPARE(QFileInfo(lockPath).absolutePath(), runtimeFolder ? m_runtime->path() : dataFolder());
+        QCOMPARE(QFileInfo(lockPath).absolutePath(), SingleInstance::privateFolder());
+        QVERIFY(!lockPath.startsWith(dataFolder()));
 
         QProcess holder;
         QVERIFY(startHolder(holder, dataFolder()));
@@ -113,13 +140,88 @@ private slots:
         QCOMPARE(probe(dataFolder()), 0);
     }
 
+    // A desktop session sets XDG_RUNTIME_DIR, a terminal may not, or another
+    // one: all of them meet at the one lock of the data folder.
+    void oneCopyWhateverTheSessionsRuntimeFolder()
+    {
+        QTemporaryDir first;
+        QTemporaryDir other;
+        QVERIFY(first.isValid() && other.isValid());
+        QProcess holder;
+        QVERIFY(startHolder(holder, dataFolder(), environment(first.path())));
+        for (const QString &runtime : {QString(), other.path(), first.path()}) {
+            QCOMPARE(probe(dataFolder(), {}, environment(runtime)), 1);
+            QCOMPARE(probe(dataFolder(), QStringLiteral("ask"), environment(runtime)), 0);
+            QVERIFY(holder.canReadLine() || holder.waitForReadyRead(10000));
+            QCOMPARE(holder.readLine().trimmed(), QByteArray("shown"));
+        }
+        // Nothing of the lock went into the runtime folders or the data folder.
+        for (const QString &folder : {first.path(), other.path(), dataFolder()})
+            QVERIFY2(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     qPrintable(folder));
+        killHolder(holder);
+    }
+
     void otherDataFoldersRunSideBySide()
     {
         QTemporaryDir other;
         QProcess holder;
+        QProcess otherHolder;
         QVERIFY(startHolder(holder, dataFolder()));
-        QCOMPARE(probe(other.path()), 0);
+        QVERIFY(startHolder(otherHolder, other.path()));
+        QCOMPARE(probe(dataFolder()), 1);
+        QCOMPARE(probe(other.path()), 1);
+        killHolder(otherHolder);
         killHolder(holder);
+        QFile::remove(SingleInstance::lockFilePath(other.path()));
+        QFile::remove(SingleInstance::channelName(other.path()));
+    }
+
+    void oneFolderReachedByTwoPathsIsOneDataFolder()
+    {
+        const QString link = m_data->filePath(QStringLiteral("link"));
+        const QString inner = m_data->filePath(QStringLiteral("inner"));
+        QVERIFY(QDir().mkdir(inner));
+        QVERIFY(QFile::link(inner, link));
+        QCOMPARE(SingleInstance::lockFilePath(link), SingleInstance::lockFilePath(inner));
+        QCOMPARE(SingleInstance::lockFilePath(inner + QStringLiteral("/.")), SingleInstance::lockFilePath(inner));
+        QProcess holder;
+        QVERIFY(startHolder(holder, inner));
+        QCOMPARE(probe(link), 1);
+        killHolder(holder);
+        QFile::remove(SingleInstance::lockFilePath(inner));
+        QFile::remove(SingleInstance::channelName(inner));
+    }
+
+    // Several starts at the same moment (a double click twice, a login start)
+    // over the lock of a killed copy: exactly one of them runs.
+    void startsAtOnceOverAStaleLockGiveOneCopy()
+    {
+        constexpr int kStarts = 4;
+        constexpr int kRounds = 5;
+        for (int round = 0; round < kRounds; ++round) {
+            leaveStaleLock();
+            std::vector<std::unique_ptr<QProcess>> starts;
+            for (int i = 0; i < kStarts; ++i) {
+                starts.push_back(std::make_unique<QProcess>());
+                launchHolder(*starts.back(), dataFolder());
+            }
+            int running = 0;
+            int refused = 0;
+            for (auto &start : starts) {
+                if (firstLine(*start) == "acquired") {
+                    ++running;
+                    continue;
+                }
+                start->waitForFinished(20000);
+                if (start->exitStatus() == QProcess::NormalExit && start->exitCode() == 1)
+                    ++refused;
+            }
+            QCOMPARE(running, 1);
+            QCOMPARE(refused, kStarts - 1);
+            for (auto &start : starts)
+                killHolder(*start);
+        }
     }
 
     void lockWhoseHolderCannotBeRead_data()
@@ -129,13 +231,14 @@ private slots:
         QTest::addColumn<bool>("keptLockedByALiveProcess");
         QTest::addColumn<int>("expectedExit");
         QTest::newRow("empty, left long ago") << QByteArray() << 60 << false << 0;
+        QTest::newRow("empty, just made") << QByteArray() << 0 << false << 0;
         QTest::newRow("garbage") << QByteArrayLiteral("not a lock\n\x01\x02") << 0 << false << 0;
         QTest::newRow("a number that is no process id") << QByteArrayLiteral("-7\n") << 0 << false << 0;
         QTest::newRow("process 1 under another name")
             << (QByteArrayLiteral("1\ninstance_probe\n") + QSysInfo::machineHostName().toUtf8() + '\n') << 0 << false
             << 0;
-        // A copy that has just created the file and not yet written its id.
-        QTest::newRow("empty, just created") << QByteArray() << 0 << false << 1;
+        // A copy that has just locked the file and not yet written its id.
+        QTest::newRow("empty, just locked") << QByteArray() << 0 << true << 1;
         // Whatever it says, a file a live process keeps locked is a live lock.
         QTest::newRow("garbage kept locked") << QByteArrayLiteral("garbage") << 60 << true << 1;
     }
@@ -162,30 +265,82 @@ private slots:
 
     void lockThatCannotBeCreatedIsReported()
     {
-        // No runtime folder and a data folder that cannot hold files: a path under a file.
-        useRuntimeFolder(false);
+        // A lock folder that cannot hold files: a path under a file.
         const QString blocker = m_data->filePath(QStringLiteral("file"));
         QFile f(blocker);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        const QString folder = blocker + QStringLiteral("/data");
-        SingleInstance instance(folder);
+        const QString lockFolder = blocker + QStringLiteral("/locks");
+        SingleInstance instance(dataFolder(), lockFolder);
         QCOMPARE(instance.acquire(), SingleInstance::Result::Failed);
-        QVERIFY(instance.problem().contains(QDir::toNativeSeparators(SingleInstance::lockFilePath(folder))));
+        QVERIFY2(instance.problem().contains(QDir::toNativeSeparators(lockFolder + QLatin1Char('/'))),
+                 qPrintable(instance.problem()));
         QVERIFY(instance.problem().contains(QStringLiteral("无法创建锁文件")));
-        QCOMPARE(probe(folder), 3);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("INSTANCE_PROBE_LOCK_FOLDER"), lockFolder);
+        QCOMPARE(probe(dataFolder(), {}, env), 3);
     }
 
-    void secondStartAsksTheRunningCopyToShowItself_data()
+    // The private folder depends on the user id alone: the session manager's
+    // runtime folder when it is really ours and closed, else our own folder in /tmp.
+    void privateFolderOfTheUser_data()
     {
-        QTest::addColumn<bool>("runtimeFolder");
-        QTest::newRow("socket in the runtime folder") << true;
-        QTest::newRow("socket in the data folder") << false;
+        QTest::addColumn<QString>("found"); // what runUserBase/<uid> is
+        QTest::addColumn<bool>("runtimeUsed");
+        QTest::newRow("missing") << "nothing" << false;
+        QTest::newRow("our folder, 0700") << "our folder" << true;
+        QTest::newRow("our folder opened to others") << "open folder" << false;
+        QTest::newRow("link to a folder of ours") << "link" << false;
+        QTest::newRow("a file") << "file" << false;
+        QTest::newRow("another user's folder") << "foreign folder" << false;
     }
+    void privateFolderOfTheUser()
+    {
+        QFETCH(QString, found);
+        QFETCH(bool, runtimeUsed);
+        QTemporaryDir runUser;
+        QTemporaryDir temp;
+        QVERIFY(runUser.isValid() && temp.isValid());
+        const QString runtime = runUser.filePath(QString::number(::geteuid()));
+        const QByteArray name = QFile::encodeName(runtime);
+        if (found.endsWith(QLatin1String("folder")))
+            QCOMPARE(::mkdir(name.constData(), found == "our folder" ? 0700 : 0755), 0);
+        if (found == "foreign folder" && ::chown(name.constData(), 65534, 65534) != 0)
+            TAVREL_SKIP_OR_FAIL_IN_CI("only root can give a folder to another user");
+        if (found == "link") {
+            const QString lure = runUser.filePath(QStringLiteral("lure"));
+            QCOMPARE(::mkdir(QFile::encodeName(lure).constData(), 0700), 0);
+            QVERIFY(QFile::link(lure, runtime));
+        } else if (found == "file") {
+            QFile file(runtime);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString ownTemp = temp.filePath(QStringLiteral("Tavrel-%1").arg(::geteuid()));
+        QCOMPARE(SingleInstance::privateFolder(runUser.path(), temp.path()), runtimeUsed ? runtime : ownTemp);
+        // Asked again, the same answer, and nothing of someone else's was changed.
+        QCOMPARE(SingleInstance::privateFolder(runUser.path(), temp.path()), runtimeUsed ? runtime : ownTemp);
+        if (found == "open folder" || found == "foreign folder") {
+            struct stat info {};
+            QCOMPARE(::stat(name.constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, mode_t(0755));
+        }
+        if (!runtimeUsed) {
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(ownTemp).constData(), &info), 0);
+            QVERIFY(S_ISDIR(info.st_mode));
+            QCOMPARE(info.st_mode & 0777, mode_t(0700));
+        }
+        // Our temporary folder's name taken by something else: no private folder, rather than a shared one.
+        if (!runtimeUsed) {
+            QVERIFY(QDir(ownTemp).removeRecursively());
+            QFile file(ownTemp);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(SingleInstance::privateFolder(runUser.path(), temp.path()), QString());
+        }
+    }
+
     void secondStartAsksTheRunningCopyToShowItself()
     {
-        QFETCH(bool, runtimeFolder);
-        useRuntimeFolder(runtimeFolder);
         QCOMPARE(QFileInfo(SingleInstance::channelName(dataFolder())).absolutePath(),
                  QFileInfo(SingleInstance::lockFilePath(dataFolder())).absolutePath());
         QProcess holder;
@@ -217,6 +372,7 @@ private slots:
             QVERIFY(first.isHeld());
             SingleInstance second(dataFolder());
             QCOMPARE(second.acquire(), SingleInstance::Result::RunningElsewhere);
+            QVERIFY(!second.isHeld());
             QCOMPARE(probe(dataFolder()), 1);
         }
         QVERIFY(!QFile::exists(SingleInstance::lockFilePath(dataFolder())));
@@ -228,16 +384,16 @@ private slots:
     {
         const QString path = SingleInstance::lockFilePath(QStringLiteral("/opt/a"));
         QCOMPARE(path, SingleInstance::lockFilePath(QStringLiteral("/opt/a/")));
+        QCOMPARE(path, SingleInstance::lockFilePath(QStringLiteral("/opt/x/../a")));
         QVERIFY(path != SingleInstance::lockFilePath(QStringLiteral("/opt/b")));
+        QCOMPARE(QFileInfo(path).absolutePath(), SingleInstance::privateFolder());
         QVERIFY(QFileInfo(path).fileName().startsWith(QLatin1String("Tavrel-")));
         QVERIFY(path.endsWith(QLatin1String(".lock")));
         QCOMPARE(SingleInstance::channelName(QStringLiteral("/opt/a")), path.chopped(5) + QStringLiteral(".socket"));
-        useRuntimeFolder(false);
-        QCOMPARE(SingleInstance::lockFilePath(QStringLiteral("/opt/a")), QStringLiteral("/opt/a/.Tavrel.lock"));
-        // A socket address too long for the system: no channel rather than a broken one.
-        QCOMPARE(SingleInstance::channelName(QStringLiteral("/") + QString(200, QLatin1Char('d'))), QString());
+        // However deep the data folder, the socket's address stays short.
+        QVERIFY(!SingleInstance::channelName(QStringLiteral("/") + QString(200, QLatin1Char('d'))).isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+TAVREL_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "test_single_instance.moc"

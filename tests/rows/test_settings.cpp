@@ -16,6 +16,8 @@ private slots:
     void missingFileReadsDefaultAndIsNotCreated();
     void anEditCountsOnTheNextRead();
     void unreadableFileReadsDefault();
+    void textThatCannotBeTypedReadsDefaultAndIsToldOnce_data();
+    void textThatCannotBeTypedReadsDefaultAndIsToldOnce();
 
 private:
     static void write(const QString &path, const QByteArray &bytes);
@@ -92,6 +94,74 @@ void TestSettings::unreadableFileReadsDefault()
     const Settings settings(dir.path());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Tavrel.ini")));
     QCOMPARE(settings.deletionPasswordPrefix(), QStringLiteral("wqmz"));
+}
+
+// A file saved in GBK (the data file's encoding) or with a broken section line
+// would leave a prefix nobody can type: the default, and one line saying why.
+void TestSettings::textThatCannotBeTypedReadsDefaultAndIsToldOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("told"); // a part of the line told; empty: nothing told
+
+    // "密码" in GBK: C3 DC C2 EB, no UTF-8.
+    QTest::newRow("Chinese prefix in GBK") << QByteArray("[Delete]\r\nPasswordPrefix=\xC3\xDC\xC2\xEB\r\n") << "wqmz"
+                                           << "不是有效的 UTF-8 文字";
+    QTest::newRow("GBK bytes after ASCII letters") << QByteArray("[Delete]\nPasswordPrefix=ab\xC3\xDC\n") << "wqmz"
+                                                   << "不是有效的 UTF-8 文字";
+    // Only the value counts: GBK in a comment or another key leaves an ASCII prefix usable.
+    QTest::newRow("GBK comment, ASCII prefix")
+        << QByteArray("; \xC9\xE8\xD6\xC3\n[Delete]\nPasswordPrefix=abc\nNote=\xC3\xDC\n") << "abc"
+        << "";
+    QTest::newRow("broken section line") << QByteArray("[Delete\nPasswordPrefix=abc\n") << "wqmz"
+                                         << "格式有误";
+    QTest::newRow("broken line after the key") << QByteArray("[Delete]\nPasswordPrefix=abc\n[Other\n") << "wqmz"
+                                               << "格式有误";
+    QTest::newRow("line without a value") << QByteArray("[Delete]\nPasswordPrefix\n") << "wqmz"
+                                          << "格式有误";
+    QTest::newRow("comment with #") << QByteArray("# 删除密码\n[Delete]\nPasswordPrefix=abc\n") << "wqmz"
+                                    << "格式有误";
+    // What the INI reader takes: comments with ";", blank lines, a value going on after a
+    // backslash, a quoted value with a line end in it, text after a section's "]".
+    QTest::newRow("comments and blank lines")
+        << QByteArray("  ; note\n\n[Delete]\n   \nPasswordPrefix=abc\n\n") << "abc"
+        << "";
+    QTest::newRow("continued line") << QByteArray("[Delete]\nPasswordPrefix=ab\\\nc\n") << "abc"
+                                    << "";
+    QTest::newRow("quoted line end") << QByteArray("[Delete]\nPasswordPrefix=\"ab\ncd\"\n") << "ab\ncd"
+                                     << "";
+    QTest::newRow("text after the section") << QByteArray("[Delete] x\nPasswordPrefix=abc\n") << "abc"
+                                            << "";
+}
+
+void TestSettings::textThatCannotBeTypedReadsDefaultAndIsToldOnce()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, prefix);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList lines;
+    const Settings settings(dir.path(), [&lines](const QString &line) { lines << line; });
+    write(settings.filePath(), content);
+    QCOMPARE(settings.deletionPasswordPrefix(), prefix);
+    QCOMPARE(settings.deletionPasswordPrefix(), prefix); // read again at the next delete: not told again
+    if (told.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        return;
+    }
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(told), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(QDir::toNativeSeparators(settings.filePath())), qPrintable(lines.first()));
+    QVERIFY(lines.first().contains(QStringLiteral("“wqmz”")));
+    QVERIFY(!lines.first().contains(QLatin1Char('\n')));
+    // A second Settings object of the same file, as the next command makes: still once per run.
+    const Settings again(dir.path(), [&lines](const QString &line) { lines << line; });
+    QCOMPARE(again.deletionPasswordPrefix(), prefix);
+    QCOMPARE(lines.size(), 1);
+    // Mended by the user: the prefix counts from the next read on.
+    write(settings.filePath(), "[Delete]\nPasswordPrefix=mended-prefix\n");
+    QCOMPARE(again.deletionPasswordPrefix(), QStringLiteral("mended-prefix"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -2,6 +2,7 @@
 // The process runs with the fault shim preloaded: every fsync and ftruncate of
 // the data file fails, so a line that reached the file cannot be taken back.
 #include "RecordCommandsFixture.h"
+#include "TestSkips.h"
 #include "ui/DropDownBox.h"
 
 #include <QTabWidget>
@@ -17,8 +18,11 @@ private slots:
 // from the file with every record, so it shows what the file holds.
 void EntryWriteFaultsTest::recordThatMayBeStoredIsToldAndReadBack()
 {
+    // A sanitizer's runtime may keep the shim out; the plain build runs this case.
+    if (!dlsym(RTLD_DEFAULT, "failshim_loaded") && dlsym(RTLD_DEFAULT, "__asan_init"))
+        TAVREL_SKIP("the fault shim cannot be preloaded into this sanitizer build");
     if (!dlsym(RTLD_DEFAULT, "failshim_loaded"))
-        QSKIP("the fault shim is not preloaded (run through ctest)");
+        TAVREL_SKIP_OR_FAIL_IN_CI("the fault shim is not preloaded (run through ctest)");
     RecordCommandsFixture f;
     const ScheduleRecord earlier{"05-12", "08:30", "交季度报表", "指定那天"};
     MainWindow &w = f.openWith(RecordCommandsFixture::bytesOf({earlier}), QStringLiteral("当天"));
@@ -42,5 +46,5 @@ void EntryWriteFaultsTest::recordThatMayBeStoredIsToldAndReadBack()
     QCOMPARE(control<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("全部"));
 }
 
-QTEST_MAIN(EntryWriteFaultsTest)
+TAVREL_TEST_MAIN(EntryWriteFaultsTest)
 #include "test_entry_write_faults.moc"

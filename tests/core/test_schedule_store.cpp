@@ -1,0 +1,155 @@
+#include "core/Gbk.h"
+#include "core/ScheduleStore.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+// The store with the real data file: a change made by another program since
+// the grid was filled is never overwritten, and the store's own appends do not
+// count as such a change.
+class TestScheduleStore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir *m_dir = nullptr;
+
+    QString dataPath() const { return m_dir->filePath(QStringLiteral("Tavrel.db")); }
+
+    static QByteArray lineOf(const ScheduleRecord &r)
+    {
+        return Gbk::encode(QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\"\r\n")
+                               .arg(r.dateSpec, r.time, r.summary, r.reminderSetting))
+            .value_or(QByteArray());
+    }
+    static QByteArray bytesOf(const QList<ScheduleRecord> &records)
+    {
+        QByteArray bytes;
+        for (const ScheduleRecord &r : records)
+            bytes += lineOf(r);
+        return bytes;
+    }
+    QByteArray fileBytes() const
+    {
+        QFile file(dataPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeFile(const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate)
+    {
+        QFile file(dataPath());
+        QVERIFY(file.open(mode));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static ScheduleRecord report() { return {"05-12", "08:30", "交季度报表", "指定那天"}; }
+    static ScheduleRecord meeting() { return {"每天", "09:00", "晨会", "指定那天"}; }
+    static ScheduleRecord call() { return {"每周3", "14:00", "回电话", "提早一天"}; }
+
+    // The store with the grid listing every record of the file, as after a "全部" query.
+    static void listEverything(ScheduleStore &store)
+    {
+        store.query(QueryPeriod::All, QDate(2026, 5, 12), 2026);
+        QVERIFY(store.listsEveryRecord());
+        QVERIFY(store.readWhole());
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup() { delete m_dir; }
+
+    // Another program changes the file without changing its size: in place,
+    // by replacing it, or in place with the old time stamp put back (as a copy
+    // that keeps times does). Marking and deleting refuse, and leave its change.
+    void outsideChangeOfTheSameSizeIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("deleting");
+        for (const char *how : {"in place", "replaced", "in place, time kept"}) {
+            QTest::addRow("%s, mark", how) << QString::fromLatin1(how) << false;
+            QTest::addRow("%s, delete", how) << QString::fromLatin1(how) << true;
+        }
+    }
+    void outsideChangeOfTheSameSizeIsRefused()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, deleting);
+        writeFile(bytesOf({report(), meeting()}));
+        ScheduleStore store(m_dir->path());
+        listEverything(store);
+
+        // 晨会 becomes 夜会: two GBK bytes for two.
+        ScheduleRecord changed = meeting();
+        changed.summary = QStringLiteral("夜会");
+        const QByteArray outside = bytesOf({report(), changed});
+        QCOMPARE(outside.size(), fileBytes().size());
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(dataPath()).constData(), &before), 0);
+        if (how == "replaced") {
+            const QString other = m_dir->filePath(QStringLiteral("other.db"));
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(outside), outside.size());
+            file.close();
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(dataPath()).constData()) == 0);
+        } else {
+            writeFile(outside, QIODevice::ReadWrite); // no truncation: the same inode, bytes over bytes
+        }
+        if (how == "in place, time kept") {
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dataPath()).constData(), times, 0), 0);
+        }
+
+        const ScheduleStore::ChangeResult result =
+            deleting ? store.removeRows(1, 1) : store.mark(2, QStringLiteral("工作完成"));
+        QCOMPARE(result.refusal, ScheduleStore::Refusal::ChangedOutside);
+        QCOMPARE(fileBytes(), outside);
+        QCOMPARE(store.recordGrid().records(), (QList<ScheduleRecord>{report(), meeting()}));
+    }
+
+    // Our own append keeps the file known: the next mark is made.
+    void markAfterOurOwnAppendIsMade()
+    {
+        writeFile(bytesOf({report()}));
+        ScheduleStore store(m_dir->path());
+        listEverything(store);
+        QVERIFY(store.append(meeting()).ok());
+        const ScheduleStore::ChangeResult result = store.mark(2, QStringLiteral("工作完成"));
+        QVERIFY(result.ok());
+        ScheduleRecord marked = meeting();
+        marked.reminderSetting = QStringLiteral("工作完成");
+        QCOMPARE(fileBytes(), bytesOf({report(), marked}));
+        QCOMPARE(store.recordGrid().records(), (QList<ScheduleRecord>{report(), marked}));
+    }
+
+    // Another program appended first: our append goes to the end of the file as
+    // always, but the grid does not hold the other line, so a mark is refused
+    // rather than rewriting the file without it.
+    void markAfterAnotherProgramsAppendAndOursIsRefused()
+    {
+        writeFile(bytesOf({report()}));
+        ScheduleStore store(m_dir->path());
+        listEverything(store);
+        writeFile(lineOf(call()), QIODevice::WriteOnly | QIODevice::Append);
+        QVERIFY(store.append(meeting()).ok());
+        const QByteArray all = bytesOf({report(), call(), meeting()});
+        QCOMPARE(fileBytes(), all);
+
+        QCOMPARE(store.mark(1, QStringLiteral("工作完成")).refusal, ScheduleStore::Refusal::ChangedOutside);
+        QCOMPARE(store.removeRows(1, 1).refusal, ScheduleStore::Refusal::ChangedOutside);
+        QCOMPARE(fileBytes(), all);
+        // A new "全部" query reads the other program's line: then the mark is made.
+        listEverything(store);
+        QCOMPARE(store.recordGrid().records(), (QList<ScheduleRecord>{report(), call(), meeting()}));
+        QVERIFY(store.mark(2, QStringLiteral("工作完成")).ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScheduleStore)
+#include "test_schedule_store.moc"
