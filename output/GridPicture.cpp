@@ -4,6 +4,8 @@
 #include "core/Twips.h"
 #include "output/BmpWriter.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -198,28 +200,95 @@ QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qre
     return BandPainter(grid, style, layout).draw(0, width, height, ratio);
 }
 
-bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device)
+namespace {
+
+QString nothingToDraw()
 {
-    const GridLayout layout(grid);
-    if (layout.width() > kGridImageMaxSide || layout.height() > std::numeric_limits<int>::max())
+    return QStringLiteral("表格没有可画的内容");
+}
+
+QString tooBigForBitmap()
+{
+    return QStringLiteral("表格太大，位图文件容纳不下");
+}
+
+// Why the grid cannot be a bitmap file, in the user's words; empty when it can.
+QString pictureProblem(const GridLayout &layout)
+{
+    if (layout.width() <= 0 || layout.height() <= 0)
+        return nothingToDraw();
+    if (layout.width() > kGridImageMaxSide || layout.height() > std::numeric_limits<qint32>::max())
+        return tooBigForBitmap();
+    return {};
+}
+
+// One pass of drawing and writing, from the bottom of the grid to its top
+// (bitmap rows are stored bottom-up).
+bool writeBands(const GridLayout &layout, const BandPainter &painter, BmpWriter &writer)
+{
+    if (!writer.begin())
         return false;
-    BmpWriter writer(device, layout.width(), static_cast<int>(layout.height()));
-    if (!writer.isValid() || !writer.writeHeader())
-        return false;
-    // Bottom-up file rows: the bands go from the bottom of the grid to its top.
-    const BandPainter painter(grid, style, layout);
     for (qint64 bottom = layout.height(); bottom > 0;) {
         const qint64 top = std::max<qint64>(0, bottom - kBandHeight);
         if (!writer.writeBandBottomUp(painter.draw(top, layout.width(), static_cast<int>(bottom - top))))
             return false;
         bottom = top;
     }
-    return writer.isComplete();
+    return writer.finish();
 }
 
-bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path)
+// Cuts what a longer first attempt left after the device's position.
+bool cutAtPosition(QIODevice &device)
 {
+    if (auto *file = qobject_cast<QFileDevice *>(&device))
+        return file->size() <= file->pos() || file->resize(file->pos());
+    if (auto *buffer = qobject_cast<QBuffer *>(&device)) {
+        buffer->buffer().truncate(buffer->pos());
+        return true;
+    }
+    return device.size() <= device.pos();
+}
+
+} // namespace
+
+QString saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device)
+{
+    const GridLayout layout(grid);
+    const QString problem = pictureProblem(layout);
+    if (!problem.isEmpty())
+        return problem;
+    const BandPainter painter(grid, style, layout);
+    const qint64 start = device.pos();
+    BmpWriter palette(device, layout.width(), layout.height(), BmpWriter::Encoding::PaletteRle8);
+    if (writeBands(layout, painter, palette))
+        return {};
+    if (palette.failure() == BmpWriter::Failure::TooManyColors) {
+        // More colours than a palette holds: drawn again, three bytes a pixel.
+        BmpWriter rgb(device, layout.width(), layout.height(), BmpWriter::Encoding::Rgb24);
+        if (device.seek(start) && writeBands(layout, painter, rgb) && cutAtPosition(device))
+            return {};
+        if (rgb.failure() == BmpWriter::Failure::Size)
+            return tooBigForBitmap();
+    } else if (palette.failure() == BmpWriter::Failure::Size) {
+        return tooBigForBitmap();
+    }
+    return device.errorString().isEmpty() ? QStringLiteral("写入失败") : device.errorString();
+}
+
+QString saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path)
+{
+    const QString problem = pictureProblem(GridLayout(grid));
+    if (!problem.isEmpty())
+        return problem;
     // Drawn in bands straight into the new file, which replaces the old one whole.
-    return DurableFile::writeWhole(path, [&](QIODevice &device) { return saveGridPictureBmp(grid, style, device); })
-        .isEmpty();
+    QString reason;
+    const QString error = DurableFile::writeWhole(path, [&](QIODevice &device) {
+        reason = saveGridPictureBmp(grid, style, device);
+        return reason.isEmpty();
+    });
+    if (error.isEmpty())
+        return {};
+    // The file writer names the failed step and the system's reason; a picture
+    // that could not be made at all says so itself.
+    return reason == tooBigForBitmap() ? reason : error;
 }

@@ -32,12 +32,14 @@ void days::Timer2_Timer()
 
 void days::openReminderWindow()
 {
-    // A picture that cannot be written is told; the window still opens.
-    if (!saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(*this), todaysPictureFile()))
-        m_services.dialogs->message(
-            this, QStringLiteral("错误"),
-            QStringLiteral("今日提示图片“%1”未能写入。").arg(QDir::toNativeSeparators(todaysPictureFile())),
-            Dialogs::Icon::Critical);
+    // A picture that cannot be written is told with its reason; the window still opens.
+    const QString pictureError =
+        saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(*this), todaysPictureFile());
+    if (!pictureError.isEmpty())
+        m_services.dialogs->message(this, QStringLiteral("错误"),
+                                    QStringLiteral("今日提示图片“%1”未能写入（%2）。")
+                                        .arg(QDir::toNativeSeparators(todaysPictureFile()), pictureError),
+                                    Dialogs::Icon::Critical);
     ui->Text2->setText(QStringLiteral("0"));
 
     // An open reminder window is brought forward with its old picture.
