@@ -7,7 +7,8 @@
 # Run and test: Chinese fonts, a virtual X desktop with a tray, window tools, a
 # clipboard reader and gio (opening documents by type) for the output test, a
 # private D-Bus session bus for the notification test, the desktop-entry checker
-# for the install test.
+# for the install test, ImageMagick and gdk-pixbuf as other readers of the
+# bitmap files the program writes.
 TAVREL_APT_PACKAGES=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
@@ -17,28 +18,42 @@ TAVREL_APT_PACKAGES=(
     xvfb icewm xdotool x11-utils xclip
     xdg-utils libglib2.0-bin
     dbus-daemon desktop-file-utils file
+    imagemagick libgdk-pixbuf-2.0-dev
+)
+
+# Only for the benchmark scripts under bench/ (scripts/run and scripts/test do
+# not install them): remind and hyperfine to time remind beside the start-up
+# load, python3 to read their figures, faketime to start the program at a fixed
+# date, procps for its memory.
+TAVREL_BENCH_APT_PACKAGES=(
+    remind hyperfine python3 faketime procps
 )
 
 # The project's root folder (the parent of scripts/).
 export TAVREL_ROOT
 TAVREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
+# tavrel_missing_packages [package...]: those of the list (the main one by default) not installed.
 tavrel_missing_packages() {
     local pkg
-    for pkg in "${TAVREL_APT_PACKAGES[@]}"; do
+    (($# > 0)) || set -- "${TAVREL_APT_PACKAGES[@]}"
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             echo "$pkg"
         fi
     done
 }
 
-tavrel_install_deps() {
+tavrel_install_deps() { tavrel_install_packages "${TAVREL_APT_PACKAGES[@]}"; }
+tavrel_install_bench_deps() { tavrel_install_packages "${TAVREL_BENCH_APT_PACKAGES[@]}"; }
+
+tavrel_install_packages() {
     if ! command -v dpkg-query >/dev/null 2>&1; then
-        echo "Not a Debian system: make sure these are installed: ${TAVREL_APT_PACKAGES[*]}" >&2
+        echo "Not a Debian system: make sure these are installed: $*" >&2
         return 0
     fi
     local missing
-    mapfile -t missing < <(tavrel_missing_packages)
+    mapfile -t missing < <(tavrel_missing_packages "$@")
     ((${#missing[@]} == 0)) && return 0
 
     local sudo=()
