@@ -199,6 +199,7 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &li
     SharedTexts<1024> dateSpecs; // a year has 366 fixed dates, and 39 other rules
     SharedTexts<256> times;
     SharedTexts<256> settings;
+    TextBlocks summaries;
     bool clean = true;
     bool whole = true;
     const char *pos = bytes.constData();
@@ -232,8 +233,7 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &li
             continue;
         const auto &f = line.fields;
         result.records.append(ScheduleRecord{dateSpecs.get(f[0], &clean), times.get(f[1], &clean),
-                                             Gbk::decode(f[2].data(), f[2].size(), &clean),
-                                             settings.get(f[3], &clean)});
+                                             summaries.decode(f[2], &clean), settings.get(f[3], &clean)});
     }
     result.complete = whole && clean;
     return result;
