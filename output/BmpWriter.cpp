@@ -143,6 +143,13 @@ int runEnd(const QRgb *pixels, int x, int width)
     return end;
 }
 
+// True when kRunInsideStretch pixels from x on have one colour.
+bool startsRun(const QRgb *pixels, int x, int width)
+{
+    static_assert(kRunInsideStretch == 4);
+    return x + 3 < width && pixels[x + 1] == pixels[x] && pixels[x + 2] == pixels[x] && pixels[x + 3] == pixels[x];
+}
+
 } // namespace
 
 bool BmpWriter::encodeRow(const QRgb *pixels)
@@ -181,13 +188,8 @@ bool BmpWriter::encodeRow(const QRgb *pixels)
         // A stretch of single pixels, up to the next run worth its own code.
         const int start = x;
         const int limit = std::min(width, start + kMaxRun);
-        while (end < limit) {
-            const int next = runEnd(pixels, end, width);
-            if (next - end >= kRunInsideStretch)
-                break;
-            end = next;
-        }
-        end = std::min(end, limit);
+        while (end < limit && !startsRun(pixels, end, width))
+            ++end;
         const int count = end - start;
         if (count < 3) {
             // A stretch must be three pixels at least: one or two go as runs.

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFileDevice>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,9 @@
 
 namespace {
 
-constexpr int kTextMargin = 2;    // pixels between a cell's side and its text
-constexpr int kBandHeight = 1024; // pixel rows drawn at once when writing a file
+constexpr int kTextMargin = 2;                      // pixels between a cell's side and its text
+constexpr int kBandHeight = 1024;                   // pixel rows drawn at once when writing a file
+constexpr qint64 kKeptCellBytes = 16 * 1024 * 1024; // cells kept for copying while writing a file
 
 int pixelsOf(int twips)
 {
@@ -73,12 +75,34 @@ QRect rectOf(Span x, Span y)
     return QRect(x.from, y.from, x.to - x.from, y.to - y.from);
 }
 
+// What a cell looks like depends on these alone; two cells that agree in all
+// of them have the same pixels.
+struct CellLook {
+    QString text;
+    int column = 0;
+    int height = 0;
+    int alignment = 0;
+    bool selected = false;
+    friend bool operator==(const CellLook &, const CellLook &) = default;
+};
+
+size_t qHash(const CellLook &look, size_t seed = 0)
+{
+    return qHashMulti(seed, look.text, look.column, look.height, look.alignment, look.selected);
+}
+
 class BandPainter {
 public:
     BandPainter(const GridModel &grid, const GridPictureStyle &style, const GridLayout &layout)
         : m_grid(grid), m_style(style), m_layout(layout)
     {
     }
+
+    // Cells whose look comes again (dates, times and settings repeat from row
+    // to row) are drawn once and copied from then on. For the file, whose
+    // bands are drawn one after the other; the image on screen draws every
+    // cell, and the tests hold the two to the same pixels.
+    void keepRepeatedCells() { m_keepCells = true; }
 
     // Picture rows [top, top + height) and columns [0, width), at ratio image
     // pixels to a picture pixel.
@@ -96,20 +120,52 @@ public:
             const qint64 y1 = m_layout.rowY(r + 1) - top;
             if (y1 <= y0)
                 continue;
-            for (int c = 0; c < GridModel::kColumns; ++c)
-                drawCell(painter, metrics, r, c, y0, y1, width, height);
+            for (int c = 0; c < GridModel::kColumns; ++c) {
+                const int x0 = m_layout.columnX(c);
+                const int x1 = m_layout.columnX(c + 1);
+                if (x1 <= x0 || x0 >= width)
+                    continue;
+                if (const QImage *kept = m_keepCells ? keptCell(metrics, r, c, x1 - x0, int(y1 - y0)) : nullptr)
+                    painter.drawImage(QPoint(x0, static_cast<int>(y0)), *kept);
+                else
+                    drawCell(painter, metrics, r, c, {x0, x1}, y0, y1, width, height);
+            }
         }
         return image;
     }
 
 private:
-    void drawCell(QPainter &painter, const QFontMetrics &metrics, int r, int c, qint64 y0, qint64 y1, int width,
-                  int height) const
+    // The cell's picture when its look has come before; drawn the second time.
+    const QImage *keptCell(const QFontMetrics &metrics, int r, int c, int width, int height) const
     {
-        const int x0 = m_layout.columnX(c);
-        const int x1 = m_layout.columnX(c + 1);
-        if (x1 <= x0 || x0 >= width)
-            return;
+        const CellLook look{m_grid.row(r).texts[c], c, height, int(m_grid.alignment(r, c)),
+                            m_style.selection && m_style.selection->contains(r, c)};
+        auto it = m_cells.find(look);
+        if (it == m_cells.end()) {
+            m_cells.insert(look, QImage()); // seen once: drawn in place
+            return nullptr;
+        }
+        if (it->isNull()) {
+            // A bounded store: beyond it, cells are drawn in place.
+            const qint64 bytes = qint64(width) * height * 4;
+            if (m_keptBytes + bytes > kKeptCellBytes)
+                return nullptr;
+            m_keptBytes += bytes;
+            QImage cell(width, height, QImage::Format_RGB32);
+            cell.fill(m_style.background);
+            QPainter painter(&cell);
+            painter.setFont(m_style.font);
+            drawCell(painter, metrics, r, c, {0, width}, 0, height, width, height);
+            *it = cell;
+        }
+        return &*it;
+    }
+
+    void drawCell(QPainter &painter, const QFontMetrics &metrics, int r, int c, Span columnX, qint64 y0, qint64 y1,
+                  int width, int height) const
+    {
+        const int x0 = columnX.from;
+        const int x1 = columnX.to;
         const Span xs = clipped(x0, x1, width);
         const Span ys = clipped(y0, y1, height);
         const bool selected = m_style.selection && m_style.selection->contains(r, c);
@@ -154,6 +210,9 @@ private:
     const GridModel &m_grid;
     const GridPictureStyle &m_style;
     const GridLayout &m_layout;
+    bool m_keepCells = false;
+    mutable QHash<CellLook, QImage> m_cells;
+    mutable qint64 m_keptBytes = 0;
 };
 
 } // namespace
@@ -257,7 +316,8 @@ QString saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style,
     const QString problem = pictureProblem(layout);
     if (!problem.isEmpty())
         return problem;
-    const BandPainter painter(grid, style, layout);
+    BandPainter painter(grid, style, layout);
+    painter.keepRepeatedCells();
     const qint64 start = device.pos();
     BmpWriter palette(device, layout.width(), layout.height(), BmpWriter::Encoding::PaletteRle8);
     if (writeBands(layout, painter, palette))
