@@ -4,7 +4,8 @@
 # write note.csv) and remind listing the same day (16 May 2025) from the same
 # items written as a reminder file (see bench/bench_files.cpp), timed with
 # hyperfine. Prints both medians and the ratio remind / Tavrel, by wall-clock
-# time and by CPU time (remind's user + system).
+# time and by CPU time (remind's user + system). Tavrel's wall-clock time
+# includes the sync of note.csv to the disk, which remind does not write.
 #
 #   bench/startup_vs_remind.sh [build folder]      (default: build-bench, Release)
 set -euo pipefail
@@ -29,15 +30,15 @@ hyperfine --warmup 3 --runs 30 --style basic --export-json "$work/remind.json" \
     "remind -q $work/reminders.rem $day"
 
 python3 - "$work/tavrel.json" "$work/remind.json" <<'PY'
-import json, statistics, sys
+import json, sys
 tavrel = json.load(open(sys.argv[1]))
 median = next(b for b in tavrel["benchmarks"] if b.get("aggregate_name") == "median")
 scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[median["time_unit"]]
 t_wall, t_cpu = median["real_time"] * scale, median["cpu_time"] * scale
 r = json.load(open(sys.argv[2]))["results"][0]
 r_wall = r["median"] * 1e3
-r_cpu = statistics.median(u + s for u, s in zip(r["user"], r["system"])) * 1e3
+r_cpu = (r["user"] + r["system"]) * 1e3  # hyperfine gives their means
 print(f"BM_StartupLoad/32767: {t_wall:7.2f} ms wall, {t_cpu:7.2f} ms CPU (median of 10)")
-print(f"remind, same day:     {r_wall:7.2f} ms wall, {r_cpu:7.2f} ms CPU (median of 30)")
+print(f"remind, same day:     {r_wall:7.2f} ms wall (median of 30), {r_cpu:7.2f} ms CPU (mean)")
 print(f"remind / Tavrel:      {r_wall / t_wall:5.1f}x by wall-clock time, {r_cpu / t_cpu:5.1f}x by CPU time")
 PY
