@@ -32,6 +32,21 @@ void RecordGrid::fill(const QList<ScheduleRecord> &records)
     replaceRows(std::move(rows));
 }
 
+void RecordGrid::fill(QList<ScheduleRecord> &&records)
+{
+    QList<Row> rows;
+    rows.reserve(records.size() + 1);
+    rows.append(titleRow());
+    for (ScheduleRecord &record : records) {
+        Row row;
+        row.texts = {std::move(record.dateSpec), std::move(record.time), std::move(record.summary),
+                     std::move(record.reminderSetting)};
+        rows.append(std::move(row));
+    }
+    records.clear();
+    replaceRows(std::move(rows));
+}
+
 void RecordGrid::appendRecord(const ScheduleRecord &record)
 {
     appendRow(recordRow(record));

@@ -20,6 +20,8 @@ public:
 
     // Row 0 with the titles, then one row per record, in one step.
     void fill(const QList<ScheduleRecord> &records);
+    // The same, taking the records' texts over rather than sharing them.
+    void fill(QList<ScheduleRecord> &&records);
     void appendRecord(const ScheduleRecord &record);
 
     int recordCount() const { return rowCount() - 1; }

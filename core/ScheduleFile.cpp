@@ -202,13 +202,16 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &li
 {
     ReadResult result;
     result.exists = true;
-    // One record a line at most: room for them at once, so growing the list does
-    // not move records around. Capped, so a file of empty lines reserves little.
+    // Room for about as many records as the file holds, without counting its
+    // lines first: a line as written takes some 50 to 90 bytes. A list that
+    // must grow moves its records by plain copy. Capped, so a file of short
+    // lines reserves little.
     if (!listed)
-        result.records.reserve(std::min<qsizetype>(bytes.count('\n') + 1, kReserveLimit));
+        result.records.reserve(std::min<qsizetype>(bytes.size() / 48 + 1, kReserveLimit));
     SharedTexts<1024> dateSpecs; // a year has 366 fixed dates, and 39 other rules
     SharedTexts<256> times;
     SharedTexts<256> settings;
+    TextBlocks summaries;
     bool clean = true;
     bool whole = true;
     const char *pos = bytes.constData();
@@ -242,8 +245,7 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &li
             continue;
         const auto &f = line.fields;
         result.records.append(ScheduleRecord{dateSpecs.get(f[0], &clean), times.get(f[1], &clean),
-                                             Gbk::decode(f[2].data(), f[2].size(), &clean),
-                                             settings.get(f[3], &clean)});
+                                             summaries.decode(f[2], &clean), settings.get(f[3], &clean)});
     }
     result.readWhole = whole && clean;
     return result;

@@ -33,11 +33,11 @@ ScheduleStore::LoadResult ScheduleStore::loadAll()
         return result;
     // Taken before reading: a change during the read then shows as a change.
     rememberFile();
-    const ReadResult read = m_file.readAll();
+    ReadResult read = m_file.readAll();
     result.fileExists = true;
     result.readWhole = read.readWhole;
     m_readWhole = read.readWhole;
-    m_recordGrid.fill(read.records);
+    m_recordGrid.fill(std::move(read.records));
     return result;
 }
 
@@ -56,13 +56,12 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
     const PeriodSelector selector(*period, reference, currentYear);
     if (all)
         rememberFile();
-    const ReadResult read =
-        all ? m_file.readAll()
-            : m_file.readAll([&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
+    ReadResult read = all ? m_file.readAll()
+                          : m_file.readAll([&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
     // Only a read of every line says whether the file is whole.
     if (all)
         m_readWhole = read.readWhole;
-    m_recordGrid.fill(read.records);
+    m_recordGrid.fill(std::move(read.records));
 }
 
 WriteResult ScheduleStore::append(const ScheduleRecord &record)

@@ -52,9 +52,11 @@ QImage drawChartPicture(const GridModel &grid, const GridPictureStyle &style, QD
     if (!gridImage.isNull())
         painter.drawImage(QPoint(left, top), gridImage);
 
-    // The two black lines along the grid image's top and left edges, one pixel wide.
-    const int right = chartPixels(geometry.gridWidth + kChartGridLeft);
-    const int bottom = chartPixels(geometry.gridHeight + kChartGridTop);
+    // The two black lines along the grid image's top and left edges, one pixel
+    // wide and as long as the image's sides (the columns are rounded to pixels
+    // one by one, so the image can be a pixel narrower than the twips total).
+    const int right = gridImage.isNull() ? chartPixels(geometry.gridWidth + kChartGridLeft) : left + gridImage.width();
+    const int bottom = gridImage.isNull() ? chartPixels(geometry.gridHeight + kChartGridTop) : top + gridImage.height();
     painter.fillRect(QRect(left, top, right - left, 1), Qt::black);
     painter.fillRect(QRect(left, top, 1, bottom - top), Qt::black);
 

@@ -4,7 +4,10 @@
 #include "core/Twips.h"
 #include "output/BmpWriter.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -13,8 +16,9 @@
 
 namespace {
 
-constexpr int kTextMargin = 2;    // pixels between a cell's side and its text
-constexpr int kBandHeight = 1024; // pixel rows drawn at once when writing a file
+constexpr int kTextMargin = 2;                      // pixels between a cell's side and its text
+constexpr int kBandHeight = 1024;                   // pixel rows drawn at once when writing a file
+constexpr qint64 kKeptCellBytes = 16 * 1024 * 1024; // cells kept for copying while writing a file
 
 int pixelsOf(int twips)
 {
@@ -71,12 +75,34 @@ QRect rectOf(Span x, Span y)
     return QRect(x.from, y.from, x.to - x.from, y.to - y.from);
 }
 
+// What a cell looks like depends on these alone; two cells that agree in all
+// of them have the same pixels.
+struct CellLook {
+    QString text;
+    int column = 0;
+    int height = 0;
+    int alignment = 0;
+    bool selected = false;
+    friend bool operator==(const CellLook &, const CellLook &) = default;
+};
+
+size_t qHash(const CellLook &look, size_t seed = 0)
+{
+    return qHashMulti(seed, look.text, look.column, look.height, look.alignment, look.selected);
+}
+
 class BandPainter {
 public:
     BandPainter(const GridModel &grid, const GridPictureStyle &style, const GridLayout &layout)
         : m_grid(grid), m_style(style), m_layout(layout)
     {
     }
+
+    // Cells whose look comes again (dates, times and settings repeat from row
+    // to row) are drawn once and copied from then on. For the file, whose
+    // bands are drawn one after the other; the image on screen draws every
+    // cell, and the tests hold the two to the same pixels.
+    void keepRepeatedCells() { m_keepCells = true; }
 
     // Picture rows [top, top + height) and columns [0, width), at ratio image
     // pixels to a picture pixel.
@@ -94,20 +120,52 @@ public:
             const qint64 y1 = m_layout.rowY(r + 1) - top;
             if (y1 <= y0)
                 continue;
-            for (int c = 0; c < GridModel::kColumns; ++c)
-                drawCell(painter, metrics, r, c, y0, y1, width, height);
+            for (int c = 0; c < GridModel::kColumns; ++c) {
+                const int x0 = m_layout.columnX(c);
+                const int x1 = m_layout.columnX(c + 1);
+                if (x1 <= x0 || x0 >= width)
+                    continue;
+                if (const QImage *kept = m_keepCells ? keptCell(metrics, r, c, x1 - x0, int(y1 - y0)) : nullptr)
+                    painter.drawImage(QPoint(x0, static_cast<int>(y0)), *kept);
+                else
+                    drawCell(painter, metrics, r, c, {x0, x1}, y0, y1, width, height);
+            }
         }
         return image;
     }
 
 private:
-    void drawCell(QPainter &painter, const QFontMetrics &metrics, int r, int c, qint64 y0, qint64 y1, int width,
-                  int height) const
+    // The cell's picture when its look has come before; drawn the second time.
+    const QImage *keptCell(const QFontMetrics &metrics, int r, int c, int width, int height) const
     {
-        const int x0 = m_layout.columnX(c);
-        const int x1 = m_layout.columnX(c + 1);
-        if (x1 <= x0 || x0 >= width)
-            return;
+        const CellLook look{m_grid.row(r).texts[c], c, height, int(m_grid.alignment(r, c)),
+                            m_style.selection && m_style.selection->contains(r, c)};
+        auto it = m_cells.find(look);
+        if (it == m_cells.end()) {
+            m_cells.insert(look, QImage()); // seen once: drawn in place
+            return nullptr;
+        }
+        if (it->isNull()) {
+            // A bounded store: beyond it, cells are drawn in place.
+            const qint64 bytes = qint64(width) * height * 4;
+            if (m_keptBytes + bytes > kKeptCellBytes)
+                return nullptr;
+            m_keptBytes += bytes;
+            QImage cell(width, height, QImage::Format_RGB32);
+            cell.fill(m_style.background);
+            QPainter painter(&cell);
+            painter.setFont(m_style.font);
+            drawCell(painter, metrics, r, c, {0, width}, 0, height, width, height);
+            *it = cell;
+        }
+        return &*it;
+    }
+
+    void drawCell(QPainter &painter, const QFontMetrics &metrics, int r, int c, Span columnX, qint64 y0, qint64 y1,
+                  int width, int height) const
+    {
+        const int x0 = columnX.from;
+        const int x1 = columnX.to;
         const Span xs = clipped(x0, x1, width);
         const Span ys = clipped(y0, y1, height);
         const bool selected = m_style.selection && m_style.selection->contains(r, c);
@@ -152,6 +210,9 @@ private:
     const GridModel &m_grid;
     const GridPictureStyle &m_style;
     const GridLayout &m_layout;
+    bool m_keepCells = false;
+    mutable QHash<CellLook, QImage> m_cells;
+    mutable qint64 m_keptBytes = 0;
 };
 
 } // namespace
@@ -198,31 +259,97 @@ QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qre
     return BandPainter(grid, style, layout).draw(0, width, height, ratio);
 }
 
-bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device)
+namespace {
+
+QString nothingToDraw()
 {
-    const GridLayout layout(grid, style.measures);
-    if (layout.width() > kGridImageMaxSide || layout.height() > std::numeric_limits<int>::max())
+    return QStringLiteral("表格没有可画的内容");
+}
+
+QString tooBigForBitmap()
+{
+    return QStringLiteral("表格太大，位图文件容纳不下");
+}
+
+// Why the grid cannot be a bitmap file, in the user's words; empty when it can.
+QString pictureProblem(const GridLayout &layout)
+{
+    if (layout.width() <= 0 || layout.height() <= 0)
+        return nothingToDraw();
+    if (layout.width() > kGridImageMaxSide || layout.height() > std::numeric_limits<qint32>::max())
+        return tooBigForBitmap();
+    return {};
+}
+
+// One pass of drawing and writing, from the bottom of the grid to its top
+// (bitmap rows are stored bottom-up).
+bool writeBands(const GridLayout &layout, const BandPainter &painter, BmpWriter &writer)
+{
+    if (!writer.begin())
         return false;
-    BmpWriter writer(device, layout.width(), static_cast<int>(layout.height()));
-    if (!writer.isValid() || !writer.writeHeader())
-        return false;
-    // Bottom-up file rows: the bands go from the bottom of the grid to its top.
-    const BandPainter painter(grid, style, layout);
     for (qint64 bottom = layout.height(); bottom > 0;) {
         const qint64 top = std::max<qint64>(0, bottom - kBandHeight);
         if (!writer.writeBandBottomUp(painter.draw(top, layout.width(), static_cast<int>(bottom - top))))
             return false;
         bottom = top;
     }
-    return writer.isComplete();
+    return writer.finish();
+}
+
+// Cuts what a longer first attempt left after the device's position.
+bool cutAtPosition(QIODevice &device)
+{
+    if (auto *file = qobject_cast<QFileDevice *>(&device))
+        return file->size() <= file->pos() || file->resize(file->pos());
+    if (auto *buffer = qobject_cast<QBuffer *>(&device)) {
+        buffer->buffer().truncate(buffer->pos());
+        return true;
+    }
+    return device.size() <= device.pos();
+}
+
+} // namespace
+
+QString saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device)
+{
+    const GridLayout layout(grid, style.measures);
+    const QString problem = pictureProblem(layout);
+    if (!problem.isEmpty())
+        return problem;
+    BandPainter painter(grid, style, layout);
+    painter.keepRepeatedCells();
+    const qint64 start = device.pos();
+    BmpWriter palette(device, layout.width(), layout.height(), BmpWriter::Encoding::PaletteRle8);
+    if (writeBands(layout, painter, palette))
+        return {};
+    if (palette.failure() == BmpWriter::Failure::TooManyColors) {
+        // More colours than a palette holds: drawn again, three bytes a pixel.
+        BmpWriter rgb(device, layout.width(), layout.height(), BmpWriter::Encoding::Rgb24);
+        if (device.seek(start) && writeBands(layout, painter, rgb) && cutAtPosition(device))
+            return {};
+        if (rgb.failure() == BmpWriter::Failure::Size)
+            return tooBigForBitmap();
+    } else if (palette.failure() == BmpWriter::Failure::Size) {
+        return tooBigForBitmap();
+    }
+    return device.errorString().isEmpty() ? QStringLiteral("写入失败") : device.errorString();
 }
 
 FileWriteResult saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path)
 {
-    const GridLayout layout(grid, style.measures);
-    if (grid.rowCount() == 0 || layout.width() <= 0 || layout.width() > kGridImageMaxSide)
-        return FileWriteResult{QStringLiteral("画出图片"), QStringLiteral("图片的大小超出位图文件所能容纳的范围"),
-                               false};
+    const QString drawStep = QStringLiteral("画出图片");
+    const QString problem = pictureProblem(GridLayout(grid, style.measures));
+    if (!problem.isEmpty())
+        return FileWriteResult{drawStep, problem, false};
     // Drawn in bands straight into the new file, which replaces the old one whole.
-    return DurableFile::writeWhole(path, [&](QIODevice &device) { return saveGridPictureBmp(grid, style, device); });
+    QString reason;
+    FileWriteResult written = DurableFile::writeWhole(path, [&](QIODevice &device) {
+        reason = saveGridPictureBmp(grid, style, device);
+        return reason.isEmpty();
+    });
+    // The file writer names the failed step and the system's reason; a picture
+    // that could not be made at all says so itself.
+    if (!written.ok() && reason == tooBigForBitmap())
+        return FileWriteResult{drawStep, reason, false};
+    return written;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FileWriteResult.h"
 #include "core/GridModel.h"
+#include "core/FileWriteResult.h"
 #include "output/GridLook.h"
 #include "output/GridMeasures.h"
 
@@ -26,7 +26,9 @@ struct GridCellRange {
 // How the grid draws itself: its look, its cells' sizes and the cells shown selected.
 struct GridPictureStyle : GridLook {
     GridPictureStyle() = default;
-    explicit GridPictureStyle(const GridLook &look, const GridMeasures &sizes = {}) : GridLook(look), measures(sizes) {}
+    explicit GridPictureStyle(const GridLook &look, const GridMeasures &sizes = {}) : GridLook(look), measures(sizes)
+    {
+    }
     GridMeasures measures;
     std::optional<GridCellRange> selection;
 };
@@ -53,10 +55,13 @@ QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, i
 // that is not a number from 1 to 8 counts as 1 or 8.
 QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qreal devicePixelRatio = 1.0);
 
-// The whole grid as a 24-bit bitmap file, drawn and written in bands, so a grid
-// of any number of rows fits in little memory. False when nothing or not all
-// could be written, or the grid is empty or wider than kGridImageMaxSide.
-bool saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device);
+// The whole grid as a bitmap file (see BmpWriter: a palette of 256 colours,
+// run-length encoded, or 24-bit pixels when the grid uses more colours), drawn
+// and written in bands, so a grid of any number of rows fits in little memory.
+// The device must allow seeking. Empty when written; otherwise why not, in
+// Chinese for a grid that cannot be a picture (empty, or wider than
+// kGridImageMaxSide), else the device's error text.
+QString saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, QIODevice &device);
 // Through a temporary file beside path that replaces it only when complete;
-// a grid that cannot be drawn as a bitmap is told as a failed drawing step.
+// a grid that cannot be a picture is told as a failed drawing step with its reason.
 FileWriteResult saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style, const QString &path);

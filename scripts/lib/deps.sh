@@ -24,6 +24,15 @@ TAVREL_TEST_PACKAGES=(
     clang-14 libclang-rt-14-dev
     xdotool xclip
     dbus-daemon desktop-file-utils file
+    imagemagick libgdk-pixbuf-2.0-dev
+)
+
+# Only for the benchmark scripts under bench/ (scripts/run and scripts/test do
+# not install them): remind and hyperfine to time remind beside the start-up
+# load, python3 to read their figures, faketime to start the program at a fixed
+# date, procps for its memory.
+TAVREL_BENCH_PACKAGES=(
+    remind hyperfine python3 faketime procps
 )
 
 # How scripts/run configures its build: without the benchmarks and fuzzers,
@@ -35,13 +44,15 @@ TAVREL_RUN_CMAKE_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_BENCH=OFF -DT
 export TAVREL_ROOT
 TAVREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# The packages of a part: "run" or "test" (which includes "run").
+# The packages of a part: "run", "test" (which includes "run") or "bench"
+# (which includes both).
 tavrel_packages() {
     case ${1:-test} in
     run) printf '%s\n' "${TAVREL_RUN_PACKAGES[@]}" ;;
     test) printf '%s\n' "${TAVREL_RUN_PACKAGES[@]}" "${TAVREL_TEST_PACKAGES[@]}" ;;
+    bench) printf '%s\n' "${TAVREL_RUN_PACKAGES[@]}" "${TAVREL_TEST_PACKAGES[@]}" "${TAVREL_BENCH_PACKAGES[@]}" ;;
     *)
-        echo "tavrel_packages: unknown part '$1' (run or test)" >&2
+        echo "tavrel_packages: unknown part '$1' (run, test or bench)" >&2
         return 1
         ;;
     esac
@@ -57,7 +68,7 @@ tavrel_missing_packages() {
     done
 }
 
-# tavrel_install_deps run|test
+# tavrel_install_deps run|test|bench
 tavrel_install_deps() {
     local part=${1:-test}
     tavrel_packages "$part" >/dev/null || return 1

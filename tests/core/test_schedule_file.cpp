@@ -62,6 +62,7 @@ private slots:
     void readsIndependentSample();
     void parse_data();
     void parse();
+    void summariesShareBlocksYetBehaveAsOwnStrings();
     void unreadableDataFile();
     void refusals_data();
     void refusals();
@@ -263,6 +264,47 @@ void TestScheduleFile::parse()
     const ReadResult read = ScheduleFile::parse(bytes);
     QCOMPARE(read.records, records);
     QCOMPARE(read.readWhole, readWhole);
+}
+
+// The summaries of a read share a few large blocks: each is still a string of
+// its own, ends in a NUL where C-style readers look for it, and changes alone.
+void TestScheduleFile::summariesShareBlocksYetBehaveAsOwnStrings()
+{
+    QByteArray bytes;
+    QStringList summaries;
+    for (int i = 0; i < 5000; ++i) { // more than one block
+        summaries.append(QStringLiteral("第%1项工作").arg(i) + QString(i % 37, QChar(u'长')));
+        QVERIFY(
+            ScheduleFile::encodeLine(
+                {QStringLiteral("每天"), QStringLiteral("08:00"), summaries.last(), ReminderSettings::onTheDay}, bytes)
+                .ok());
+    }
+    ReadResult read = ScheduleFile::parse(bytes);
+    QVERIFY(read.readWhole);
+    QCOMPARE(read.records.size(), 5000);
+    for (int i = 0; i < 5000; ++i) {
+        const QString &summary = read.records[i].summary;
+        QCOMPARE(summary, summaries[i]);
+        QCOMPARE(summary.constData()[summary.size()], QChar(u'\0'));
+    }
+    // Neighbours in a block are untouched by a change to one of them.
+    read.records[1].summary.append(QStringLiteral("（改）"));
+    read.records[2].summary.chop(1);
+    read.records[3].summary[0] = QChar(u'X');
+    QCOMPARE(read.records[0].summary, summaries[0]);
+    QCOMPARE(read.records[1].summary, summaries[1] + QStringLiteral("（改）"));
+    QCOMPARE(read.records[2].summary, summaries[2].chopped(1));
+    QCOMPARE(read.records[3].summary, QStringLiteral("X") + summaries[3].mid(1));
+    QCOMPARE(read.records[4].summary, summaries[4]);
+    // Texts that outlive the read and every other record grow where they are.
+    QString middle = read.records[10].summary;
+    QString last = read.records[4999].summary;
+    read = ReadResult();
+    const QString more(100, QChar(u'多'));
+    middle.append(more);
+    last.append(more);
+    QCOMPARE(middle, summaries[10] + more);
+    QCOMPARE(last, summaries[4999] + more);
 }
 
 void TestScheduleFile::unreadableDataFile()

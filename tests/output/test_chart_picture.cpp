@@ -3,6 +3,7 @@
 #include "output/ChartPicture.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QTest>
 #include <QtEndian>
 
@@ -70,6 +71,7 @@ private slots:
     void titleColour();
     void longTitleIsCutOffOnTheLeft();
     void bitmapFileOfTheChart();
+    void bitmapOfManyColours();
     void bitmapWriteFailures();
 };
 
@@ -151,15 +153,18 @@ void TestChartPicture::gridImageAndLinesInPlace()
             if (chart.pixel(left + x, top + y) != gridImage.pixel(x, y))
                 QFAIL(qPrintable(QStringLiteral("grid pixel %1,%2 differs").arg(x).arg(y)));
 
-    const int right = chartPixels(9700 + 50);         // 650
-    const int bottom = chartPixels(400 + 2250 + 600); // 2650 + 600 twips
+    // The lines are as long as the grid image's sides: 646 pixels of columns
+    // rounded one by one, although the twips total (9700) would round to 647.
+    QCOMPARE(gridImage.width(), 80 + 53 + 440 + 73);
+    const int right = left + gridImage.width();
+    const int bottom = top + gridImage.height();
     for (int x = left; x < right; ++x)
         QCOMPARE(chart.pixel(x, top), kBlack);
     for (int y = top; y < bottom; ++y)
         QCOMPARE(chart.pixel(left, y), kBlack);
-    // The lines stop where the Part says: nothing beyond them.
+    // Nothing beyond them.
     QCOMPARE(chart.pixel(right, top), kWhite);
-    QCOMPARE(chart.pixel(left, bottom + 1), kWhite);
+    QCOMPARE(chart.pixel(left, bottom), kWhite);
     QCOMPARE(chart.pixel(left - 1, top + 5), kWhite);
 
     // Margins keep the light background.
@@ -207,38 +212,58 @@ void TestChartPicture::longTitleIsCutOffOnTheLeft()
     QCOMPARE(titleInk(chart).leftmostX, 0);
 }
 
+// A chart whose colours fit a palette is run-length encoded; smoothed text in
+// two colours (the red title, the black grid) may need more than 256, and then
+// the chart is written with 24-bit pixels. Either way a reader sees the chart.
 void TestChartPicture::bitmapFileOfTheChart()
 {
     GridModel grid;
     fill(grid, 29);
     const QImage chart = drawChartPicture(grid, GridPictureStyle(), kMay12, "全部", kChartTitleRed);
+    QSet<QRgb> colours;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x)
+            colours.insert(chart.pixel(x, y));
+    const bool palette = colours.size() <= 256;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(writeImageBmp(chart, buffer));
     const QByteArray bmp = buffer.data();
-    const qint64 rowBytes = 660 * 3; // already a multiple of 4
     QCOMPARE(bmp.left(2), QByteArray("BM"));
-    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 2), quint32(54 + rowBytes * 950));
-    QCOMPARE(bmp.size(), 54 + rowBytes * 950);
+    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 2), quint32(bmp.size()));
+    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 10), quint32(palette ? 54 + 1024 : 54));
     QCOMPARE(qFromLittleEndian<qint32>(bmp.constData() + 18), 660);
     QCOMPARE(qFromLittleEndian<qint32>(bmp.constData() + 22), 950);
-    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), quint16(24));
+    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), quint16(palette ? 8 : 24));
+    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 30), quint32(palette ? 1 : 0)); // BI_RLE8 or BI_RGB
+    QCOMPARE(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32), chart);
+}
 
-    // Pixels by hand: rows are stored bottom-up, blue, green, red.
+// A picture of more than 256 colours is written as 24-bit pixels, bottom-up,
+// blue, green, red, each row padded to 4 bytes.
+void TestChartPicture::bitmapOfManyColours()
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            image.setPixel(x, y, qRgb(x * 8, y * 12, (x * y) % 256));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(writeImageBmp(image, buffer));
+    const QByteArray bmp = buffer.data();
+    const qint64 rowBytes = 92; // 90 padded to 4
+    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 2), quint32(54 + rowBytes * 20));
+    QCOMPARE(bmp.size(), 54 + rowBytes * 20);
+    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), quint16(24));
+    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 30), quint32(0));
     const auto pixelAt = [&](int x, int y) {
-        const char *p = bmp.constData() + 54 + (949 - y) * rowBytes + x * 3;
+        const char *p = bmp.constData() + 54 + (19 - y) * rowBytes + x * 3;
         return qRgb(uchar(p[2]), uchar(p[1]), uchar(p[0]));
     };
-    QCOMPARE(pixelAt(3, 40), kBlack);  // where the lines meet
-    QCOMPARE(pixelAt(0, 949), kWhite); // bottom margin
-    bool redTitle = false;
-    for (int y = 0; y < 40 && !redTitle; ++y)
-        for (int x = 0; x < 660 && !redTitle; ++x)
-            redTitle = pixelAt(x, y) == qRgb(255, 0, 0);
-    QVERIFY(redTitle);
-
-    // And a reader of bitmaps sees the chart itself.
-    QCOMPARE(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32), chart);
+    QCOMPARE(pixelAt(0, 0), image.pixel(0, 0));
+    QCOMPARE(pixelAt(29, 19), image.pixel(29, 19));
+    QCOMPARE(pixelAt(7, 13), image.pixel(7, 13));
+    QCOMPARE(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32), image);
 }
 
 void TestChartPicture::bitmapWriteFailures()
@@ -251,11 +276,12 @@ void TestChartPicture::bitmapWriteFailures()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(!writeImageBmp(QImage(), buffer));
     QVERIFY(buffer.data().isEmpty());
-    // The disk fills in the middle of the pixels.
+    // The disk fills in the middle of the palette.
     FillingDevice device(54 + 100);
     QVERIFY(!writeImageBmp(image, device));
     QVERIFY(writeImageBmp(image, buffer));
-    QCOMPARE(buffer.size(), 54 + 10 * 32);
+    // Header, palette, ten rows of one run and end-of-line, end-of-picture.
+    QCOMPARE(buffer.size(), 54 + 1024 + 10 * 4 + 2);
 }
 
 QTEST_MAIN(TestChartPicture)

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -17,6 +18,7 @@ GridPictureStyle narrowColumns()
     style.measures.columnWidths = {15, 30, 45, 60};
     return style;
 }
+
 
 const QRgb kGridLine = qRgb(0x40, 0x40, 0x40);
 const QRgb kGreen = qRgb(0, 128, 0);
@@ -65,6 +67,8 @@ quint16 u16At(const QByteArray &bytes, int offset)
 
 } // namespace
 
+Q_DECLARE_METATYPE(GridLook)
+
 class TestGridPicture : public QObject {
     Q_OBJECT
 private slots:
@@ -74,6 +78,7 @@ private slots:
     void scaledImageHoldsMorePixels();
     void scaledImageDrawsTheSameGrid();
     void textFollowsCellAlignment();
+    void bmpReadsBackAsDrawn_data();
     void bmpReadsBackAsDrawn();
     void tallGridWritesWholeBitmap();
     void fileIsReplacedOnlyWhenWritten();
@@ -208,63 +213,137 @@ void TestGridPicture::textFollowsCellAlignment()
     QVERIFY(sawRed);
 }
 
-// Written in bands from the bottom up, the file holds the same pixels as the picture.
-void TestGridPicture::bmpReadsBackAsDrawn()
+namespace {
+
+// The file's header as a reader takes it: a palette picture run-length encoded,
+// or 24-bit pixels; the sizes agree with the bytes.
+void checkHeader(const QByteArray &bytes, int width, int height)
 {
-    GridModel grid;
-    fill(grid, 80); // 27 + 2400 pixels: more than one band
-    GridPictureStyle style;
-    style.selection = GridCellRange{40, 0, 41, 3};
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(saveGridPictureBmp(grid, style, buffer));
-
-    const QByteArray &bytes = buffer.data();
     QCOMPARE(bytes.left(2), QByteArray("BM"));
-    const qint64 stride = (646 * 3 + 3) / 4 * 4;
-    QCOMPARE(u32At(bytes, 2), quint32(54 + stride * 2427));
-    QCOMPARE(bytes.size(), qsizetype(54 + stride * 2427));
-
-    QImage read;
-    QVERIFY(read.loadFromData(bytes, "BMP"));
-    const QImage drawn = renderGridImage(grid, style);
-    QCOMPARE(read.size(), QSize(646, 2427));
-    QCOMPARE(read.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(u32At(bytes, 2), quint32(bytes.size())); // file size
+    QCOMPARE(u32At(bytes, 14), 40u);                  // BITMAPINFOHEADER
+    QCOMPARE(i32At(bytes, 18), width);
+    QCOMPARE(i32At(bytes, 22), height); // positive: bottom-up, as RLE8 must be
+    QCOMPARE(u16At(bytes, 26), quint16(1));
+    if (u16At(bytes, 28) == 8) {
+        QCOMPARE(u32At(bytes, 30), 1u); // BI_RLE8
+        QCOMPARE(u32At(bytes, 10), 54u + 1024u);
+        QCOMPARE(u32At(bytes, 34), quint32(bytes.size() - 54 - 1024));
+        QCOMPARE(u32At(bytes, 46), 256u);
+        // The last row ends with end-of-line, the picture with end-of-picture.
+        QCOMPARE(bytes.right(4), QByteArray("\0\0\0\1", 4));
+    } else {
+        QCOMPARE(u16At(bytes, 28), quint16(24));
+        QCOMPARE(u32At(bytes, 30), 0u);
+        QCOMPARE(u32At(bytes, 10), 54u);
+        QCOMPARE(bytes.size(), qsizetype(54 + (width * 3 + 3) / 4 * 4 * qint64(height)));
+    }
 }
 
+QImage readBmp(const QByteArray &bytes)
+{
+    QImage read;
+    if (!read.loadFromData(bytes, "BMP"))
+        return {};
+    return read.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// Written in bands from the bottom up, the file holds the same pixels as the
+// picture, in every colour the grid uses: text, background, lines, selection
+// and selected text.
+void TestGridPicture::bmpReadsBackAsDrawn_data()
+{
+    QTest::addColumn<GridLook>("look");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<int>("bitsPerPixel");
+    QTest::newRow("program look") << GridLook() << false << 8;
+    GridLook plain;
+    plain.font.setStyleStrategy(QFont::NoAntialias); // few colours whatever the fonts
+    plain.textColour = QColor(0x20, 0x30, 0xa0);
+    plain.background = QColor(0xff, 0xff, 0xe0);
+    plain.gridLineColour = QColor(0x80, 0x10, 0x10);
+    plain.selectionColour = QColor(0x10, 0x90, 0x30);
+    plain.highlightTextColour = QColor(0xf0, 0xf0, 0x00);
+    QTest::newRow("every colour, selected rows") << plain << true << 8;
+    // Smoothed text on two backgrounds in two colours: more than a palette holds.
+    GridLook smooth;
+    smooth.font.setStyleStrategy(QFont::PreferAntialias);
+    smooth.textColour = QColor(0x20, 0x30, 0xa0);
+    smooth.highlightTextColour = QColor(0xf0, 0xf0, 0x00);
+    QTest::newRow("many colours") << smooth << true << 24;
+}
+
+void TestGridPicture::bmpReadsBackAsDrawn()
+{
+    QFETCH(GridLook, look);
+    QFETCH(bool, selection);
+    QFETCH(int, bitsPerPixel);
+    GridModel grid;
+    fill(grid, 80); // 27 + 2400 pixels: more than one band
+    for (int r = 1; r <= 80; r += 7)
+        grid.setAlignment(r, 2, r % 2 ? GridModel::kCentre : Qt::AlignRight | Qt::AlignVCenter);
+    GridPictureStyle style(look);
+    if (selection)
+        style.selection = GridCellRange{40, 0, 45, 3};
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QCOMPARE(saveGridPictureBmp(grid, style, buffer), QString());
+
+    const QByteArray &bytes = buffer.data();
+    checkHeader(bytes, 646, 2427);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(u16At(bytes, 28), quint16(bitsPerPixel));
+    const QImage drawn = renderGridImage(grid, style).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(readBmp(bytes), drawn);
+
+    // The text colours are really there.
+    QSet<QRgb> colours;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            colours.insert(drawn.pixel(x, y));
+    QVERIFY(colours.contains(style.textColour.rgb()) || colours.size() > 256);
+    QVERIFY(colours.contains(style.gridLineColour.rgb()));
+    if (selection)
+        QVERIFY(colours.contains(style.selectionColour.rgb()));
+    QCOMPARE(colours.size() > 256, bitsPerPixel == 24);
+}
+
+// More rows than a signed 16-bit height: the file's height is the whole grid's
+// and its rows run from the bottom of the grid to the top.
 void TestGridPicture::tallGridWritesWholeBitmap()
 {
     GridModel grid;
-    fill(grid, 1100);                                // 27 + 33000 pixels
-    const GridPictureStyle narrow = narrowColumns(); // 1 + 2 + 3 + 4 pixels: a small file
-    const GridPictureSize size = gridPictureSize(grid, narrow.measures);
+    fill(grid, 1100); // 27 + 33000 pixels
+    GridPictureStyle style = narrowColumns(); // 1 + 2 + 3 + 4 pixels: a small file
+    const GridPictureSize size = gridPictureSize(grid, style.measures);
     QCOMPARE(size.width, 10);
     QCOMPARE(size.height, qint64(33027));
+    // The last row selected: green at the bottom of the picture only.
+    style.selection = GridCellRange{1100, 0, 1100, 3};
 
     QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(saveGridPictureBmp(grid, narrow, buffer));
+    buffer.open(QIODevice::ReadWrite);
+    QCOMPARE(saveGridPictureBmp(grid, style, buffer), QString());
     const QByteArray &bytes = buffer.data();
-    const quint32 stride = 32; // 30 bytes padded to 4
-    QCOMPARE(bytes.left(2), QByteArray("BM"));
-    QCOMPARE(u32At(bytes, 2), 54 + stride * 33027); // file size
-    QCOMPARE(u32At(bytes, 10), 54u);                // pixel offset
-    QCOMPARE(u32At(bytes, 14), 40u);                // BITMAPINFOHEADER
-    QCOMPARE(i32At(bytes, 18), 10);
-    QCOMPARE(i32At(bytes, 22), 33027); // positive: bottom-up
-    QCOMPARE(u16At(bytes, 26), quint16(1));
-    QCOMPARE(u16At(bytes, 28), quint16(24));
-    QCOMPARE(u32At(bytes, 30), 0u);
-    QCOMPARE(u32At(bytes, 34), stride * 33027);
-    QCOMPARE(bytes.size(), qsizetype(54 + stride * 33027));
-    // The last pixel row of the file is the picture's top: the line at the
-    // right of the one-pixel column 0, then the empty header cell of column 1.
-    const char *top = bytes.constData() + 54 + stride * 33026;
-    QCOMPARE(quint8(top[0]), quint8(0x40));
-    QCOMPARE(quint8(top[3]), quint8(0xff));
+    checkHeader(bytes, 10, 33027);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(u16At(bytes, 28), quint16(8));
 
-    // On screen such a grid is cut to its top 32,767 pixels.
-    QCOMPARE(renderGridImage(grid, narrow).size(), QSize(10, kGridImageMaxSide));
+    const QImage read = readBmp(bytes);
+    QCOMPARE(read.size(), QSize(10, 33027));
+    // The top: the picture's first 32,767 pixels, as the screen shows them.
+    QCOMPARE(read.copy(0, 0, 10, kGridImageMaxSide),
+             renderGridImage(grid, style).convertToFormat(QImage::Format_RGB32));
+    // The bottom: the last 100 rows, the selected one last.
+    QCOMPARE(read.copy(0, 33027 - 3000, 10, 3000),
+             renderGridPicture(grid, style, 1001, 100).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(read.pixel(1, 33027 - 15), kGreen);
+    QCOMPARE(read.pixel(1, 33027 - 45), kWhite);
+    QCOMPARE(read.pixel(0, 0), kGridLine); // the line right of the one-pixel column 0, at the top
 }
 
 void TestGridPicture::fileIsReplacedOnlyWhenWritten()
@@ -277,7 +356,7 @@ void TestGridPicture::fileIsReplacedOnlyWhenWritten()
     QVERIFY(saveGridPictureBmp(grid, GridPictureStyle(), path).ok());
     QCOMPARE(QImage(path).size(), QSize(646, 117));
 
-    // A grid without width cannot be a picture: the old file stays as it was.
+    // A grid without width cannot be a picture: it says so, and the old file stays as it was.
     const QByteArray before = [&] {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
@@ -286,19 +365,18 @@ void TestGridPicture::fileIsReplacedOnlyWhenWritten()
     GridPictureStyle noWidth;
     noWidth.measures.columnWidths = {0, 0, 0, 0};
     const FileWriteResult refused = saveGridPictureBmp(grid, noWidth, path);
+    QCOMPARE(refused.reason, QStringLiteral("表格没有可画的内容"));
     QVERIFY(!refused.ok());
-    QVERIFY(!refused.reason.isEmpty()); // the box can say why
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
 
-    // A folder that does not exist: nothing is written, no failure escapes.
+    // A folder that does not exist: nothing is written, and the reason is the file writer's.
     GridModel other;
     fill(other, 1);
-    const FileWriteResult missing =
-        saveGridPictureBmp(other, GridPictureStyle(), dir.filePath(QStringLiteral("missing/x.bmp")));
-    QVERIFY(!missing.ok());
-    QVERIFY2(missing.reason.contains(QStringLiteral("文件夹不存在")), qPrintable(missing.detail()));
+    const QString reason =
+        saveGridPictureBmp(other, GridPictureStyle(), dir.filePath(QStringLiteral("missing/x.bmp"))).detail();
+    QVERIFY2(reason.startsWith(QStringLiteral("创建临时文件失败：文件夹不存在")), qPrintable(reason));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/x.bmp"))));
 }
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -14,6 +15,7 @@ private slots:
     void thirdTickShowsTheReminderWindow();
     void menuOpensTheMainWindowsFiles();
     void pictureIsNamedAfterTheReferenceDate();
+    void pictureThatCannotBeWrittenIsToldWithItsReason();
     void repaintEnablesCommand5();
 };
 
@@ -89,6 +91,24 @@ void ReminderHandoverTest::pictureIsNamedAfterTheReferenceDate()
     MainWindow &w = f.open();
     control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2025, 1, 5));
     QCOMPARE(QFileInfo(f.program().todaysPictureFile()).fileName(), QStringLiteral("1-5.bmp"));
+}
+
+// A folder of the picture's name blocks its replacement: the box names the file
+// and says why, and the reminder window opens all the same.
+void ReminderHandoverTest::pictureThatCannotBeWrittenIsToldWithItsReason()
+{
+    MainWindowFixture f;
+    f.open();
+    QVERIFY(QDir(f.temp.path()).mkdir(QStringLiteral("5-16.bmp")));
+    for (int tick = 0; tick < 3; ++tick)
+        f.program().tickReminderHandOver();
+    QVERIFY(f.program().reminderWindow());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    const QString text = f.dialogs.messages[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("今日提示图片“%1”未能写入（")
+                                 .arg(QDir::toNativeSeparators(f.temp.filePath(QStringLiteral("5-16.bmp"))))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("替换文件失败：同名的文件夹挡住了文件")), qPrintable(text));
 }
 
 void ReminderHandoverTest::repaintEnablesCommand5()
