@@ -7,6 +7,7 @@
 #include "core/ScheduleStore.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +60,19 @@ QString noteDateText(QDate today, const QLocale &locale)
         .arg(locale.dayName(today.dayOfWeek(), QLocale::LongFormat));
 }
 
+QList<ScheduleRecord> dueRecords(const QList<ScheduleRecord> &records, QDate today)
+{
+    QList<ScheduleRecord> due;
+    const DueDay day(today);
+    const qsizetype count = std::min<qsizetype>(records.size(), kTodayListLimit);
+    for (qsizetype i = 0; i < count; ++i) {
+        const ScheduleRecord &record = records.at(i);
+        if (isDueToday(record.dateSpec, record.reminderSetting, day))
+            due.append(record);
+    }
+    return due;
+}
+
 TodayLoadResult runTodayLoad(const TodayLoadInput &in)
 {
     TodayLoadResult result;
@@ -81,7 +95,7 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
     // The grid may be changed by a handler while we yield: read its size each step.
     QList<GridModel::Row> dueRows;
     const DueDay day(in.today);
-    for (int r = 1; r < records.rowCount() && r <= 32767; ++r) {
+    for (int r = 1; r < records.rowCount() && r <= kTodayListLimit; ++r) {
         const GridModel::Row &row = records.row(r);
         if (isDueToday(row.texts[0], row.texts[3], day)) {
             GridModel::Row due;

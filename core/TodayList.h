@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/GridModel.h"
+#include "core/ScheduleRecord.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -18,6 +20,13 @@ QString todayTitle(QDate today, int dueCount, const QLocale &locale);
 
 // The first line's date: a short numeric date and the full weekday name.
 QString noteDateText(QDate today, const QLocale &locale);
+
+// The load looks at the first 32,767 records only.
+inline constexpr int kTodayListLimit = 32767;
+
+// Today's list without the grids: the records among the first kTodayListLimit
+// that are due on the day, in file order; the rows the load puts in the today grid.
+QList<ScheduleRecord> dueRecords(const QList<ScheduleRecord> &records, QDate today);
 
 struct TodayLoadResult {
     bool fileExists = false;

@@ -3,20 +3,23 @@
 # an installer that asks apt only for what is missing. Source it, then call
 # tavrel_install_deps.
 
-# Build: compilers, CMake, Ninja, Qt 6, Google Benchmark, clang for the fuzzers.
+# Build: compilers, CMake, Ninja, Qt 6, libical (the iCalendar export), Google
+# Benchmark, clang for the fuzzers.
 # Run and test: Chinese fonts, a virtual X desktop with a tray, window tools, a
 # clipboard reader and gio (opening documents by type) for the output test, a
 # private D-Bus session bus for the notification test, the desktop-entry checker
-# for the install test.
+# for the install test. Benchmarks: remind and hyperfine for bench/due_vs_remind.sh.
 TAVREL_APT_PACKAGES=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+    libical-dev
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
     fonts-noto-cjk
     xvfb icewm xdotool x11-utils xclip
     xdg-utils libglib2.0-bin
     dbus-daemon desktop-file-utils file
+    remind hyperfine
 )
 
 # The project's root folder (the parent of scripts/).
