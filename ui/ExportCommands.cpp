@@ -35,6 +35,7 @@ ExportCommands::ExportCommands(const CommandContext &context, QObject *parent) :
     connect(m_ctx.Timer3, &QTimer::timeout, this, &ExportCommands::Timer3_Timer);
     connect(m_ctx.menu.复制表, &QAction::triggered, this, &ExportCommands::复制表_Click);
     connect(m_ctx.menu.上传表格, &QAction::triggered, this, &ExportCommands::上传表格_Click);
+    connect(m_ctx.menu.导出日历, &QAction::triggered, this, &ExportCommands::导出日历_Click);
     connect(m_ctx.menu.复制工作, &QAction::triggered, this, &ExportCommands::复制工作_Click);
     connect(m_ctx.menu.复制日期, &QAction::triggered, this, &ExportCommands::复制日期_Click);
 }

@@ -39,6 +39,8 @@ public:
     void 上传表格_Click();
     void 复制工作_Click();
     void 复制日期_Click();
+    // Every stored item not marked done as an iCalendar file, after a save dialog.
+    void 导出日历_Click();
 
 private:
     QString periodText() const;

@@ -29,6 +29,7 @@ RecordMenu::RecordMenu(ScheduleStore &store, GridView &grid, QWidget *parent) : 
     自定义标记 = addNamedAction(过滤, "自定义标记", QStringLiteral("显示自定义标记记录"));
     删除 = addNamedAction(cj, "删除", QStringLiteral("删除记录"));
     退出 = addNamedAction(cj, "退出", QStringLiteral("返回"));
+    导出日历 = addNamedAction(cj, "导出日历", QStringLiteral("导出日历(.ics)..."));
 
     setRecordItemsEnabled(store.listsEveryRecord());
     connect(&store, &ScheduleStore::listsEveryRecordChanged, this, &RecordMenu::setRecordItemsEnabled);

@@ -35,6 +35,7 @@ public:
     QAction *自定义标记 = nullptr;
     QAction *删除 = nullptr;
     QAction *退出 = nullptr;
+    QAction *导出日历 = nullptr;
 
 private:
     void setRecordItemsEnabled(bool enabled);
