@@ -124,10 +124,10 @@ TerminalResult listPeriod(const TerminalCommand &command, const ScheduleFile &fi
 TerminalResult listDue(const TerminalCommand &command, const ScheduleFile &file, QDate today)
 {
     TerminalResult result;
-    const ReadResult read = file.readAll();
+    const ReadResult read = readDueRecords(file, today);
     if (!read.exists)
         return missingFile(file);
-    result.out = recordText(dueRecords(read.records, today), command.json);
+    result.out = recordText(read.records, command.json);
     tellIfIncomplete(result, file, read);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "core/DurableFile.h"
 #include "core/NoteTable.h"
 #include "core/RecordGrid.h"
+#include "core/ScheduleFile.h"
 #include "core/ScheduleStore.h"
 
 #include <QElapsedTimer>
@@ -71,6 +72,27 @@ QList<ScheduleRecord> dueRecords(const QList<ScheduleRecord> &records, QDate tod
             due.append(record);
     }
     return due;
+}
+
+ReadResult readDueRecords(const ScheduleFile &file, QDate today)
+{
+    const DueDay day(today);
+    // A record due today has a date rule on the day or early by 1..3 days; the
+    // reminder setting is tested once the record is read.
+    const auto mayBeDue = [&](QStringView dateSpec) {
+        if (isDueToday(dateSpec, ReminderSettings::onTheDay, day))
+            return true;
+        for (int k = 1; k <= 3; ++k) {
+            if (isEarlyBy(dateSpec, today, k))
+                return true;
+        }
+        return false;
+    };
+    ReadResult read = file.readAll(mayBeDue);
+    if (read.lines > kTodayListLimit)
+        read = file.readAll();
+    read.records = dueRecords(read.records, today);
+    return read;
 }
 
 TodayLoadResult runTodayLoad(const TodayLoadInput &in)

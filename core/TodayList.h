@@ -28,6 +28,15 @@ inline constexpr int kTodayListLimit = 32767;
 // that are due on the day, in file order; the rows the load puts in the today grid.
 QList<ScheduleRecord> dueRecords(const QList<ScheduleRecord> &records, QDate today);
 
+class ScheduleFile;
+struct ReadResult;
+
+// The same list read from the data file, decoding only the lines whose date
+// rule may be due that day (on the day or one to three days early). A file of
+// more lines than the limit is read whole, as a record's place then matters.
+// `complete` speaks of the lines that were decoded.
+ReadResult readDueRecords(const ScheduleFile &file, QDate today);
+
 struct TodayLoadResult {
     bool fileExists = false;
     bool fileReadWhole = true; // false when the data file exists but was not read cleanly

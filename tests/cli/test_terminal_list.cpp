@@ -4,6 +4,8 @@
 #include "TerminalFixture.h"
 #include "core/DueRule.h"
 #include "core/PeriodSelection.h"
+#include "core/ScheduleStore.h"
+#include "core/TodayList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +24,7 @@ private slots:
     void listIsTheQuery();
     void dueIsTheDueRule_data();
     void dueIsTheDueRule();
+    void dueLooksAtTheFirst32767Records();
     void jsonParsesBack_data();
     void jsonParsesBack();
     void withoutDateTodayIsTheClocksDay();
@@ -163,6 +166,36 @@ void TestTerminalList::dueIsTheDueRule()
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(recordsOfLines(result.out), printed(due(m_records, day)));
+}
+
+// As the start-up load, a record after the 32,767th is never listed, also
+// when its date rule is due; the lines are the rows of the load's today grid.
+void TestTerminalList::dueLooksAtTheFirst32767Records()
+{
+    QTemporaryDir folder;
+    const QDate day(2025, 6, 15);
+    QList<ScheduleRecord> records(kTodayListLimit + 2, ScheduleRecord{"06-14", "08:00", "昨天的事", "指定那天"});
+    records[0] = {"每天", "08:00", "第一条", "指定那天"};
+    records[kTodayListLimit - 1] = {"06-15", "09:00", "最后一条看得到的", "指定那天"};
+    records[kTodayListLimit] = {"每天", "10:00", "看不到的", "指定那天"};
+    records[kTodayListLimit + 1] = {"06-16", "11:00", "也看不到的", "提早一天"};
+    QVERIFY(writeDataFile(folder.path(), records));
+
+    const TerminalResult result = run(folder.path(), {"--due", "--date", iso(day)}, kNow);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(recordsOfLines(result.out), (QList<ScheduleRecord>{records[0], records[kTodayListLimit - 1]}));
+
+    ScheduleStore store(folder.path());
+    TodayLoadInput load;
+    load.store = &store;
+    load.today = day;
+    load.noteCsvPath = QDir(folder.path()).filePath(kNoteFileName);
+    QCOMPARE(runTodayLoad(load).dueCount, 2);
+    QList<ScheduleRecord> todayRows;
+    const GridModel &today = store.todayGrid();
+    for (int row = 2; row < today.rowCount(); ++row)
+        todayRows.append({today.text(row, 0), today.text(row, 1), today.text(row, 2), today.text(row, 3)});
+    QCOMPARE(recordsOfLines(result.out), todayRows);
 }
 
 void TestTerminalList::jsonParsesBack_data()
