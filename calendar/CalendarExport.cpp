@@ -9,9 +9,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
+#include <array>
 #include <cstdlib>
 #include <libical/ical.h>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -126,11 +126,6 @@ std::optional<EventPlan> planOf(const ScheduleRecord &record, std::optional<int>
     return plan;
 }
 
-struct ComponentFree {
-    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
-
 icaltimetype startOf(const EventPlan &plan)
 {
     icaltimetype t = icaltime_null_time();
@@ -189,65 +184,185 @@ icalrecurrencetype ruleOf(const EventPlan &plan)
     return rule;
 }
 
-icalcomponent *alarmOf(int daysBefore, const char *description)
+// The text of a property as the library writes it (folded, escaped); the
+// property is freed.
+QByteArray propertyText(icalproperty *property)
 {
-    icalcomponent *alarm = icalcomponent_new_valarm();
-    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-    icaltriggertype trigger;
-    trigger.time = icaltime_null_time();
-    trigger.duration = icaldurationtype_from_int(-daysBefore * 24 * 60 * 60);
-    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-    icalcomponent_add_property(alarm, icalproperty_new_description(description));
-    return alarm;
+    char *text = icalproperty_as_ical_string_r(property);
+    QByteArray bytes(text);
+    std::free(text);
+    icalproperty_free(property);
+    return bytes;
 }
 
-// Appends the component's text as the library writes it (folded, escaped).
-void appendText(icalcomponent *component, QByteArray &out)
+QByteArray componentText(icalcomponent *component)
 {
     char *text = icalcomponent_as_ical_string_r(component);
-    out.append(text);
+    QByteArray bytes(text);
     std::free(text);
+    icalcomponent_free(component);
+    return bytes;
+}
+
+// An empty component's text split into its BEGIN and END lines.
+void beginAndEnd(icalcomponent *component, QByteArray &begin, QByteArray &end)
+{
+    const QByteArray text = componentText(component);
+    const qsizetype split = text.indexOf("\r\n") + 2;
+    begin = text.first(split);
+    end = text.sliced(split);
+}
+
+// Writes events as the library writes a VEVENT with its properties in this
+// order: UID, DTSTAMP, DTSTART, RRULE, SUMMARY, then the VALARMs (ACTION,
+// TRIGGER, DESCRIPTION). Every text comes from the library; texts that repeat
+// from event to event (the stamp, a start, a rule, the alarms) are made once
+// and kept, as thousands of items share a few hundred of them, so the one
+// text the library writes for every event is its summary.
+class EventWriter {
+public:
+    explicit EventWriter(const QDateTime &stamp)
+    {
+        beginAndEnd(icalcomponent_new_vevent(), m_eventBegin, m_eventEnd);
+        beginAndEnd(icalcomponent_new_valarm(), m_alarmBegin, m_alarmEnd);
+        m_stamp = propertyText(icalproperty_new_dtstamp(utcTimeOf(stamp)));
+        m_action = propertyText(icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        // The alarms say what kind of reminder they are; the calendar shows the
+        // event's summary with them.
+        for (int days = 0; days <= 3; ++days) {
+            icaltriggertype trigger;
+            trigger.time = icaltime_null_time();
+            trigger.duration = icaldurationtype_from_int(-days * 24 * 60 * 60);
+            const QByteArray description =
+                days == 0 ? QByteArrayLiteral("Tavrel 工作提示")
+                          : QStringLiteral("Tavrel 工作提示：%1").arg(kEarlyWords[days - 1]).toUtf8();
+            m_alarms[days] = m_alarmBegin + m_action + propertyText(icalproperty_new_trigger(trigger)) +
+                             propertyText(icalproperty_new_description(description.constData())) + m_alarmEnd;
+        }
+        // A UID is letters, digits, '-', '@' and '.', short of the folding width:
+        // the library's line for a placeholder of the same shape takes it as it is.
+        const QByteArray uidLine = propertyText(icalproperty_new_uid(kUidPlaceholder));
+        const qsizetype at = uidLine.indexOf(kUidPlaceholder);
+        m_uidBefore = uidLine.first(at);
+        m_uidAfter = uidLine.sliced(at + qsizetype(sizeof kUidPlaceholder) - 1);
+    }
+
+    void write(const EventPlan &plan, const QByteArray &uid, const QByteArray &summary, QByteArray &out)
+    {
+        out += m_eventBegin;
+        if (uid.size() <= kUidPlainLength) {
+            out += m_uidBefore;
+            out += uid;
+            out += m_uidAfter;
+        } else {
+            out += propertyText(icalproperty_new_uid(uid.constData()));
+        }
+        out += m_stamp;
+        writeStart(plan, out);
+        out += ruleLine(plan);
+        out += propertyText(icalproperty_new_summary(summary.constData()));
+        if (plan.alarms) {
+            out += m_alarms[0];
+            if (plan.earlyDays > 0)
+                out += m_alarms[plan.earlyDays];
+        }
+        out += m_eventEnd;
+    }
+
+private:
+    static constexpr char kUidPlaceholder[] = "UID-PLACEHOLDER";
+    static constexpr qsizetype kUidPlainLength = 64;
+    static constexpr const char16_t *kEarlyWords[] = {u"提早一天", u"提早两天", u"提早三天"};
+
+    // The library's line for the day (at midnight, or the day alone when the
+    // time names no minute), kept per day; the hour and the minute are then
+    // the digits after its "T", which hold "0000" for midnight.
+    void writeStart(const EventPlan &plan, QByteArray &out)
+    {
+        const qint64 key = plan.first.toJulianDay() * 2 + (plan.minuteOfDay < 0 ? 1 : 0);
+        auto it = m_starts.find(key);
+        if (it == m_starts.end()) {
+            EventPlan midnight = plan;
+            midnight.minuteOfDay = qMin(plan.minuteOfDay, 0);
+            it = m_starts.insert(key, propertyText(icalproperty_new_dtstart(startOf(midnight))));
+        }
+        const qsizetype at = out.size();
+        out += *it;
+        if (plan.minuteOfDay > 0) {
+            char *clock = out.data() + at + it->indexOf('T', 8) + 1;
+            const int hour = plan.minuteOfDay / 60;
+            const int minute = plan.minuteOfDay % 60;
+            clock[0] = char('0' + hour / 10);
+            clock[1] = char('0' + hour % 10);
+            clock[2] = char('0' + minute / 10);
+            clock[3] = char('0' + minute % 10);
+        }
+    }
+
+    const QByteArray &ruleLine(const EventPlan &plan)
+    {
+        const int key = ((int(plan.repeat) * 8 + plan.weekday) * 13 + plan.month) * 32 + plan.day;
+        auto it = m_rules.find(key);
+        if (it == m_rules.end())
+            it = m_rules.insert(key, propertyText(icalproperty_new_rrule(ruleOf(plan))));
+        return *it;
+    }
+
+    QByteArray m_eventBegin, m_eventEnd, m_alarmBegin, m_alarmEnd;
+    QByteArray m_stamp, m_action, m_uidBefore, m_uidAfter;
+    std::array<QByteArray, 4> m_alarms; // BEGIN to END, at the start and 1..3 days before
+    QHash<qint64, QByteArray> m_starts;
+    QHash<int, QByteArray> m_rules;
+};
+
+// The three texts that name an item, in UTF-8, joined by a unit separator.
+QByteArray itemKey(const QString &dateSpec, const QString &time, const QByteArray &summary)
+{
+    return dateSpec.toUtf8() + '\x1f' + time.toUtf8() + '\x1f' + summary;
+}
+
+QByteArray uidOfKey(const QByteArray &key, int sameBefore)
+{
+    return QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex() + '-' + QByteArray::number(sameBefore) +
+           "@tavrel";
 }
 
 } // namespace
 
 QByteArray calendarUidOf(const QString &dateSpec, const QString &time, const QString &summary, int sameBefore)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(dateSpec.toUtf8());
-    hash.addData(QByteArrayView("\x1f", 1));
-    hash.addData(time.toUtf8());
-    hash.addData(QByteArrayView("\x1f", 1));
-    hash.addData(summary.toUtf8());
-    return hash.result().toHex() + '-' + QByteArray::number(sameBefore) + "@tavrel";
+    return uidOfKey(itemKey(dateSpec, time, summary.toUtf8()), sameBefore);
 }
 
 CalendarFile calendarOf(const QList<ScheduleRecord> &records, QDate from, const QDateTime &stamp)
 {
     CalendarFile result;
-    const icaltimetype stampTime = utcTimeOf(stamp);
 
     // The calendar's own lines, written by the library; the events go before its end.
-    QByteArray frame;
+    icalcomponent *calendar = icalcomponent_new_vcalendar();
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Tavrel//Tavrel//ZH"));
+    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    icalproperty *name = icalproperty_new_x("Tavrel");
+    icalproperty_set_x_name(name, "X-WR-CALNAME");
+    icalcomponent_add_property(calendar, name);
+    QByteArray head;
+    QByteArray tail;
     {
-        Component calendar(icalcomponent_new_vcalendar());
-        icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-        icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Tavrel//Tavrel//ZH"));
-        icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-        icalproperty *name = icalproperty_new_x("Tavrel");
-        icalproperty_set_x_name(name, "X-WR-CALNAME");
-        icalcomponent_add_property(calendar.get(), name);
-        appendText(calendar.get(), frame);
+        const QByteArray frame = componentText(calendar);
+        const qsizetype endAt = frame.lastIndexOf("END:VCALENDAR\r\n");
+        head = frame.first(endAt);
+        tail = frame.sliced(endAt);
     }
-    static constexpr QByteArrayView kEnd("END:VCALENDAR\r\n");
-    const qsizetype endAt = frame.lastIndexOf(kEnd);
-    result.bytes.reserve(qsizetype(records.size()) * 400 + frame.size());
-    result.bytes.append(frame.first(endAt));
+    result.bytes.reserve(qsizetype(records.size()) * 400 + head.size() + tail.size());
+    result.bytes.append(head);
 
-    QHash<QString, int> seen;
+    EventWriter writer(stamp);
+    QHash<QByteArray, int> seen;
     seen.reserve(records.size());
     for (const ScheduleRecord &record : records) {
-        const QString key = record.dateSpec + QChar(0x1f) + record.time + QChar(0x1f) + record.summary;
+        const QByteArray summary = record.summary.toUtf8();
+        const QByteArray key = itemKey(record.dateSpec, record.time, summary);
         const int sameBefore = seen[key]++;
         if (record.reminderSetting == ReminderSettings::workDone) {
             ++result.counts.markedDone;
@@ -258,24 +373,10 @@ CalendarFile calendarOf(const QList<ScheduleRecord> &records, QDate from, const 
             ++result.counts.neverOnADay;
             continue;
         }
-        const QByteArray summary = record.summary.toUtf8();
-        Component event(icalcomponent_new_vevent());
-        icalcomponent_add_property(
-            event.get(),
-            icalproperty_new_uid(calendarUidOf(record.dateSpec, record.time, record.summary, sameBefore).constData()));
-        icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(stampTime));
-        icalcomponent_add_property(event.get(), icalproperty_new_dtstart(startOf(*plan)));
-        icalcomponent_add_property(event.get(), icalproperty_new_rrule(ruleOf(*plan)));
-        icalcomponent_add_property(event.get(), icalproperty_new_summary(summary.constData()));
-        if (plan->alarms) {
-            icalcomponent_add_component(event.get(), alarmOf(0, summary.constData()));
-            if (plan->earlyDays > 0)
-                icalcomponent_add_component(event.get(), alarmOf(plan->earlyDays, summary.constData()));
-        }
-        appendText(event.get(), result.bytes);
+        writer.write(*plan, uidOfKey(key, sameBefore), summary, result.bytes);
         ++result.counts.exported;
     }
-    result.bytes.append(kEnd);
+    result.bytes.append(tail);
     return result;
 }
 

@@ -29,6 +29,7 @@ private slots:
     void startTimesAreFloating();
     void uidsAreStableAndUnique();
     void textsComeBackUnchanged();
+    void textIsWhatTheLibraryWrites();
     void markedItems();
     void writtenThroughTheCheckedWriter();
 };
@@ -367,6 +368,19 @@ void TestCalendarExport::textsComeBackUnchanged()
         found = found || summaryOf(event) == odd.summary;
     QVERIFY(found);
     QCOMPARE(propertyOf(calendar.get(), odd.summary, ICAL_DTSTART_PROPERTY), QStringLiteral("20250615T080000"));
+}
+
+// The calendar read by the library and written again by it gives the same
+// bytes: every line, its order, folding and escaping are the library's own.
+void TestCalendarExport::textIsWhatTheLibraryWrites()
+{
+    const CalendarFile file = calendarOf(everyDateKind(), QDate(2024, 2, 29), kStamp);
+    const Calendar calendar = parsed(file.bytes);
+    QVERIFY(calendar);
+    char *again = icalcomponent_as_ical_string_r(calendar.get());
+    const QByteArray written(again);
+    std::free(again);
+    QCOMPARE(written, file.bytes);
 }
 
 // Done is left out; a custom mark is an event without alarms; two alarms for
