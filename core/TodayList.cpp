@@ -89,9 +89,13 @@ ReadResult readDueRecords(const ScheduleFile &file, QDate today)
         return false;
     };
     ReadResult read = file.readAll(mayBeDue);
-    if (read.lines > kTodayListLimit)
+    if (read.lines > kTodayListLimit) {
         read = file.readAll();
-    read.records = dueRecords(read.records, today);
+        read.records = dueRecords(read.records, today);
+        return read;
+    }
+    // No more records than the limit: only the setting is left to test.
+    read.records.removeIf([&day](const ScheduleRecord &r) { return !isDueToday(r.dateSpec, r.reminderSetting, day); });
     return read;
 }
 
