@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,12 +174,64 @@ WriteResult ScheduleFile::appendRecord(const ScheduleRecord &record) const
     return result;
 }
 
+namespace {
+
+// The whole file in one read, into memory whose pages are all made in one step
+// (page by page they cost more than the parse). Nothing when the file is not a
+// plain file of a known size or changed size while it was read.
+class WholeFileBuffer {
+public:
+    explicit WholeFileBuffer(QFile &file)
+    {
+        const qint64 size = file.size();
+        if (size <= 0 || size > (qint64(1) << 32))
+            return;
+        void *memory =
+            mmap(nullptr, size_t(size) + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        m_memory = static_cast<char *>(memory);
+        m_capacity = size_t(size) + 1;
+        // One byte more than the size: reading it says the file grew meanwhile.
+        const qint64 got = file.read(m_memory, size + 1);
+        m_ok = got == size && file.error() == QFileDevice::NoError;
+        m_size = m_ok ? size : 0;
+    }
+    ~WholeFileBuffer()
+    {
+        if (m_memory)
+            munmap(m_memory, m_capacity);
+    }
+    WholeFileBuffer(const WholeFileBuffer &) = delete;
+    WholeFileBuffer &operator=(const WholeFileBuffer &) = delete;
+
+    bool ok() const { return m_ok; }
+    // A view of the bytes, valid while this buffer lives.
+    QByteArray bytes() const { return QByteArray::fromRawData(m_memory, qsizetype(m_size)); }
+
+private:
+    char *m_memory = nullptr;
+    size_t m_capacity = 0;
+    qint64 m_size = 0;
+    bool m_ok = false;
+};
+
+} // namespace
+
 ReadResult ScheduleFile::readAll(const DateSpecFilter &listed) const
 {
     QFile file(dataPath());
     if (!file.exists())
         return {{}, false, true};
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {{}, true, false};
+    {
+        const WholeFileBuffer buffer(file);
+        if (buffer.ok())
+            return parse(buffer.bytes(), listed);
+    }
+    // An empty file, or one that changed while it was read: read it again as a stream.
+    if (!file.seek(0))
         return {{}, true, false};
     const QByteArray bytes = file.readAll();
     const bool readWhole = file.error() == QFileDevice::NoError && file.atEnd();
