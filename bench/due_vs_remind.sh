@@ -29,7 +29,10 @@ echo "Items: $count; day: $day"
 echo "Tavrel --due lists $(env -u DISPLAY -u WAYLAND_DISPLAY "${tavrel[@]}" | wc -l) items;" \
     "remind -q lists $("${remind[@]}" | grep -c . || true) lines"
 
-# Without a display, as on a server or in a status bar script.
-hyperfine --warmup 3 --min-runs 20 -N "$@" \
+# Without a display, as on a server or in a status bar script. Options given
+# after the day replace the default ones.
+options=("$@")
+((${#options[@]} > 0)) || options=(--warmup 3 --min-runs 20)
+hyperfine -N "${options[@]}" \
     -n "Tavrel --due" "env -u DISPLAY -u WAYLAND_DISPLAY ${tavrel[*]}" \
     -n "remind -q" "${remind[*]}"
