@@ -137,10 +137,10 @@ QList<Difference> statedDifferences(const QList<ScheduleRecord> &records, int ye
         if (!lead || *lead == 0)
             continue;
         const int k = *lead;
-        const QString &spec = r.dateSpec;
-        if (spec.size() == 5 && spec[2] == u'-') {
-            const int month = spec.left(2).toInt();
-            const int day = spec.right(2).toInt();
+        const QString &date = r.dateSpec;
+        if (date.size() == 5 && date[2] == u'-') {
+            const int month = date.left(2).toInt();
+            const int day = date.right(2).toInt();
             if (day > k)
                 continue;
             // 1. The program never wraps the month from 12 to 1: an item on 1 to
@@ -153,11 +153,11 @@ QList<Difference> statedDifferences(const QList<ScheduleRecord> &records, int ye
                 differences.append({QDate(year, 3, day).addDays(-k), r.summary, true});
                 differences.append({QDate(year, 2, 28 - (k - day)), r.summary, false});
             }
-        } else if (spec.startsWith(u"每月")) {
+        } else if (date.startsWith(u"每月")) {
             // 3. The program reminds early of a day of the month that this month
             //    lacks (每月31日 "提早一天" on 30 April); the calendar has no
             //    occurrence that month, so no alarm.
-            const int day = spec.mid(2, 2).toInt();
+            const int day = date.mid(2, 2).toInt();
             for (int month = 1; month <= 12; ++month) {
                 const int length = QDate(year, month, 1).daysInMonth();
                 if (day > length && day - k >= 1 && day - k <= length)
@@ -256,8 +256,8 @@ void TestCalendarExport::startIsTheNextOccurrence_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("rule");
     // Exported on Sunday 15 June 2025.
-    const auto r = [](const char *spec, const char *time = "08:30") {
-        return ScheduleRecord{QString::fromUtf8(spec), QString::fromUtf8(time), QStringLiteral("事"),
+    const auto r = [](const char *dateSpec, const char *time = "08:30") {
+        return ScheduleRecord{QString::fromUtf8(dateSpec), QString::fromUtf8(time), QStringLiteral("事"),
                               ReminderSettings::onTheDay};
     };
     QTest::newRow("every day") << r("每天") << "20250615T083000"
