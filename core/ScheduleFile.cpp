@@ -218,6 +218,7 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &li
     const char *const end = pos + bytes.size();
     LineFields line;
     while (pos < end) {
+        ++result.lines;
         if (listed) {
             // The date rule is read first and tested once for each different
             // rule; a line the filter does not list needs no further reading.

@@ -35,8 +35,9 @@ struct WriteResult {
 
 struct ReadResult {
     QList<ScheduleRecord> records;
-    bool exists = false;   // the data file was there
+    bool exists = false;  // the data file was there
     bool readWhole = true; // every byte read and every line a whole, valid record
+    qsizetype lines = 0;  // lines in the file, listed or not (a last line without its LF too)
 };
 
 // The data file "Tavrel.db" (code page 936, CR LF, four quoted fields a line)

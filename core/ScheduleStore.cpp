@@ -2,6 +2,14 @@
 
 #include "core/RowOrdering.h"
 
+ReadResult readForPeriod(const ScheduleFile &file, QueryPeriod period, QDate reference, int currentYear)
+{
+    if (period == QueryPeriod::All)
+        return file.readAll();
+    const PeriodSelector selector(period, reference, currentYear);
+    return file.readAll([&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
+}
+
 ScheduleStore::ScheduleStore(const QString &folder, QObject *parent) : QObject(parent), m_file(folder)
 {
 }
@@ -53,11 +61,9 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
         m_recordGrid.fill({});
         return;
     }
-    const PeriodSelector selector(*period, reference, currentYear);
     if (all)
         rememberFile();
-    ReadResult read = all ? m_file.readAll()
-                          : m_file.readAll([&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
+    ReadResult read = readForPeriod(m_file, *period, reference, currentYear);
     // Only a read of every line says whether the file is whole.
     if (all)
         m_readWhole = read.readWhole;

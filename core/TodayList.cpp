@@ -4,9 +4,11 @@
 #include "core/DurableFile.h"
 #include "core/NoteTable.h"
 #include "core/RecordGrid.h"
+#include "core/ScheduleFile.h"
 #include "core/ScheduleStore.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +51,44 @@ QString todayTitle(QDate today, int dueCount, const QLocale &locale)
 }
 
 
+QList<ScheduleRecord> dueRecords(const QList<ScheduleRecord> &records, QDate today)
+{
+    QList<ScheduleRecord> due;
+    const DueDay day(today);
+    const qsizetype count = std::min<qsizetype>(records.size(), kTodayListLimit);
+    for (qsizetype i = 0; i < count; ++i) {
+        const ScheduleRecord &record = records.at(i);
+        if (isDueToday(record.dateSpec, record.reminderSetting, day))
+            due.append(record);
+    }
+    return due;
+}
+
+ReadResult readDueRecords(const ScheduleFile &file, QDate today)
+{
+    const DueDay day(today);
+    // A record due today has a date rule on the day or early by 1..3 days; the
+    // reminder setting is tested once the record is read.
+    const auto mayBeDue = [&](QStringView dateSpec) {
+        if (isDueToday(dateSpec, ReminderSettings::onTheDay, day))
+            return true;
+        for (int k = 1; k <= 3; ++k) {
+            if (isEarlyBy(dateSpec, today, k))
+                return true;
+        }
+        return false;
+    };
+    ReadResult read = file.readAll(mayBeDue);
+    if (read.lines > kTodayListLimit) {
+        read = file.readAll();
+        read.records = dueRecords(read.records, today);
+        return read;
+    }
+    // No more records than the limit: only the setting is left to test.
+    read.records.removeIf([&day](const ScheduleRecord &r) { return !isDueToday(r.dateSpec, r.reminderSetting, day); });
+    return read;
+}
+
 TodayLoadResult runTodayLoad(const TodayLoadInput &in)
 {
     TodayLoadResult result;
@@ -67,7 +107,7 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
 
     // The grid may be changed by a handler while we yield: read its size each step.
     const DueDay day(in.today);
-    for (int r = 1; r < records.rowCount() && r <= 32767; ++r) {
+    for (int r = 1; r < records.rowCount() && r <= kTodayListLimit; ++r) {
         const GridModel::Row &row = records.row(r);
         if (isDueToday(row.texts[0], row.texts[3], day)) {
             GridModel::Row due;

@@ -2,9 +2,11 @@
 
 #include "core/FileWriteResult.h"
 #include "core/GridModel.h"
+#include "core/ScheduleRecord.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -17,6 +19,22 @@ inline const QString kNoteFileName = QStringLiteral("note.csv");
 // "今天: 5月16日星期四      有3条工作提示 " (weekday in the given language).
 QString todayTitle(QDate today, int dueCount, const QLocale &locale);
 
+
+// The load looks at the first 32,767 records only.
+inline constexpr int kTodayListLimit = 32767;
+
+// Today's list without the grids: the records among the first kTodayListLimit
+// that are due on the day, in file order; the rows the load puts in the today grid.
+QList<ScheduleRecord> dueRecords(const QList<ScheduleRecord> &records, QDate today);
+
+class ScheduleFile;
+struct ReadResult;
+
+// The same list read from the data file, decoding only the lines whose date
+// rule may be due that day (on the day or one to three days early). A file of
+// more lines than the limit is read whole, as a record's place then matters.
+// `complete` speaks of the lines that were decoded.
+ReadResult readDueRecords(const ScheduleFile &file, QDate today);
 
 struct TodayLoadResult {
     bool fileExists = false;

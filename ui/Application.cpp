@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 
+#include "cli/TerminalRun.h"
 #include "core/Clock.h"
 #include "core/Gbk.h"
 #include "platform/Autostart.h"
@@ -94,6 +95,8 @@ int runTavrel(int argc, char *argv[])
     case CommandLine::Action::Refuse:
         printLine(stderr, QStringLiteral("Tavrel: %1\n请用 Tavrel --help 查看用法。\n").arg(commandLine.problem));
         return 2;
+    case CommandLine::Action::Terminal:
+        return runTerminal(commandLine.terminal, commandLine.dataDir, argc, argv);
     case CommandLine::Action::Run:
         break;
     }

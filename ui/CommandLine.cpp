@@ -56,6 +56,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (value.isEmpty())
                 return refuse(QStringLiteral("选项 --data-dir 需要一个文件夹。"));
             result.dataDir = value;
+        } else if (TerminalCommand::isOption(argument)) {
+            if (const QString problem = result.terminal.take(arguments, i); !problem.isEmpty())
+                return refuse(problem);
         } else if (argument.startsWith(QLatin1String("--"))) {
             return refuse(QStringLiteral("未知的选项：%1").arg(argument));
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
@@ -72,13 +75,17 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         result.action = Action::ShowHelp;
     else if (version)
         result.action = Action::ShowVersion;
+    else if (const QString problem = result.terminal.problem(); !problem.isEmpty())
+        return refuse(problem);
+    else if (result.terminal.kind != TerminalCommand::Kind::None)
+        result.action = Action::Terminal;
     return result;
 }
 
 QString CommandLine::helpText()
 {
-    return QStringLiteral("用法：Tavrel [选项]\n"
-                          "Tavrel 工作提示助手：记录有日期的工作，按时提醒。\n"
+    return QStringLiteral("用法：Tavrel [选项]\n") + TerminalCommand::usageLines() +
+           QStringLiteral("Tavrel 工作提示助手：记录有日期的工作，按时提醒。\n"
                           "\n"
                           "选项：\n"
                           "  --data-dir 文件夹  在这个文件夹中保存记录（Tavrel.db 等），\n"
@@ -88,7 +95,9 @@ QString CommandLine::helpText()
                           "  -v, --version      显示版本后退出\n"
                           "\n"
                           "数据文件夹：程序所在文件夹中有 Tavrel.db 时用那个文件夹（便携使用），\n"
-                          "否则用 $XDG_DATA_HOME/Tavrel（通常是 ~/.local/share/Tavrel）。\n");
+                          "否则用 $XDG_DATA_HOME/Tavrel（通常是 ~/.local/share/Tavrel）。\n"
+                          "\n") +
+           TerminalCommand::helpText();
 }
 
 QString CommandLine::versionText()

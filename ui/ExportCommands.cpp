@@ -36,6 +36,7 @@ ExportCommands::ExportCommands(const CommandContext &context, QObject *parent) :
     connect(m_ctx.menu.saveChart, &QAction::triggered, this, &ExportCommands::saveChart);
     connect(m_ctx.menu.copyWorkText, &QAction::triggered, this, &ExportCommands::copyWorkText);
     connect(m_ctx.menu.copyDate, &QAction::triggered, this, &ExportCommands::copyDate);
+    connect(m_ctx.menu.exportCalendar, &QAction::triggered, this, &ExportCommands::exportCalendar);
 }
 
 QString ExportCommands::tableExportFile() const

@@ -41,6 +41,8 @@ public:
     void saveChart();
     void copyWorkText();
     void copyDate();
+    // Every stored item not marked done as an iCalendar file, after a save dialog.
+    void exportCalendar();
 
 private:
     QString periodText() const;

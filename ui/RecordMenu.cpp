@@ -29,6 +29,7 @@ RecordMenu::RecordMenu(ScheduleStore &store, GridView &grid, QWidget *parent) : 
     findCustomMark = addNamedAction(filterMenu, "自定义标记", QStringLiteral("显示自定义标记记录"));
     deleteRecords = addNamedAction(m_menu, "删除", QStringLiteral("删除记录"));
     backItem = addNamedAction(m_menu, "退出", QStringLiteral("返回"));
+    exportCalendar = addNamedAction(m_menu, "导出日历", QStringLiteral("导出日历(.ics)..."));
 
     setRecordItemsEnabled(store.listsEveryRecord());
     connect(&store, &ScheduleStore::listsEveryRecordChanged, this, &RecordMenu::setRecordItemsEnabled);

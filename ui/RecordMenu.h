@@ -35,6 +35,7 @@ public:
     QAction *findCustomMark = nullptr;
     QAction *deleteRecords = nullptr;
     QAction *backItem = nullptr;
+    QAction *exportCalendar = nullptr;
 
 private:
     void setRecordItemsEnabled(bool enabled);

@@ -33,6 +33,9 @@ done
 expect share/tavrel/help/index.html
 expect share/man/man1/Tavrel.1
 [[ -x $prefix/bin/Tavrel ]] || { echo "FAIL: bin/Tavrel is not executable"; status=1; }
+# The windows part, loaded by the executable from the library folder beside bin.
+find "$prefix" -path '*/lib*/tavrel/libtavrel_windows.so' -size +0 | grep -q . ||
+    { echo "FAIL: lib/tavrel/libtavrel_windows.so was not installed"; status=1; }
 
 desktop_file=$prefix/share/applications/Tavrel.desktop
 desktop-file-validate "$desktop_file" || { echo "FAIL: desktop-file-validate"; status=1; }

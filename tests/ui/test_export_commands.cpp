@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "calendar/CalendarExport.h"
 #include "core/ChartLimits.h"
 #include "core/Gbk.h"
 #include "core/OutputNames.h"
@@ -7,6 +8,7 @@
 #include "ui/ExportCommands.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -140,6 +142,9 @@ private slots:
     // 复制工作 and 复制日期.
     void copyCellOfOneRow_data();
     void copyCellOfOneRow();
+
+    // 导出日历.
+    void calendarExportWritesEveryStoredItem();
 };
 
 void ExportCommandsTest::tableExportBytes_data()
@@ -558,6 +563,40 @@ void ExportCommandsTest::copyCellOfOneRow()
         QVERIFY(f.dialogs.messages.isEmpty());
         QCOMPARE(f.clipboard.text, copied);
     }
+}
+
+// The last item of the grid's menu, after "返回": the file's items, not only the
+// rows a query for one day shows, under the name chosen with ".ics" added; a
+// cancelled dialog writes nothing.
+void ExportCommandsTest::calendarExportWritesEveryStoredItem()
+{
+    ExportFixture f;
+    const QList<ScheduleRecord> stored{{"05-16", "09:00", "今天的事", "提早一天"},
+                                       {"每周1", "10:00", "周一例会", "指定那天"},
+                                       {"04-01", "08:00", "已做完", "工作完成"}};
+    MainWindow &w = f.openWith(stored, QStringLiteral("当天"));
+    QCOMPARE(f.program().store().recordGrid().recordCount(), 1);
+    const QList<QAction *> items = control<QMenu>(w, "cj")->actions();
+    QCOMPARE(items.last()->objectName(), QStringLiteral("导出日历"));
+    QCOMPARE(items.last()->text(), QStringLiteral("导出日历(.ics)..."));
+    QCOMPARE(items.at(items.size() - 2)->text(), QStringLiteral("返回"));
+
+    f.dialogs.saveChoices.enqueue(SaveChoice{});
+    items.last()->trigger();
+    QCOMPARE(f.dialogs.saveRequests.size(), 1);
+    QCOMPARE(f.dialogs.saveRequests[0].filters, QStringList{kCalendarFilter});
+    QVERIFY(f.dialogs.messages.isEmpty());
+
+    const QString chosen = f.path(QStringLiteral("我的日历"));
+    f.dialogs.saveChoices.enqueue(SaveChoice{chosen, 0});
+    items.last()->trigger();
+    const QByteArray written = fileBytes(chosen + QStringLiteral(".ics"));
+    QCOMPARE(written, calendarOf(stored, f.clock.now().date(), f.clock.now()).bytes);
+    QCOMPARE(written.count("BEGIN:VEVENT"), 2);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages[0].text.contains(QStringLiteral("已把 2 条Tavrel记录导出")),
+             qPrintable(f.dialogs.messages[0].text));
+    QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("1 条已标记“工作完成”")));
 }
 
 QTEST_MAIN(ExportCommandsTest)

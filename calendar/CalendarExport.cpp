@@ -1,0 +1,397 @@
+#include "calendar/CalendarExport.h"
+
+#include "core/AlarmRule.h"
+#include "core/DateKind.h"
+#include "core/DueRule.h"
+#include "core/DurableFile.h"
+#include "core/TextRules.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QHash>
+#include <array>
+#include <cstdlib>
+#include <libical/ical.h>
+#include <optional>
+
+namespace {
+
+enum class Repeat { Daily, Weekly, Monthly, Yearly };
+
+// One record as an event: how it repeats, its first day and its alarms.
+struct EventPlan {
+    Repeat repeat = Repeat::Daily;
+    int weekday = 0;      // Weekly: Monday 1 ... Sunday 7
+    int month = 0;        // Yearly
+    int day = 0;          // Monthly, Yearly: day of the month
+    QDate first;          // the first occurrence on or after the export's day
+    int minuteOfDay = -1; // -1: the time names no minute, the event lasts the day
+    bool alarms = false;  // the reminder setting is one of the four
+    int earlyDays = 0;    // an alarm this many days before the start; 0 for none
+};
+
+QDate nextWeekday(QDate from, int weekday)
+{
+    return from.addDays((weekday - from.dayOfWeek() + 7) % 7);
+}
+
+// Day `day` of the first month, from the month of `from` on, that has it.
+QDate nextMonthDay(QDate from, int day)
+{
+    QDate month(from.year(), from.month(), 1);
+    for (int i = 0; i < 14; ++i, month = month.addMonths(1)) {
+        if (day <= month.daysInMonth()) {
+            const QDate date(month.year(), month.month(), day);
+            if (date >= from)
+                return date;
+        }
+    }
+    return {};
+}
+
+// The date (month, day) in the first year, from the year of `from` on, that has it
+// (29 February comes back within eight years).
+QDate nextYearDay(QDate from, int month, int day)
+{
+    for (int year = from.year(); year <= from.year() + 8; ++year) {
+        if (QDate::isValid(year, month, day) && QDate(year, month, day) >= from)
+            return QDate(year, month, day);
+    }
+    return {};
+}
+
+// The event of a record, or nothing when its date rule names no day of any year.
+// The date rule is read as the due-today rule and the query read it.
+std::optional<EventPlan> planOf(const ScheduleRecord &record, std::optional<int> leadDays, QDate from)
+{
+    EventPlan plan;
+    const DateRule rule = dateRuleOf(record.dateSpec);
+    switch (rule.kind) {
+    case DateKind::EveryDay:
+        plan.repeat = Repeat::Daily;
+        plan.first = from;
+        break;
+    case DateKind::Weekly: {
+        const auto weekday = wholeIn(rule.weekday, 1, 7);
+        if (!weekday)
+            return std::nullopt;
+        plan.repeat = Repeat::Weekly;
+        plan.weekday = *weekday;
+        plan.first = nextWeekday(from, *weekday);
+        break;
+    }
+    case DateKind::Monthly: {
+        const auto day = wholeIn(rule.day, 1, 31);
+        if (!day)
+            return std::nullopt;
+        plan.repeat = Repeat::Monthly;
+        plan.day = *day;
+        plan.first = nextMonthDay(from, *day);
+        break;
+    }
+    case DateKind::FixedDate: {
+        // A leap year admits every month and day any year has.
+        const auto date = calendarDateOf(record.dateSpec, 2000);
+        if (!date)
+            return std::nullopt;
+        plan.repeat = Repeat::Yearly;
+        plan.month = date->month();
+        plan.day = date->day();
+        plan.first = nextYearDay(from, plan.month, plan.day);
+        break;
+    }
+    case DateKind::None:
+        return std::nullopt;
+    }
+    if (!plan.first.isValid())
+        return std::nullopt;
+
+    plan.minuteOfDay = alarmKeyOf(record.dateSpec, record.time).minuteOfDay;
+    plan.alarms = leadDays.has_value();
+    const int k = leadDays.value_or(0);
+    // The early alarm only where the program reminds early (see the header).
+    switch (plan.repeat) {
+    case Repeat::Daily: // every day is a day of its own: an early alarm would ring with the day's own
+        break;
+    case Repeat::Weekly:
+        plan.earlyDays = plan.weekday - k >= 1 ? k : 0;
+        break;
+    case Repeat::Monthly:
+        plan.earlyDays = plan.day - k >= 1 ? k : 0;
+        break;
+    case Repeat::Yearly:
+        plan.earlyDays = plan.month == 2 && plan.day == 29 ? 0 : k;
+        break;
+    }
+    return plan;
+}
+
+icaltimetype startOf(const EventPlan &plan)
+{
+    icaltimetype t = icaltime_null_time();
+    t.year = plan.first.year();
+    t.month = plan.first.month();
+    t.day = plan.first.day();
+    if (plan.minuteOfDay < 0) {
+        t.is_date = 1;
+    } else {
+        t.is_date = 0;
+        t.hour = plan.minuteOfDay / 60;
+        t.minute = plan.minuteOfDay % 60;
+    }
+    return t; // no zone: a floating local time
+}
+
+icaltimetype utcTimeOf(const QDateTime &stamp)
+{
+    const QDateTime utc = stamp.toUTC();
+    icaltimetype t = icaltime_null_time();
+    t.year = utc.date().year();
+    t.month = utc.date().month();
+    t.day = utc.date().day();
+    t.hour = utc.time().hour();
+    t.minute = utc.time().minute();
+    t.second = utc.time().second();
+    t.zone = icaltimezone_get_utc_timezone();
+    return t;
+}
+
+icalrecurrencetype ruleOf(const EventPlan &plan)
+{
+    icalrecurrencetype rule;
+    icalrecurrencetype_clear(&rule);
+    switch (plan.repeat) {
+    case Repeat::Daily:
+        rule.freq = ICAL_DAILY_RECURRENCE;
+        break;
+    case Repeat::Weekly:
+        rule.freq = ICAL_WEEKLY_RECURRENCE;
+        // The library counts Sunday 1 ... Saturday 7.
+        rule.by_day[0] = short(plan.weekday % 7 + 1);
+        break;
+    case Repeat::Monthly:
+        // Months without the day are passed over, as the program passes them.
+        rule.freq = ICAL_MONTHLY_RECURRENCE;
+        rule.by_month_day[0] = short(plan.day);
+        break;
+    case Repeat::Yearly:
+        // Month and day said outright: 29 February recurs in leap years only.
+        rule.freq = ICAL_YEARLY_RECURRENCE;
+        rule.by_month[0] = short(plan.month);
+        rule.by_month_day[0] = short(plan.day);
+        break;
+    }
+    return rule;
+}
+
+// The text of a property as the library writes it (folded, escaped); the
+// property is freed.
+QByteArray propertyText(icalproperty *property)
+{
+    char *text = icalproperty_as_ical_string_r(property);
+    QByteArray bytes(text);
+    std::free(text);
+    icalproperty_free(property);
+    return bytes;
+}
+
+QByteArray componentText(icalcomponent *component)
+{
+    char *text = icalcomponent_as_ical_string_r(component);
+    QByteArray bytes(text);
+    std::free(text);
+    icalcomponent_free(component);
+    return bytes;
+}
+
+// An empty component's text split into its BEGIN and END lines.
+void beginAndEnd(icalcomponent *component, QByteArray &begin, QByteArray &end)
+{
+    const QByteArray text = componentText(component);
+    const qsizetype split = text.indexOf("\r\n") + 2;
+    begin = text.first(split);
+    end = text.sliced(split);
+}
+
+// Writes events as the library writes a VEVENT with its properties in this
+// order: UID, DTSTAMP, DTSTART, RRULE, SUMMARY, then the VALARMs (ACTION,
+// TRIGGER, DESCRIPTION). Every text comes from the library; texts that repeat
+// from event to event (the stamp, a start, a rule, the alarms) are made once
+// and kept, as thousands of items share a few hundred of them, so the one
+// text the library writes for every event is its summary.
+class EventWriter {
+public:
+    explicit EventWriter(const QDateTime &stamp)
+    {
+        beginAndEnd(icalcomponent_new_vevent(), m_eventBegin, m_eventEnd);
+        beginAndEnd(icalcomponent_new_valarm(), m_alarmBegin, m_alarmEnd);
+        m_stamp = propertyText(icalproperty_new_dtstamp(utcTimeOf(stamp)));
+        m_action = propertyText(icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        // The alarms say what kind of reminder they are; the calendar shows the
+        // event's summary with them.
+        for (int days = 0; days <= 3; ++days) {
+            icaltriggertype trigger;
+            trigger.time = icaltime_null_time();
+            trigger.duration = icaldurationtype_from_int(-days * 24 * 60 * 60);
+            const QByteArray description =
+                days == 0 ? QByteArrayLiteral("Tavrel 工作提示")
+                          : QStringLiteral("Tavrel 工作提示：%1").arg(kEarlyWords[days - 1]).toUtf8();
+            m_alarms[days] = m_alarmBegin + m_action + propertyText(icalproperty_new_trigger(trigger)) +
+                             propertyText(icalproperty_new_description(description.constData())) + m_alarmEnd;
+        }
+        // A UID is letters, digits, '-', '@' and '.', short of the folding width:
+        // the library's line for a placeholder of the same shape takes it as it is.
+        const QByteArray uidLine = propertyText(icalproperty_new_uid(kUidPlaceholder));
+        const qsizetype at = uidLine.indexOf(kUidPlaceholder);
+        m_uidBefore = uidLine.first(at);
+        m_uidAfter = uidLine.sliced(at + qsizetype(sizeof kUidPlaceholder) - 1);
+    }
+
+    void write(const EventPlan &plan, const QByteArray &uid, const QByteArray &summary, QByteArray &out)
+    {
+        out += m_eventBegin;
+        if (uid.size() <= kUidPlainLength) {
+            out += m_uidBefore;
+            out += uid;
+            out += m_uidAfter;
+        } else {
+            out += propertyText(icalproperty_new_uid(uid.constData()));
+        }
+        out += m_stamp;
+        writeStart(plan, out);
+        out += ruleLine(plan);
+        out += propertyText(icalproperty_new_summary(summary.constData()));
+        if (plan.alarms) {
+            out += m_alarms[0];
+            if (plan.earlyDays > 0)
+                out += m_alarms[plan.earlyDays];
+        }
+        out += m_eventEnd;
+    }
+
+private:
+    static constexpr char kUidPlaceholder[] = "UID-PLACEHOLDER";
+    static constexpr qsizetype kUidPlainLength = 64;
+    static constexpr const char16_t *kEarlyWords[] = {u"提早一天", u"提早两天", u"提早三天"};
+
+    // The library's line for the day (at midnight, or the day alone when the
+    // time names no minute), kept per day; the hour and the minute are then
+    // the digits after its "T", which hold "0000" for midnight.
+    void writeStart(const EventPlan &plan, QByteArray &out)
+    {
+        const qint64 key = plan.first.toJulianDay() * 2 + (plan.minuteOfDay < 0 ? 1 : 0);
+        auto it = m_starts.find(key);
+        if (it == m_starts.end()) {
+            EventPlan midnight = plan;
+            midnight.minuteOfDay = qMin(plan.minuteOfDay, 0);
+            it = m_starts.insert(key, propertyText(icalproperty_new_dtstart(startOf(midnight))));
+        }
+        const qsizetype at = out.size();
+        out += *it;
+        if (plan.minuteOfDay > 0) {
+            char *clock = out.data() + at + it->indexOf('T', 8) + 1;
+            const int hour = plan.minuteOfDay / 60;
+            const int minute = plan.minuteOfDay % 60;
+            clock[0] = char('0' + hour / 10);
+            clock[1] = char('0' + hour % 10);
+            clock[2] = char('0' + minute / 10);
+            clock[3] = char('0' + minute % 10);
+        }
+    }
+
+    const QByteArray &ruleLine(const EventPlan &plan)
+    {
+        const int key = ((int(plan.repeat) * 8 + plan.weekday) * 13 + plan.month) * 32 + plan.day;
+        auto it = m_rules.find(key);
+        if (it == m_rules.end())
+            it = m_rules.insert(key, propertyText(icalproperty_new_rrule(ruleOf(plan))));
+        return *it;
+    }
+
+    QByteArray m_eventBegin, m_eventEnd, m_alarmBegin, m_alarmEnd;
+    QByteArray m_stamp, m_action, m_uidBefore, m_uidAfter;
+    std::array<QByteArray, 4> m_alarms; // BEGIN to END, at the start and 1..3 days before
+    QHash<qint64, QByteArray> m_starts;
+    QHash<int, QByteArray> m_rules;
+};
+
+// The three texts that name an item, in UTF-8, joined by a unit separator.
+QByteArray itemKey(const QString &dateSpec, const QString &time, const QByteArray &summary)
+{
+    return dateSpec.toUtf8() + '\x1f' + time.toUtf8() + '\x1f' + summary;
+}
+
+QByteArray uidOfKey(const QByteArray &key, int sameBefore)
+{
+    return QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex() + '-' + QByteArray::number(sameBefore) +
+           "@tavrel";
+}
+
+} // namespace
+
+QByteArray calendarUidOf(const QString &dateSpec, const QString &time, const QString &summary, int sameBefore)
+{
+    return uidOfKey(itemKey(dateSpec, time, summary.toUtf8()), sameBefore);
+}
+
+CalendarFile calendarOf(const QList<ScheduleRecord> &records, QDate from, const QDateTime &stamp)
+{
+    CalendarFile result;
+
+    // The calendar's own lines, written by the library; the events go before its end.
+    icalcomponent *calendar = icalcomponent_new_vcalendar();
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Tavrel//Tavrel//ZH"));
+    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    icalproperty *name = icalproperty_new_x("Tavrel");
+    icalproperty_set_x_name(name, "X-WR-CALNAME");
+    icalcomponent_add_property(calendar, name);
+    QByteArray head;
+    QByteArray tail;
+    {
+        const QByteArray frame = componentText(calendar);
+        const qsizetype endAt = frame.lastIndexOf("END:VCALENDAR\r\n");
+        head = frame.first(endAt);
+        tail = frame.sliced(endAt);
+    }
+    result.bytes.reserve(qsizetype(records.size()) * 400 + head.size() + tail.size());
+    result.bytes.append(head);
+
+    EventWriter writer(stamp);
+    QHash<QByteArray, int> seen;
+    seen.reserve(records.size());
+    for (const ScheduleRecord &record : records) {
+        const QByteArray summary = record.summary.toUtf8();
+        const QByteArray key = itemKey(record.dateSpec, record.time, summary);
+        const int sameBefore = seen[key]++;
+        if (record.reminderSetting == ReminderSettings::workDone) {
+            ++result.counts.markedDone;
+            continue;
+        }
+        const std::optional<EventPlan> plan = planOf(record, leadDaysOf(record.reminderSetting), from);
+        if (!plan) {
+            ++result.counts.neverOnADay;
+            continue;
+        }
+        writer.write(*plan, uidOfKey(key, sameBefore), summary, result.bytes);
+        ++result.counts.exported;
+    }
+    result.bytes.append(tail);
+    return result;
+}
+
+CalendarExportResult exportCalendarFile(const QList<ScheduleRecord> &records, const QString &path, const QDateTime &now)
+{
+    CalendarExportResult result;
+    const CalendarFile calendar = calendarOf(records, now.date(), now);
+    result.counts = calendar.counts;
+    result.write = DurableFile::writeWhole(path, calendar.bytes);
+    return result;
+}
+
+QString CalendarExportResult::errorText(const QString &path) const
+{
+    if (write.ok())
+        return {};
+    return QStringLiteral("日历文件“%1”未能写入（%2）。").arg(QDir::toNativeSeparators(path), write.detail());
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/FileWriteResult.h"
+#include "core/ScheduleRecord.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The stored items as an iCalendar file (RFC 5545), for the calendar programs a
+// user already has. Every item that is not marked "工作完成" becomes one event:
+// its next day on or after the day of the export, at its time as a floating
+// local time (the wall-clock time wherever the calendar is read), repeated as
+// its date rule repeats; an alarm at the start, and for "提早一天", "提早两天" and
+// "提早三天" one that many days earlier; a UID that stays the same from one export
+// to the next, so importing again updates the events instead of adding copies.
+//
+// Where the calendar's days and the program's reminders part:
+// - An early alarm is given only where the program itself reminds early: a
+//   weekly or monthly item is never reminded early across the start of a week
+//   or a month (每周1 "提早一天" has no Sunday reminder, 每月02日 "提早三天" none
+//   at the end of the month before), and 02-29 never has an early day. A fixed
+//   date in January keeps its early alarm in December, which the program's rule
+//   (never wrapping the month from 12 to 1) does not give.
+// - An item with a custom mark is not due any more but still listed: it is an
+//   event without alarms.
+// - A date rule that names no day in any year (02-30, 13-01, 每月32日, an empty or
+//   unknown text) is left out and counted.
+// - A time that names no minute (the alarm clock never rings for it) gives an
+//   event for the whole day.
+
+struct CalendarCounts {
+    int exported = 0;    // events written
+    int markedDone = 0;  // left out: marked "工作完成"
+    int neverOnADay = 0; // left out: the date rule names no day in any year
+};
+
+struct CalendarFile {
+    QByteArray bytes; // UTF-8, CR LF line ends, folded by the library
+    CalendarCounts counts;
+};
+
+// The calendar of the records in file order. Events begin on or after `from`;
+// `stamp` is the time the calendar is made (every event's DTSTAMP, in UTC).
+CalendarFile calendarOf(const QList<ScheduleRecord> &records, QDate from, const QDateTime &stamp);
+
+// The UID of the index-th record of the list: a hash of its date rule, time and
+// summary (not of the reminder setting, which a mark changes) and how many
+// earlier records have the same three texts, so two equal items keep two events.
+QByteArray calendarUidOf(const QString &dateSpec, const QString &time, const QString &summary, int sameBefore);
+
+struct CalendarExportResult {
+    FileWriteResult write; // how writing the file went
+    CalendarCounts counts;
+    bool ok() const { return write.ok(); }
+    // A sentence naming the file and why it could not be written; empty when written.
+    QString errorText(const QString &path) const;
+};
+
+// The calendar of the records, as of `now`, written whole to `path` through the
+// program's checked file writer.
+CalendarExportResult exportCalendarFile(const QList<ScheduleRecord> &records, const QString &path,
+                                        const QDateTime &now = QDateTime::currentDateTime());
+
+// The suffix and the save dialog's filter of a calendar file.
+inline const QString kCalendarSuffix = QStringLiteral("ics");
+inline const QString kCalendarFilter = QStringLiteral("iCalendar 日历 (*.ics)");

@@ -1,0 +1,152 @@
+#include "cli/TerminalCommand.h"
+
+namespace {
+
+const QString kList = QStringLiteral("--list");
+const QString kDue = QStringLiteral("--due");
+const QString kAdd = QStringLiteral("--add");
+const QString kExport = QStringLiteral("--export-ics");
+const QString kDate = QStringLiteral("--date");
+const QString kJson = QStringLiteral("--json");
+
+// "--option=value" gives its value; "--option value" the next argument.
+bool splitValue(const QString &argument, QString &name, QString &value)
+{
+    const qsizetype eq = argument.indexOf(QLatin1Char('='));
+    if (eq < 0) {
+        name = argument;
+        return false;
+    }
+    name = argument.first(eq);
+    value = argument.mid(eq + 1);
+    return true;
+}
+
+} // namespace
+
+bool TerminalCommand::isOption(const QString &argument)
+{
+    QString name;
+    QString value;
+    splitValue(argument, name, value);
+    return name == kList || name == kDue || name == kAdd || name == kExport || name == kDate || name == kJson;
+}
+
+QString TerminalCommand::take(const QStringList &arguments, qsizetype &i)
+{
+    QString name;
+    QString value;
+    const bool inlineValue = splitValue(arguments.at(i), name, value);
+    const auto nextValue = [&]() -> bool {
+        if (inlineValue)
+            return true;
+        if (i + 1 >= arguments.size())
+            return false;
+        value = arguments.at(++i);
+        return true;
+    };
+    const auto command = [this](Kind which) {
+        if (kind != Kind::None)
+            repeated = true;
+        else
+            kind = which;
+    };
+
+    if (name == kJson || name == kDue) {
+        if (inlineValue)
+            return QStringLiteral("选项 %1 不带值。").arg(name);
+        if (name == kJson)
+            json = true;
+        else
+            command(Kind::Due);
+        return {};
+    }
+    if (name == kDate) {
+        if (!nextValue() || value.isEmpty())
+            return QStringLiteral("选项 --date 需要一个日期，如 2025-05-16。");
+        date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            return QStringLiteral("日期“%1”不对；请写成 年-月-日，如 2025-05-16。").arg(value);
+        return {};
+    }
+    if (name == kList) {
+        if (!nextValue() || value.isEmpty())
+            return QStringLiteral("选项 --list 需要一个时段：today、week、month、all（或 当天、本周、本月、全部）。");
+        const bool hadCommand = kind != Kind::None;
+        command(Kind::List);
+        if (!hadCommand)
+            period = value;
+        return {};
+    }
+    if (name == kExport) {
+        if (!nextValue() || value.isEmpty())
+            return QStringLiteral("选项 --export-ics 需要一个文件名。");
+        const bool hadCommand = kind != Kind::None;
+        command(Kind::ExportCalendar);
+        if (!hadCommand)
+            calendarPath = value;
+        return {};
+    }
+    // --add DATE TIME SUMMARY [SETTING]: the setting is taken when the next
+    // argument is not another option.
+    if (inlineValue)
+        return QStringLiteral("选项 --add 的内容要分开写：--add 日期 时间 工作提要 [提示设定]。");
+    if (i + 3 >= arguments.size())
+        return QStringLiteral("选项 --add 需要 日期、时间、工作提要 三项（提示设定可以不写）。");
+    QStringList values = arguments.mid(i + 1, 3);
+    i += 3;
+    if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--")))
+        values.append(arguments.at(++i));
+    const bool hadCommand = kind != Kind::None;
+    command(Kind::Add);
+    if (!hadCommand)
+        entry = values;
+    return {};
+}
+
+QString TerminalCommand::problem() const
+{
+    if (repeated)
+        return QStringLiteral("--list、--due、--add、--export-ics 一次只能用一个。");
+    if (json && kind != Kind::List && kind != Kind::Due)
+        return QStringLiteral("选项 --json 只用于 --list 和 --due。");
+    if (date.isValid() && kind != Kind::List && kind != Kind::Due && kind != Kind::ExportCalendar)
+        return QStringLiteral("选项 --date 只用于 --list、--due 和 --export-ics。");
+    return {};
+}
+
+QString TerminalCommand::usageLines()
+{
+    return QStringLiteral("      Tavrel --list 时段 [--date 年-月-日] [--json]\n"
+                          "      Tavrel --due [--date 年-月-日] [--json]\n"
+                          "      Tavrel --add 日期 时间 工作提要 [提示设定]\n"
+                          "      Tavrel --export-ics 文件 [--date 年-月-日]\n");
+}
+
+QString TerminalCommand::helpText()
+{
+    return QStringLiteral("在终端中使用（不需要图形显示，可与正在运行的 Tavrel 同时使用；都可加 --data-dir）：\n"
+                          "  --list 时段        列出主窗口“查询”所列的记录，按文件中的次序；时段为\n"
+                          "                     today、week、month、all（或 当天、本周、本月、全部），\n"
+                          "                     一周是周一至周日\n"
+                          "  --due              列出今天要提示的记录，与启动时写入 note.csv 的相同\n"
+                          "                     （含提早提示）\n"
+                          "  --date 年-月-日    把这一天当作今天（如 2025-05-16），年份也按这一天算；\n"
+                          "                     不写时用今天\n"
+                          "  --json             输出 JSON 数组，每条记录有 date、time、summary、setting\n"
+                          "  --add 日期 时间 工作提要 [提示设定]\n"
+                          "                     添加一条记录，检查与主窗口的[保存]相同。日期写作 MM-DD、\n"
+                          "                     每天、每周N（1 至 7，周一为 1）或 每月NN日（01日 至 30日）；\n"
+                          "                     时间写作 hh:mm；提示设定为 指定那天（不写时）、提早一天、\n"
+                          "                     提早两天 或 提早三天\n"
+                          "  --export-ics 文件  把没有标记“工作完成”的记录写成 iCalendar 日历文件（.ics）；\n"
+                          "                     程序从不提示的日期（如 02-30、13-01）不导出，数目写在标准错误上\n"
+                          "--list 和 --due 以 UTF-8 输出，每条记录一行：日期、时间、工作提要、提示设定，\n"
+                          "用制表符分隔（内容中的制表符写成空格）。\n"
+                          "\n"
+                          "退出状态：\n"
+                          "  0  正常结束\n"
+                          "  1  数据文件不存在或无法完整读取，记录或日历文件无法保存（或可能只保存了一部分），\n"
+                          "     数据文件夹或锁文件无法使用，没有图形显示\n"
+                          "  2  命令行有误，或 --add 的内容未通过检查\n");
+}

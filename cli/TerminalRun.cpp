@@ -1,0 +1,252 @@
+#include "cli/TerminalRun.h"
+
+#include "calendar/CalendarExport.h"
+#include "core/EntryValidation.h"
+#include "core/Gbk.h"
+#include "core/PeriodSelection.h"
+#include "core/ScheduleStore.h"
+#include "core/TodayList.h"
+#include "platform/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void tell(TerminalResult &result, const QString &text)
+{
+    result.err.append(QStringLiteral("Tavrel: %1\n").arg(text).toUtf8());
+}
+
+TerminalResult refused(int code, const QString &text)
+{
+    TerminalResult result;
+    result.exitCode = code;
+    tell(result, text);
+    return result;
+}
+
+// The period by its English or Chinese name.
+std::optional<QueryPeriod> periodNamed(const QString &name)
+{
+    if (name == QLatin1String("today"))
+        return QueryPeriod::Today;
+    if (name == QLatin1String("week"))
+        return QueryPeriod::ThisWeek;
+    if (name == QLatin1String("month"))
+        return QueryPeriod::ThisMonth;
+    if (name == QLatin1String("all"))
+        return QueryPeriod::All;
+    return queryPeriodOf(name);
+}
+
+// A field on one line of tab-separated output: the separators it holds become blanks.
+void appendField(QByteArray &out, const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    for (char &c : bytes) {
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    }
+    out.append(bytes);
+}
+
+QByteArray recordText(const QList<ScheduleRecord> &records, bool json)
+{
+    if (json) {
+        QJsonArray array;
+        for (const ScheduleRecord &r : records) {
+            array.append(QJsonObject{{QStringLiteral("date"), r.dateSpec},
+                                     {QStringLiteral("time"), r.time},
+                                     {QStringLiteral("summary"), r.summary},
+                                     {QStringLiteral("setting"), r.reminderSetting}});
+        }
+        return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
+    }
+    QByteArray out;
+    out.reserve(records.size() * 64);
+    for (const ScheduleRecord &r : records) {
+        appendField(out, r.dateSpec);
+        out.append('\t');
+        appendField(out, r.time);
+        out.append('\t');
+        appendField(out, r.summary);
+        out.append('\t');
+        appendField(out, r.reminderSetting);
+        out.append('\n');
+    }
+    return out;
+}
+
+TerminalResult missingFile(const ScheduleFile &file)
+{
+    return refused(TerminalExit::fileProblem, QStringLiteral("数据文件“%1”不存在。").arg(nativePath(file.dataPath())));
+}
+
+// A data file that was not read whole is told; what could be read is still given.
+void tellIfIncomplete(TerminalResult &result, const ScheduleFile &file, const ReadResult &read)
+{
+    if (read.readWhole)
+        return;
+    result.exitCode = TerminalExit::fileProblem;
+    tell(result, QStringLiteral("数据文件“%1”无法完整读取（文件损坏或不能读）；只用了能读出的记录。")
+                     .arg(nativePath(file.dataPath())));
+}
+
+TerminalResult listPeriod(const TerminalCommand &command, const ScheduleFile &file, QDate today)
+{
+    const std::optional<QueryPeriod> period = periodNamed(command.period);
+    if (!period) {
+        return refused(TerminalExit::badUsage,
+                       QStringLiteral("时段“%1”不对；请用 today、week、month、all（或 当天、本周、本月、全部）。")
+                           .arg(command.period));
+    }
+    TerminalResult result;
+    // The day taken as today is in the current year.
+    const ReadResult read = readForPeriod(file, *period, today, today.year());
+    if (!read.exists)
+        return missingFile(file);
+    result.out = recordText(read.records, command.json);
+    tellIfIncomplete(result, file, read);
+    return result;
+}
+
+TerminalResult listDue(const TerminalCommand &command, const ScheduleFile &file, QDate today)
+{
+    TerminalResult result;
+    const ReadResult read = readDueRecords(file, today);
+    if (!read.exists)
+        return missingFile(file);
+    result.out = recordText(read.records, command.json);
+    tellIfIncomplete(result, file, read);
+    return result;
+}
+
+// DATE as the entry form's tabs take it: "每周N" and "每月NN日" are the caption and
+// the text of those tabs, anything else the text of "指定日期" (MM-DD, or 每天).
+struct EntryDate {
+    QString caption;
+    bool captionStored = false;
+    QString text;
+};
+
+EntryDate entryDateOf(const QString &date)
+{
+    for (const QString &caption : {DateCaptions::weekly, DateCaptions::monthly}) {
+        if (date.startsWith(caption))
+            return EntryDate{caption, true, date.mid(caption.size())};
+    }
+    return EntryDate{DateCaptions::fixedDate, false, date};
+}
+
+TerminalResult addRecord(const TerminalCommand &command, const QString &dataFolder)
+{
+    const EntryDate date = entryDateOf(command.entry.value(0));
+    // The time box puts a typed time in shape when it loses the focus.
+    const QString time = normaliseTime(command.entry.value(1));
+    const QString summary = command.entry.value(2);
+    const QString setting = command.entry.size() > 3 ? command.entry.at(3) : ReminderSettings::onTheDay;
+    if (const auto problem = validateEntry(date.caption, date.text, time, setting, summary))
+        return refused(TerminalExit::badUsage, *problem);
+    const ScheduleRecord record{buildDateSpec(date.caption, date.captionStored, date.text), time, summary, setting};
+    if (const auto problem = storableRecordProblem(record))
+        return refused(TerminalExit::badUsage, *problem);
+
+    if (const QString problem = DataFolder::prepare(dataFolder); !problem.isEmpty())
+        return refused(TerminalExit::fileProblem, problem);
+    ScheduleStore store(dataFolder);
+    const WriteResult written = store.append(record);
+    const QString path = nativePath(store.file().dataPath());
+    if (written.mayBeStored()) {
+        return refused(TerminalExit::fileProblem,
+                       QStringLiteral("写入数据文件“%1”时出错（%2），这条Tavrel记录可能已经保存；"
+                                      "请用 Tavrel --list all 查看。")
+                           .arg(path, written.file.detail()));
+    }
+    if (!written) {
+        return refused(TerminalExit::fileProblem,
+                       QStringLiteral("Tavrel记录未能保存到文件“%1”（%2）；文件保持原样。").arg(path, written.file.detail()));
+    }
+    return {};
+}
+
+TerminalResult exportCalendar(const TerminalCommand &command, const ScheduleFile &file, const QDateTime &now)
+{
+    TerminalResult result;
+    const ReadResult read = file.readAll();
+    if (!read.exists)
+        return missingFile(file);
+    tellIfIncomplete(result, file, read);
+    const CalendarExportResult exported = exportCalendarFile(read.records, command.calendarPath, now);
+    if (!exported.ok()) {
+        result.exitCode = TerminalExit::fileProblem;
+        tell(result, exported.errorText(command.calendarPath));
+        return result;
+    }
+    if (exported.counts.neverOnADay > 0) {
+        tell(result, QStringLiteral("%1 条记录的日期是程序从不提示的日期（如 02-30、13-01），没有导出。")
+                         .arg(exported.counts.neverOnADay));
+    }
+    if (exported.counts.markedDone > 0)
+        tell(result, QStringLiteral("%1 条已标记“工作完成”的记录没有导出。").arg(exported.counts.markedDone));
+    return result;
+}
+
+bool writeAll(FILE *stream, const QByteArray &bytes)
+{
+    if (!bytes.isEmpty() && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()))
+        return false;
+    return std::fflush(stream) == 0;
+}
+
+} // namespace
+
+TerminalResult runTerminalCommand(const TerminalCommand &command, const QString &dataFolder, const QDateTime &now)
+{
+    const ScheduleFile file(dataFolder);
+    const QDate today = command.date.isValid() ? command.date : now.date();
+    switch (command.kind) {
+    case TerminalCommand::Kind::List:
+        return listPeriod(command, file, today);
+    case TerminalCommand::Kind::Due:
+        return listDue(command, file, today);
+    case TerminalCommand::Kind::Add:
+        return addRecord(command, dataFolder);
+    case TerminalCommand::Kind::ExportCalendar:
+        return exportCalendar(command, file, QDateTime(today, now.time()));
+    case TerminalCommand::Kind::None:
+        break;
+    }
+    return refused(TerminalExit::badUsage, QStringLiteral("没有给出命令。"));
+}
+
+int runTerminal(const TerminalCommand &command, const QString &dataDirOption, int argc, char *argv[])
+{
+    // Files and texts only: no window system is touched.
+    QCoreApplication app(argc, argv);
+    TerminalResult result;
+    if (!Gbk::isAvailable()) {
+        result = refused(TerminalExit::fileProblem,
+                         QStringLiteral("本系统缺少 GBK（代码页 936）文字转换，Tavrel 无法读写记录文件。"));
+    } else {
+        result =
+            runTerminalCommand(command, DataFolder::chooseForThisProgram(dataDirOption), QDateTime::currentDateTime());
+    }
+    const bool printed = writeAll(stdout, result.out);
+    writeAll(stderr, result.err);
+    if (!printed && result.exitCode == TerminalExit::ok) {
+        writeAll(stderr, QStringLiteral("Tavrel: 无法写出结果（标准输出已关闭？）。\n").toUtf8());
+        return TerminalExit::fileProblem;
+    }
+    return result.exitCode;
+}

@@ -1,0 +1,235 @@
+// The executable itself on the command line: no display, no single-instance
+// lock, its exit codes, and files that cannot be written, with the fault shim
+// (tests/faults) preloaded into the program under test.
+#include "TerminalFixture.h"
+#include "platform/SingleInstance.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace TerminalFixture;
+
+class TestTerminalProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void answersWithoutADisplay();
+    void neverTakesTheLock();
+    void helpNamesCommandsAndExitCodes();
+    void exitCodes_data();
+    void exitCodes();
+    void failedAppendLeavesTheFile();
+    void appendThatMayBeStoredIsToldAsSuch();
+    void calendarIsWrittenWhole();
+    void calendarThatCannotBeWritten();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    // The program with the arguments, no display in its environment; `faults`
+    // preloads the shim with that FAILSHIM setting for files named like `match`.
+    Run tavrel(const QStringList &arguments, const QString &faults = {}, const QString &match = {}) const;
+
+    QTemporaryDir m_folder;
+};
+
+namespace {
+const QString kProgram = QStringLiteral(TAVREL_EXECUTABLE);
+const QString kShim = QStringLiteral(FAIL_SHIM);
+} // namespace
+
+TestTerminalProcess::Run TestTerminalProcess::tavrel(const QStringList &arguments, const QString &faults,
+                                                     const QString &match) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    if (!faults.isEmpty()) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), kShim);
+        environment.insert(QStringLiteral("FAILSHIM"), faults);
+        environment.insert(QStringLiteral("FAILSHIM_MATCH"), match);
+        // The shim comes before the sanitizer runtime of a sanitized build.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(kProgram, arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+void TestTerminalProcess::initTestCase()
+{
+    QVERIFY(QFile::exists(kProgram));
+    QVERIFY(writeDataFile(m_folder.path(), everyDateKind()));
+}
+
+// UTF-8 lines on stdout, nothing on stderr, status 0, where the windows
+// would refuse to start for want of a display.
+void TestTerminalProcess::answersWithoutADisplay()
+{
+    const Run list = tavrel({"--data-dir", m_folder.path(), "--list", "本月", "--date", "2025-06-15"});
+    QCOMPARE(list.err, QByteArray());
+    QCOMPARE(list.exitCode, 0);
+    const TerminalResult inProcess = run(m_folder.path(), {"--list", "month", "--date", "2025-06-15"}, {});
+    QCOMPARE(list.out, inProcess.out);
+    QVERIFY(list.out.contains(QStringLiteral("06-15\t08:00\t逗号,分号;反斜杠\\冒号:制表 符").toUtf8()));
+
+    const Run due = tavrel({"--due", "--data-dir=" + m_folder.path(), "--date", "2025-06-15", "--json"});
+    QCOMPARE(due.exitCode, 0);
+    QCOMPARE(due.out, run(m_folder.path(), {"--due", "--date", "2025-06-15", "--json"}, {}).out);
+
+    const Run window = tavrel({"--data-dir", m_folder.path()});
+    QCOMPARE(window.exitCode, 1);
+    QVERIFY(window.err.contains("DISPLAY"));
+}
+
+// A windowed copy may hold the lock: the terminal commands neither wait for it
+// nor take it, and leave no lock file behind.
+void TestTerminalProcess::neverTakesTheLock()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeDataFile(folder.path(), {{"每天", "08:00", "每日站会", "指定那天"}}));
+    const QString canonical = QFileInfo(folder.path()).canonicalFilePath();
+    const QString lockFile = SingleInstance::lockFilePath(canonical);
+
+    QCOMPARE(tavrel({"--data-dir", folder.path(), "--due"}).exitCode, 0);
+    QVERIFY(!QFile::exists(lockFile));
+
+    SingleInstance windowed(canonical);
+    QCOMPARE(windowed.acquire(), SingleInstance::Result::Acquired);
+    const QByteArray lockBytes = fileBytes(lockFile);
+    const Run added = tavrel({"--data-dir", folder.path(), "--add", "每周1", "09:00", "周一例会"});
+    QCOMPARE(added.err, QByteArray());
+    QCOMPARE(added.exitCode, 0);
+    const Run listed = tavrel({"--data-dir", folder.path(), "--list", "all"});
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(listed.out,
+             QStringLiteral("每天\t08:00\t每日站会\t指定那天\n每周1\t09:00\t周一例会\t指定那天\n").toUtf8());
+    QVERIFY(windowed.isHeld());
+    QCOMPARE(fileBytes(lockFile), lockBytes);
+}
+
+void TestTerminalProcess::helpNamesCommandsAndExitCodes()
+{
+    const Run help = tavrel({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    const QString text = QString::fromUtf8(help.out);
+    for (const char *option :
+         {"--list 时段", "--due", "--add 日期 时间 工作提要 [提示设定]", "--export-ics 文件", "--date 年-月-日",
+          "--json", "退出状态", "0  正常结束", "1  数据文件不存在", "2  命令行有误"}) {
+        QVERIFY2(text.contains(QString::fromUtf8(option)), option);
+    }
+}
+
+void TestTerminalProcess::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::newRow("unknown option") << QStringList{"--lsit", "all"} << 2 << "未知的选项";
+    QTest::newRow("period missing") << QStringList{"--list"} << 2 << "请用 Tavrel --help";
+    QTest::newRow("wrong period") << QStringList{"--list", "year"} << 2 << "时段“year”不对";
+    QTest::newRow("entry refused") << QStringList{"--add", "13-01", "08:00", "x"} << 2
+                                   << "日期填写错误；如此写 01-09 才正确（请用半角数字）";
+    QTest::newRow("no data file") << QStringList{"--due"} << 1 << "不存在";
+    QTest::newRow("calendar of no data file") << QStringList{"--export-ics", "x.ics"} << 1 << "不存在";
+}
+
+void TestTerminalProcess::exitCodes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrHas);
+    QTemporaryDir empty;
+    const Run run = tavrel(QStringList{"--data-dir", empty.path()} + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(run.err).contains(stderrHas), run.err.constData());
+    QVERIFY(!QFile::exists(QDir(empty.path()).filePath(kDataFileName)));
+}
+
+// The write of the line fails: nothing is stored, and the user is told so,
+// naming the file.
+void TestTerminalProcess::failedAppendLeavesTheFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeDataFile(folder.path(), {{"05-12", "08:30", "交季度报表", "指定那天"}}));
+    const QString dataPath = QDir(folder.path()).filePath(kDataFileName);
+    const QByteArray before = fileBytes(dataPath);
+    const Run run = tavrel({"--data-dir", folder.path(), "--add", "每天", "09:30", "磁盘出错时保存"},
+                           QStringLiteral("write=ENOSPC"), kDataFileName);
+    QCOMPARE(run.exitCode, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(QStringLiteral("未能保存")) && err.contains(dataPath), run.err.constData());
+    QVERIFY(!err.contains(QStringLiteral("可能")));
+    QCOMPARE(fileBytes(dataPath), before);
+}
+
+// Neither the sync nor the cutting back works: the line may be in the file,
+// and the message says exactly that.
+void TestTerminalProcess::appendThatMayBeStoredIsToldAsSuch()
+{
+    QTemporaryDir folder;
+    const ScheduleRecord earlier{"05-12", "08:30", "交季度报表", "指定那天"};
+    QVERIFY(writeDataFile(folder.path(), {earlier}));
+    const Run run = tavrel({"--data-dir", folder.path(), "--add", "每天", "09:30", "磁盘出错时保存"},
+                           QStringLiteral("fsync=EIO,ftruncate=EIO"), kDataFileName);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("可能已经保存")), run.err.constData());
+    QVERIFY(!QString::fromUtf8(run.err).contains(QStringLiteral("未能保存")));
+    const ScheduleRecord saved{"每天", "09:30", "磁盘出错时保存", "指定那天"};
+    QCOMPARE(ScheduleFile(folder.path()).readAll().records, (QList<ScheduleRecord>{earlier, saved}));
+}
+
+// The counts of what was left out go to stderr; the file is complete.
+void TestTerminalProcess::calendarIsWrittenWhole()
+{
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath(QStringLiteral("日历.ics"));
+    const Run run = tavrel({"--data-dir", m_folder.path(), "--export-ics", path, "--date", "2025-01-01"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    // 02-30, 04-31, 13-01 and 00-10 with four settings each, and two texts of no kind.
+    QVERIFY2(run.err.contains(QStringLiteral("Tavrel: 18 条记录的日期是程序从不提示的日期").toUtf8()),
+             run.err.constData());
+    QVERIFY2(run.err.contains(QStringLiteral("Tavrel: 2 条已标记“工作完成”的记录没有导出").toUtf8()),
+             run.err.constData());
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(bytes.startsWith("BEGIN:VCALENDAR\r\n"));
+    QVERIFY(bytes.endsWith("END:VCALENDAR\r\n"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A failed rename leaves an earlier calendar as it was and names the file.
+void TestTerminalProcess::calendarThatCannotBeWritten()
+{
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath(QStringLiteral("tavrel.ics"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier calendar");
+    earlier.close();
+    const Run run = tavrel({"--data-dir", m_folder.path(), "--export-ics", path}, QStringLiteral("rename=EIO"),
+                           QStringLiteral(".ics"));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("日历文件“%1”未能写入").arg(path)),
+             run.err.constData());
+    QCOMPARE(fileBytes(path), QByteArray("earlier calendar"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tavrel.ics"});
+
+    const Run noFolder = tavrel({"--data-dir", m_folder.path(), "--export-ics", path + "/nested/x.ics"});
+    QCOMPARE(noFolder.exitCode, 1);
+    QVERIFY(noFolder.err.contains("x.ics"));
+}
+
+QTEST_GUILESS_MAIN(TestTerminalProcess)
+#include "test_terminal_process.moc"
