@@ -1,7 +1,9 @@
 #include "core/Gbk.h"
 #include "core/ScheduleStore.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +150,89 @@ private slots:
         listEverything(store);
         QCOMPARE(store.recordGrid().records(), (QList<ScheduleRecord>{report(), call(), meeting()}));
         QVERIFY(store.mark(2, QStringLiteral("工作完成")).ok());
+    }
+
+    // Each refusal, for marking and for deleting: the file and the grid stay
+    // exactly as they were.
+    void refusalsLeaveFileAndGrid_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("a day's query") << "day" << int(ScheduleStore::Refusal::PartialList);
+        QTest::newRow("a filter") << "filter" << int(ScheduleStore::Refusal::PartialList);
+        QTest::newRow("a torn last line") << "torn" << int(ScheduleStore::Refusal::NotReadWhole);
+        QTest::newRow("changed outside") << "outside" << int(ScheduleStore::Refusal::ChangedOutside);
+        QTest::newRow("the title row") << "title" << int(ScheduleStore::Refusal::BadRows);
+        QTest::newRow("past the last row") << "past" << int(ScheduleStore::Refusal::BadRows);
+    }
+    void refusalsLeaveFileAndGrid()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, refusal);
+        QByteArray bytes = bytesOf({report(), meeting(), call()});
+        if (how == QLatin1String("torn"))
+            bytes += "\"05-01\",\"08:00\",\"no end";
+        writeFile(bytes);
+        ScheduleStore store(m_dir->path());
+        store.query(QueryPeriod::All, QDate(2026, 5, 12), 2026);
+        if (how == QLatin1String("day"))
+            store.query(QueryPeriod::Today, QDate(2026, 5, 12), 2026);
+        if (how == QLatin1String("filter"))
+            store.filterOut(RowRuns{{1, 1}});
+        if (how == QLatin1String("outside")) {
+            bytes += lineOf(report());
+            writeFile(bytes);
+        }
+        const int row = how == QLatin1String("title") ? 0 : how == QLatin1String("past") ? 9 : 1;
+        const QList<ScheduleRecord> shown = store.recordGrid().records();
+
+        QCOMPARE(int(store.mark(row, QStringLiteral("工作完成")).refusal), refusal);
+        QCOMPARE(int(store.removeRows(row, row).refusal), refusal);
+        QCOMPARE(fileBytes(), bytes);
+        QCOMPARE(store.recordGrid().records(), shown);
+    }
+
+    // The rewrite cannot make its temporary file: told with the step and the
+    // reason, nothing changed in the file or the grid.
+    void failedRewriteChangesNothing()
+    {
+        const QByteArray bytes = bytesOf({report(), meeting()});
+        writeFile(bytes);
+        ScheduleStore store(m_dir->path());
+        listEverything(store);
+        // A folder that is not empty where the temporary file must be made.
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("~temp.tmp/inside")));
+
+        const ScheduleStore::ChangeResult marked = store.mark(1, QStringLiteral("工作完成"));
+        QCOMPARE(marked.refusal, ScheduleStore::Refusal::WriteFailed);
+        QVERIFY(!marked.write.mayBeStored());
+        QVERIFY2(marked.write.file.detail().contains(QStringLiteral("同名的文件夹挡住了文件")),
+                 qPrintable(marked.write.file.detail()));
+        QCOMPARE(store.removeRows(1, 2).refusal, ScheduleStore::Refusal::WriteFailed);
+        QCOMPARE(fileBytes(), bytes);
+        QCOMPARE(store.recordGrid().records(), (QList<ScheduleRecord>{report(), meeting()}));
+        QVERIFY(store.listsEveryRecord());
+    }
+
+    // The grids keep to the item-model rules through every operation.
+    void gridsFollowTheModelRules()
+    {
+        writeFile(bytesOf({report(), meeting(), call(), report()}));
+        ScheduleStore store(m_dir->path());
+        // The tester only reads (it takes a writable model, as the views do).
+        const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
+        QAbstractItemModelTester records(const_cast<RecordGrid *>(&store.recordGrid()), mode);
+        QAbstractItemModelTester today(const_cast<GridModel *>(&store.todayGrid()), mode);
+        store.loadAll();
+        store.replaceTodayList({GridModel::Row(), RecordGrid::titleRow()});
+        listEverything(store);
+        QVERIFY(store.append(call()).ok());
+        QVERIFY(store.mark(2, QStringLiteral("工作完成")).ok());
+        store.reorderRows({0, 5, 4, 3, 2, 1});
+        QVERIFY(store.removeRows(2, 3).ok());
+        store.filterOut(RowRuns{{1, 1}});
+        store.query(QueryPeriod::ThisWeek, QDate(2026, 5, 12), 2026);
+        QCOMPARE(store.recordGrid().text(0, 0), QStringLiteral("日期"));
     }
 };
 
