@@ -102,23 +102,9 @@ ScheduleStore::ChangeResult ScheduleStore::rewrite(const QList<ScheduleRecord> &
     return result;
 }
 
-ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark)
-{
-    ChangeResult result;
-    result.refusal = rewriteRefusal();
-    if (result.refusal == Refusal::None && (row < 1 || row >= m_recordGrid.rowCount()))
-        result.refusal = Refusal::BadRows;
-    if (!result.ok())
-        return result;
-    QList<ScheduleRecord> records = m_recordGrid.records();
-    records[row - 1].reminderSetting = mark;
-    result = rewrite(records);
-    if (result.ok())
-        m_recordGrid.setText(row, 3, mark);
-    return result;
-}
-
-ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
+ScheduleStore::ChangeResult ScheduleStore::changeRows(int first, int last,
+                                                      const std::function<void(QList<ScheduleRecord> &)> &change,
+                                                      const std::function<void()> &apply)
 {
     ChangeResult result;
     result.refusal = rewriteRefusal();
@@ -127,11 +113,32 @@ ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
     if (!result.ok())
         return result;
     QList<ScheduleRecord> records = m_recordGrid.records();
-    records.remove(first - 1, last - first + 1);
+    change(records);
     result = rewrite(records);
     if (result.ok())
-        m_recordGrid.removeRowRange(first, last - first + 1);
+        apply();
     return result;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark)
+{
+    return changeRows(
+        row, row, [&](QList<ScheduleRecord> &records) { records[row - 1].reminderSetting = mark; },
+        [&] { m_recordGrid.setText(row, 3, mark); });
+}
+
+ScheduleStore::ChangeResult ScheduleStore::replaceRecord(int row, const ScheduleRecord &record)
+{
+    return changeRows(
+        row, row, [&](QList<ScheduleRecord> &records) { records[row - 1] = record; },
+        [&] { m_recordGrid.setRecord(row, record); });
+}
+
+ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
+{
+    return changeRows(
+        first, last, [&](QList<ScheduleRecord> &records) { records.remove(first - 1, last - first + 1); },
+        [&] { m_recordGrid.removeRowRange(first, last - first + 1); });
 }
 
 void ScheduleStore::reorderRows(const QList<int> &order)

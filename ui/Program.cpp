@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "ui/CommandContext.h"
 #include "ui/DeleteCommands.h"
+#include "ui/EditCommands.h"
 #include "ui/ExportCommands.h"
 #include "ui/FilterCommands.h"
 #include "ui/MainWindow.h"
@@ -77,6 +78,7 @@ Program::Program(Services services, QObject *parent)
                                        m_services, m_window.get(), *m_window, m_openingDelay});
     m_markCommands = new MarkCommands(*m_context, this);
     m_deleteCommands = new DeleteCommands(*m_context, this);
+    m_editCommands = new EditCommands(*m_context, this);
     m_filterCommands = new FilterCommands(*m_context, this);
     m_exportCommands = new ExportCommands(*m_context, this);
 

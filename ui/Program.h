@@ -9,6 +9,7 @@
 
 class AlarmClock;
 class DeleteCommands;
+class EditCommands;
 class ExportCommands;
 class FilterCommands;
 class MainWindow;
@@ -41,6 +42,7 @@ public:
 
     MarkCommands &markCommands() { return *m_markCommands; }
     DeleteCommands &deleteCommands() { return *m_deleteCommands; }
+    EditCommands &editCommands() { return *m_editCommands; }
     FilterCommands &filterCommands() { return *m_filterCommands; }
     ExportCommands &exportCommands() { return *m_exportCommands; }
 
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<CommandContext> m_context;
     MarkCommands *m_markCommands;
     DeleteCommands *m_deleteCommands;
+    EditCommands *m_editCommands;
     FilterCommands *m_filterCommands;
     ExportCommands *m_exportCommands;
     QPointer<ReminderWindow> m_reminderWindow; // deletes itself when closed

@@ -29,6 +29,7 @@ RecordMenu::RecordMenu(ScheduleStore &store, GridView &grid, QWidget *parent) : 
     findCustomMark = addNamedAction(filterMenu, "自定义标记", QStringLiteral("显示自定义标记记录"));
     deleteRecords = addNamedAction(m_menu, "删除", QStringLiteral("删除记录"));
     backItem = addNamedAction(m_menu, "退出", QStringLiteral("返回"));
+    editRecord = addNamedAction(m_menu, "修改", QStringLiteral("修改Tavrel..."));
 
     setRecordItemsEnabled(store.listsEveryRecord());
     connect(&store, &ScheduleStore::listsEveryRecordChanged, this, &RecordMenu::setRecordItemsEnabled);
@@ -46,4 +47,5 @@ void RecordMenu::setRecordItemsEnabled(bool enabled)
     markDone->setEnabled(enabled);
     changeMarkMenu->menuAction()->setEnabled(enabled);
     deleteRecords->setEnabled(enabled);
+    editRecord->setEnabled(enabled);
 }
