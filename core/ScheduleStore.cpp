@@ -134,6 +134,44 @@ ScheduleStore::ChangeResult ScheduleStore::replaceRecord(int row, const Schedule
         [&] { m_recordGrid.setRecord(row, record); });
 }
 
+ScheduleStore::ChangeResult ScheduleStore::markStoredRecord(const ScheduleRecord &record, const QString &mark)
+{
+    ChangeResult result;
+    // A grid filled from the file as it was stays in step with it only if nothing else changed it.
+    const bool gridKnewFile = m_listsEveryRecord && m_readWhole && m_file.stamp() == m_stamp;
+    const ScheduleFile::Stamp before = m_file.stamp();
+    const ReadResult read = m_file.readAll();
+    if (!read.readWhole) {
+        result.refusal = Refusal::NotReadWhole;
+        return result;
+    }
+    QList<ScheduleRecord> records = read.records;
+    const qsizetype found = records.indexOf(record);
+    if (!read.exists || found < 0) {
+        result.refusal = Refusal::RecordGone;
+        return result;
+    }
+    // Changed during the read: another writer is at work, and its lines would be lost.
+    if (m_file.stamp() != before) {
+        result.refusal = Refusal::ChangedOutside;
+        return result;
+    }
+    records[found].reminderSetting = mark;
+    result.write = m_file.rewriteAll(records);
+    if (!result.write) {
+        result.refusal = Refusal::WriteFailed;
+        return result;
+    }
+    if (m_listsEveryRecord) {
+        rememberFile();
+        m_readWhole = true;
+        m_recordGrid.fill(records);
+    } else if (gridKnewFile) {
+        rememberFile();
+    }
+    return result;
+}
+
 ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
 {
     return changeRows(

@@ -63,6 +63,7 @@ public:
         ChangedOutside, // the data file changed since the grid was filled
         BadRows,        // the rows named are not record rows
         WriteFailed,    // the file could not be replaced; see write
+        RecordGone,     // the data file no longer holds the record named
     };
     struct ChangeResult {
         Refusal refusal = Refusal::None;
@@ -76,6 +77,10 @@ public:
     // Replaces record row `row` with `record`: the file is rewritten from the
     // grid with the new record first, and the row changes only once it holds it.
     ChangeResult replaceRecord(int row, const ScheduleRecord &record);
+    // Sets the mark on the first stored record with these four texts, whatever
+    // the grid shows: the file is read whole, rewritten with the mark, and the
+    // grid filled again from it when it lists every record.
+    ChangeResult markStoredRecord(const ScheduleRecord &record, const QString &mark);
     // Removes record rows first..last and rewrites the file from the rest, in one step.
     ChangeResult removeRows(int first, int last);
     // Puts the rows in a new order (a permutation of 0..n, row 0 first); the

@@ -23,10 +23,13 @@ class TestNotifier : public QObject {
 
     QString recordFile() const { return m_dir.filePath(QStringLiteral("notify.json")); }
 
-    bool startService(const QString &mode)
+    bool startService(const QString &mode, const QString &click = {})
     {
         QFile::remove(recordFile());
-        m_service.start(QStringLiteral(NOTIFY_STANDIN), {recordFile(), mode});
+        QStringList arguments{recordFile(), mode};
+        if (!click.isEmpty())
+            arguments << click;
+        m_service.start(QStringLiteral(NOTIFY_STANDIN), arguments);
         return m_service.waitForReadyRead(10000) && m_service.readLine().trimmed() == "ready";
     }
 
@@ -150,6 +153,52 @@ private slots:
         QVERIFY(startService(QStringLiteral("plain")));
         QVERIFY(notifier.notify(alarmTitle(), alarmText()));
         QCOMPARE(recorded().value(QLatin1String("summary")).toString(), alarmTitle());
+    }
+
+    static QList<NotificationAction> buttons()
+    {
+        return {{QStringLiteral("snooze5:1"), QStringLiteral("5分钟后再提醒")},
+                {QStringLiteral("done:1"), QStringLiteral("标记完成")}};
+    }
+
+    // A service that shows buttons gets them as key and caption pairs; a
+    // button chosen on our notification reaches actionChosen once, a choice on
+    // another program's notification not at all.
+    void chosenButtonIsPassedOn()
+    {
+        QVERIFY(startService(QStringLiteral("actions"), QStringLiteral("标记完成")));
+        DesktopNotifier notifier;
+        QStringList chosen;
+        notifier.actionChosen = [&chosen](const QString &key) { chosen << key; };
+        QVERIFY(notifier.notifyWithActions(alarmTitle(), alarmText(), buttons()));
+        const QStringList sent = recorded().value(QLatin1String("actions")).toVariant().toStringList();
+        QCOMPARE(sent, (QStringList{"snooze5:1", "5分钟后再提醒", "done:1", "标记完成"}));
+        QTRY_COMPARE(chosen, QStringList{QStringLiteral("done:1")});
+        QTest::qWait(200); // the other program's click, sent first, has long arrived
+        QCOMPARE(chosen, QStringList{QStringLiteral("done:1")});
+    }
+
+    // Without "actions" among the capabilities the notification is the plain one.
+    void serviceWithoutButtonsGetsNone()
+    {
+        QVERIFY(startService(QStringLiteral("plain"), QStringLiteral("标记完成")));
+        DesktopNotifier notifier;
+        int chosen = 0;
+        notifier.actionChosen = [&chosen](const QString &) { ++chosen; };
+        QVERIFY(notifier.notifyWithActions(alarmTitle(), alarmText(), buttons()));
+        QCOMPARE(recorded().value(QLatin1String("actions")).toVariant().toStringList(), QStringList());
+        QCOMPARE(recorded().value(QLatin1String("summary")).toString(), alarmTitle());
+        QTest::qWait(200);
+        QCOMPARE(chosen, 0);
+    }
+
+    // The plain notify sends no buttons to a service that could show them.
+    void plainNotifyHasNoButtons()
+    {
+        QVERIFY(startService(QStringLiteral("actions")));
+        DesktopNotifier notifier;
+        QVERIFY(notifier.notify(alarmTitle(), alarmText()));
+        QCOMPARE(recorded().value(QLatin1String("actions")).toVariant().toStringList(), QStringList());
     }
 };
 
