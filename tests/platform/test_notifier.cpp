@@ -1,3 +1,4 @@
+#include "PrivateSessionBus.h"
 #include "platform/Notifier.h"
 
 #include <QDBusConnection>
@@ -18,7 +19,7 @@ class TestNotifier : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QProcess m_bus;
+    PrivateSessionBus m_bus;
     QProcess m_service;
 
     QString recordFile() const { return m_dir.filePath(QStringLiteral("notify.json")); }
@@ -61,33 +62,17 @@ class TestNotifier : public QObject {
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        if (!PrivateSessionBus::available())
             QSKIP("dbus-daemon is not installed (package dbus-daemon)");
         QVERIFY(m_dir.isValid());
-        // A session bus of our own: no service files, so nothing is started on demand.
-        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-        QFile conf(config);
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-                       .arg(m_dir.path())
-                       .toUtf8());
-        conf.close();
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
-                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        QVERIFY(m_bus.waitForReadyRead(10000));
-        const QByteArray address = m_bus.readLine().trimmed();
-        QVERIFY(!address.isEmpty());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        QVERIFY(m_bus.start(m_dir.path()));
         QVERIFY(QDBusConnection::sessionBus().isConnected());
     }
 
     void cleanupTestCase()
     {
         stopService();
-        m_bus.kill();
-        m_bus.waitForFinished(10000);
+        m_bus.stop();
     }
 
     void cleanup() { stopService(); }
