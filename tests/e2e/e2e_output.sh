@@ -56,28 +56,8 @@ start_desktop tray
 # --- the program; xdg-open hands documents to gio on this desktop
 start_program env XDG_CURRENT_DESKTOP=GNOME "$program" --data-dir "$data"
 
-about_title="《Tavrel》使用"
-main_title="工作提示助手 V2"
-reminder_title="今日提示 Alarm "
-
-wait_for 30 "About window \"$about_title\"" has_window "$about_title"
-dismiss_with_enter "$about_title" "the About window did not close on Enter"
-
-# The start-up load hands over to the reminder window, which stays on top: close it.
-wait_for 30 "reminder window \"$reminder_title\"" has_window "$reminder_title"
-sleep 1
-close_with_alt_f4 "$reminder_title" "reminder window closed"
-
-# Starting again brings up the running copy's main window, maximised.
-timeout 20 "$program" --data-dir "$data" >"$work/second.log" 2>&1 || fail "the second start failed: $(cat "$work/second.log")"
-wait_for 10 "main window shown" window_state_is "$main_title" Normal
-main=$(window_named "$main_title")
-main_maximised() {
-    local WIDTH=0
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    ((WIDTH > 1000))
-}
-wait_for 10 "main window maximised" main_maximised
+# Past the About and reminder windows to the main window, maximised.
+open_main_window "$data"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$main")"
 W=$((WIDTH * 15))
