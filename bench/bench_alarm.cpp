@@ -1,6 +1,8 @@
 #include "core/AlarmClock.h"
+#include "core/SnoozeList.h"
 
 #include <QList>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -34,13 +36,14 @@ void fillGrid(GridModel &grid, int count, int dueEvery)
     grid.appendRows(rows);
 }
 
-void runTicks(benchmark::State &state, int dueEvery)
+void runTicks(benchmark::State &state, int dueEvery, SnoozeList *snoozes = nullptr)
 {
     GridModel grid;
     fillGrid(grid, static_cast<int>(state.range(0)), dueEvery);
     const StillClock clock;
     qsizetype shownChars = 0;
     AlarmClock alarm(grid, clock, [&](const QString &, const QString &text) { shownChars += text.size(); });
+    alarm.setSnoozes(snoozes);
     for (auto _ : state)
         alarm.checkAlarms();
     benchmark::DoNotOptimize(shownChars);
@@ -59,7 +62,24 @@ void BM_AlarmTickFewDue(benchmark::State &state)
     runTicks(state, 4096);
 }
 
+// The same tick with alarms put off to later minutes waiting in the list: the
+// list is looked at once a minute, so the ticks cost what they cost without it.
+void BM_AlarmTickWithSnoozes(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    SnoozeList snoozes(folder.filePath(kSnoozeFileName));
+    const QDateTime later(QDate(2025, 5, 16), QTime(23, 0));
+    for (int i = 0; i < 8; ++i) {
+        if (!snoozes.add({{"每天", "03:00", QStringLiteral("推迟的第%1项").arg(i), "指定那天"}}, later).ok()) {
+            state.SkipWithError("cannot write the snooze file");
+            return;
+        }
+    }
+    runTicks(state, 0, &snoozes);
+}
+
 } // namespace
 
 BENCHMARK(BM_AlarmTick)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlarmTickFewDue)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AlarmTickWithSnoozes)->Arg(32767)->Unit(benchmark::kMicrosecond);

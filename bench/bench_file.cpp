@@ -5,6 +5,7 @@
 #include "core/DueRule.h"
 #include "core/RecordGrid.h"
 #include "core/ScheduleFile.h"
+#include "core/ScheduleStore.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -86,8 +87,34 @@ void BM_RewriteAll(benchmark::State &state)
     state.SetComplexityN(count);
 }
 
+// Changing one record through the store after a "全部" query: the refusals'
+// checks, the file replaced with every record, and the grid row changed.
+void BM_EditRecord(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    FileOnDisk disk(count);
+    if (!disk.ok) {
+        state.SkipWithError("cannot write the data file");
+        return;
+    }
+    ScheduleStore store(disk.dir.path());
+    store.query(QueryPeriod::All, QDate(2026, 3, 4), 2026);
+    const int row = count / 2;
+    ScheduleRecord changed = store.recordGrid().record(row);
+    const QString times[] = {QStringLiteral("10:15"), QStringLiteral("11:45")};
+    int round = 0;
+    for (auto _ : state) {
+        changed.time = times[round++ % 2];
+        if (!store.replaceRecord(row, changed).ok())
+            state.SkipWithError("change refused");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(count);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DueToday)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RewriteAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_EditRecord)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -1,5 +1,7 @@
 #include "core/AlarmClock.h"
 
+#include "core/SnoozeList.h"
+
 #include <utility>
 
 namespace {
@@ -99,7 +101,7 @@ int AlarmClock::firstMinuteToScan(const QDateTime &now) const
     return m_lastTick.date() == now.date() ? minuteOfDay(m_lastTick.time()) + 1 : 0;
 }
 
-QString AlarmClock::dueEntries(QDate today, int firstMinute, int lastMinute) const
+QString AlarmClock::dueEntries(QDate today, int firstMinute, int lastMinute, QList<ScheduleRecord> &records) const
 {
     QString text;
     const int rows = m_grid.rowCount();
@@ -109,8 +111,21 @@ QString AlarmClock::dueEntries(QDate today, int firstMinute, int lastMinute) con
         if (key.minuteOfDay < firstMinute || key.minuteOfDay > lastMinute || !alarmDayMatches(key, today))
             continue;
         text += entryText(m_grid.text(r, 0), m_grid.text(r, 1), m_grid.text(r, 2));
+        records.append({m_grid.text(r, 0), m_grid.text(r, 1), m_grid.text(r, 2), m_grid.text(r, 3)});
     }
     return text;
+}
+
+void AlarmClock::takeSnoozes(const QDateTime &now, QString &text, QList<ScheduleRecord> &records)
+{
+    // The ordinary tick costs one test; the list itself is read once a minute.
+    if (!m_snoozes || m_snoozes->isEmpty() || minuteIndex(now) == m_lastSnoozeMinute)
+        return;
+    m_lastSnoozeMinute = minuteIndex(now);
+    for (const SnoozeList::Snooze &snooze : m_snoozes->takeDue(now)) {
+        text += entryText(snooze.record.dateSpec, snooze.record.time, snooze.record.summary);
+        records.append(snooze.record);
+    }
 }
 
 void AlarmClock::checkAlarms()
@@ -123,12 +138,20 @@ void AlarmClock::checkAlarms()
     const int firstMinute = firstMinuteToScan(now);
     m_lastTick = now;
 
-    const QString text = dueEntries(now.date(), firstMinute, minuteOfDay(now.time()));
-    if (text.isEmpty() || (now.date() == m_lastAlarmDay && minuteMarker(now.time()) == m_lastAlarmMinute))
+    QList<ScheduleRecord> records;
+    QString text = dueEntries(now.date(), firstMinute, minuteOfDay(now.time()), records);
+    if (now.date() == m_lastAlarmDay && minuteMarker(now.time()) == m_lastAlarmMinute) {
+        text.clear();
+        records.clear();
+    }
+    takeSnoozes(now, text, records);
+    if (text.isEmpty())
         return;
     {
         const MessageOpen open(m_messageOpen);
+        m_ringing = std::move(records);
         m_showMessage(titleText(now.time()), text);
+        m_ringing.clear();
     }
     // The marker is the minute in which the box was closed.
     const QDateTime closed = m_clock.now();

@@ -3,12 +3,15 @@
 #include "core/AlarmRule.h"
 #include "core/Clock.h"
 #include "core/GridModel.h"
+#include "core/ScheduleRecord.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <vector>
+
+class SnoozeList;
 
 // The once-a-second alarm: announces the record grid's rows whose minute has
 // come, at most one message per minute. The window's timer calls checkAlarms.
@@ -36,6 +39,13 @@ public:
     }
     bool isPaused() const { return m_pauses > 0; }
 
+    // The alarms put off by the user, looked at once a minute: a due one rings
+    // again, once, in the same message as the grid's rows of that minute.
+    void setSnoozes(SnoozeList *snoozes) { m_snoozes = snoozes; }
+    // The records of the message being shown, in its order: valid while the
+    // message is open, empty otherwise.
+    const QList<ScheduleRecord> &ringingRecords() const { return m_ringing; }
+
     // "HH:mm" of the moment the last message was closed; "0" before any.
     // The day is kept beside it, so that a daily row alarms again the next day.
     const QString &lastAlarmMinute() const { return m_lastAlarmMinute; }
@@ -48,7 +58,9 @@ public:
 
 private:
     int firstMinuteToScan(const QDateTime &now) const;
-    QString dueEntries(QDate today, int firstMinute, int lastMinute) const;
+    QString dueEntries(QDate today, int firstMinute, int lastMinute, QList<ScheduleRecord> &records) const;
+    // The put-off alarms due now, once a minute; their entries and records are appended.
+    void takeSnoozes(const QDateTime &now, QString &text, QList<ScheduleRecord> &records);
     // The keys follow the grid's rows, so the tick never parses a text.
     void followGrid();
     void refreshKeys(int first, int last);
@@ -63,6 +75,9 @@ private:
     QDate m_lastAlarmDay;
     QDateTime m_lastTick; // the last tick that looked at the grid; none before the first
     int m_pauses = 0;
+    SnoozeList *m_snoozes = nullptr;
+    qint64 m_lastSnoozeMinute = -1; // the minute the put-off alarms were last looked at
+    QList<ScheduleRecord> m_ringing;
     bool m_messageOpen = false;
 };
 

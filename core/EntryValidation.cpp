@@ -94,6 +94,20 @@ std::optional<QString> validateEntry(QStringView labelCaption, QStringView dateT
     return std::nullopt;
 }
 
+EntryCheck checkEntry(const EntryFields &fields)
+{
+    EntryCheck check;
+    check.problem =
+        validateEntry(fields.labelCaption, fields.dateText, fields.timeText, fields.reminderText, fields.summaryText);
+    if (check.problem)
+        return check;
+    check.record = ScheduleRecord{buildDateSpec(fields.labelCaption, fields.labelEnabled, fields.dateText),
+                                  fields.timeText, fields.summaryText, fields.reminderText};
+    // A text the file cannot hold faithfully is refused before anything is asked or stored.
+    check.problem = storableRecordProblem(check.record);
+    return check;
+}
+
 // When the four kept characters are not all digits, the one shape a user
 // plainly means is an hour of one digit, a colon and two minute digits
 // ("8:30", also "8:3" and "8:" after the zero padding): it becomes "08:30".

@@ -30,6 +30,26 @@ inline const QString monthly = QStringLiteral("每月");
 std::optional<QString> validateEntry(QStringView labelCaption, QStringView dateText, QStringView timeText,
                                      QStringView reminderText, QStringView summaryText);
 
+// What the entry form's four boxes hold when 保存 is pressed.
+struct EntryFields {
+    QString labelCaption;      // "日期", "每周" or "每月": which date check applies
+    bool labelEnabled = false; // the caption is part of the stored date rule
+    QString dateText;
+    QString timeText;
+    QString summaryText;
+    QString reminderText;
+};
+
+// Every check a save makes, in its order: the entry checks above, then whether
+// the file can hold the texts. The record to store, or the message for the
+// "错误" box of the first check that failed. The entry form and the edit
+// dialog both save through this.
+struct EntryCheck {
+    std::optional<QString> problem;
+    ScheduleRecord record;
+};
+EntryCheck checkEntry(const EntryFields &fields);
+
 // The time box's text after it loses the focus ("0830" -> "08:30", "8" -> "80:00").
 QString normaliseTime(QStringView timeText);
 

@@ -97,6 +97,12 @@ void GridModel::setText(int r, int c, const QString &text)
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
 
+void GridModel::setTexts(int r, const Texts &texts)
+{
+    m_rows[r].texts = texts;
+    emit dataChanged(index(r, 0), index(r, kColumns - 1), {Qt::DisplayRole});
+}
+
 void GridModel::setAlignment(int r, int c, Qt::Alignment alignment)
 {
     m_rows[r].alignments[c] = alignment;

@@ -47,6 +47,8 @@ public:
     const QList<Row> &rows() const { return m_rows; }
     const QString &text(int r, int c) const { return m_rows[r].texts[c]; }
     void setText(int r, int c, const QString &text);
+    // The texts of every column of row r, told to the views as one change of the row.
+    void setTexts(int r, const Texts &texts);
     Qt::Alignment alignment(int r, int c) const { return m_rows[r].alignments[c]; }
     void setAlignment(int r, int c, Qt::Alignment alignment);
 

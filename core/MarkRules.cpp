@@ -32,6 +32,12 @@ std::optional<Notice> markSelectionProblem(const GridModel &grid, GridSelection 
     return std::nullopt;
 }
 
+bool markAccepts(const ScheduleRecord &record, QDate today)
+{
+    return startsWithAscii(record.dateSpec) && markDateReached(record.dateSpec, today) &&
+           record.reminderSetting != MarkTexts::done;
+}
+
 Notice markDoneConfirmation(const GridModel::Texts &row)
 {
     const QString text = QStringLiteral("按[是]标记：") + quotedItem(row) + QStringLiteral("”工作完成") + kLineBreak +

@@ -30,6 +30,10 @@ Notice markDoneConfirmation(const GridModel::Texts &row);
 // has not come. The year plays no part: 01-05 has come in December.
 bool markDateReached(QStringView dateSpec, QDate today);
 
+// Whether 标记 would mark the record on `today` without a box: a fixed date
+// (as the selection check reads it) that has come, not yet marked done.
+bool markAccepts(const ScheduleRecord &record, QDate today);
+
 // What 标记 shows when the date has not come; nothing is marked.
 Notice markDateNotReachedNotice();
 

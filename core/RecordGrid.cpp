@@ -58,6 +58,11 @@ ScheduleRecord RecordGrid::record(int row) const
     return {t[0], t[1], t[2], t[3]};
 }
 
+void RecordGrid::setRecord(int row, const ScheduleRecord &record)
+{
+    setTexts(row, recordRow(record).texts);
+}
+
 QList<ScheduleRecord> RecordGrid::records() const
 {
     QList<ScheduleRecord> out;

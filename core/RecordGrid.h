@@ -26,6 +26,8 @@ public:
 
     int recordCount() const { return rowCount() - 1; }
     ScheduleRecord record(int row) const;
+    // Record row `row` (1..n) holds `record` instead, in one change of the row.
+    void setRecord(int row, const ScheduleRecord &record);
     // Rows 1..n as records, in grid order: what a rewrite of the data file takes.
     QList<ScheduleRecord> records() const;
 };

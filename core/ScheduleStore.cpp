@@ -107,23 +107,9 @@ ScheduleStore::ChangeResult ScheduleStore::rewrite(const QList<ScheduleRecord> &
     return result;
 }
 
-ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark)
-{
-    ChangeResult result;
-    result.refusal = rewriteRefusal();
-    if (result.refusal == Refusal::None && (row < 1 || row >= m_recordGrid.rowCount()))
-        result.refusal = Refusal::BadRows;
-    if (!result.ok())
-        return result;
-    QList<ScheduleRecord> records = m_recordGrid.records();
-    records[row - 1].reminderSetting = mark;
-    result = rewrite(records);
-    if (result.ok())
-        m_recordGrid.setText(row, 3, mark);
-    return result;
-}
-
-ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
+ScheduleStore::ChangeResult ScheduleStore::changeRows(int first, int last,
+                                                      const std::function<void(QList<ScheduleRecord> &)> &change,
+                                                      const std::function<void()> &apply)
 {
     ChangeResult result;
     result.refusal = rewriteRefusal();
@@ -132,11 +118,70 @@ ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
     if (!result.ok())
         return result;
     QList<ScheduleRecord> records = m_recordGrid.records();
-    records.remove(first - 1, last - first + 1);
+    change(records);
     result = rewrite(records);
     if (result.ok())
-        m_recordGrid.removeRowRange(first, last - first + 1);
+        apply();
     return result;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark)
+{
+    return changeRows(
+        row, row, [&](QList<ScheduleRecord> &records) { records[row - 1].reminderSetting = mark; },
+        [&] { m_recordGrid.setText(row, 3, mark); });
+}
+
+ScheduleStore::ChangeResult ScheduleStore::replaceRecord(int row, const ScheduleRecord &record)
+{
+    return changeRows(
+        row, row, [&](QList<ScheduleRecord> &records) { records[row - 1] = record; },
+        [&] { m_recordGrid.setRecord(row, record); });
+}
+
+ScheduleStore::ChangeResult ScheduleStore::markStoredRecord(const ScheduleRecord &record, const QString &mark)
+{
+    ChangeResult result;
+    // A grid filled from the file as it was stays in step with it only if nothing else changed it.
+    const bool gridKnewFile = m_listsEveryRecord && m_readWhole && m_file.stamp() == m_stamp;
+    const ScheduleFile::Stamp before = m_file.stamp();
+    const ReadResult read = m_file.readAll();
+    if (!read.readWhole) {
+        result.refusal = Refusal::NotReadWhole;
+        return result;
+    }
+    QList<ScheduleRecord> records = read.records;
+    const qsizetype found = records.indexOf(record);
+    if (!read.exists || found < 0) {
+        result.refusal = Refusal::RecordGone;
+        return result;
+    }
+    // Changed during the read: another writer is at work, and its lines would be lost.
+    if (m_file.stamp() != before) {
+        result.refusal = Refusal::ChangedOutside;
+        return result;
+    }
+    records[found].reminderSetting = mark;
+    result.write = m_file.rewriteAll(records);
+    if (!result.write) {
+        result.refusal = Refusal::WriteFailed;
+        return result;
+    }
+    if (m_listsEveryRecord) {
+        rememberFile();
+        m_readWhole = true;
+        m_recordGrid.fill(records);
+    } else if (gridKnewFile) {
+        rememberFile();
+    }
+    return result;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
+{
+    return changeRows(
+        first, last, [&](QList<ScheduleRecord> &records) { records.remove(first - 1, last - first + 1); },
+        [&] { m_recordGrid.removeRowRange(first, last - first + 1); });
 }
 
 void ScheduleStore::reorderRows(const QList<int> &order)

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 // The records a query for the period lists, read as the store's query reads
@@ -67,6 +68,7 @@ public:
         ChangedOutside, // the data file changed since the grid was filled
         BadRows,        // the rows named are not record rows
         WriteFailed,    // the file could not be replaced; see write
+        RecordGone,     // the data file no longer holds the record named
     };
     struct ChangeResult {
         Refusal refusal = Refusal::None;
@@ -77,6 +79,13 @@ public:
     // Sets column 3 of record row `row` to the mark and rewrites the file from
     // the grid; the grid shows the mark only once the file holds it.
     ChangeResult mark(int row, const QString &mark);
+    // Replaces record row `row` with `record`: the file is rewritten from the
+    // grid with the new record first, and the row changes only once it holds it.
+    ChangeResult replaceRecord(int row, const ScheduleRecord &record);
+    // Sets the mark on the first stored record with these four texts, whatever
+    // the grid shows: the file is read whole, rewritten with the mark, and the
+    // grid filled again from it when it lists every record.
+    ChangeResult markStoredRecord(const ScheduleRecord &record, const QString &mark);
     // Removes record rows first..last and rewrites the file from the rest, in one step.
     ChangeResult removeRows(int first, int last);
     // Puts the rows in a new order (a permutation of 0..n, row 0 first); the
@@ -93,6 +102,11 @@ private:
     void setListsEveryRecord(bool lists);
     Refusal rewriteRefusal() const;
     ChangeResult rewrite(const QList<ScheduleRecord> &records);
+    // The shared course of a change of record rows first..last: the refusals,
+    // the file rewritten from the grid's records as `change` leaves them, and
+    // `apply` to the grid only when that worked.
+    ChangeResult changeRows(int first, int last, const std::function<void(QList<ScheduleRecord> &)> &change,
+                            const std::function<void()> &apply);
     void rememberFile();
 
     // What the data file looked like when the grid was last filled from it or

@@ -57,7 +57,7 @@ int filterIndexOf(const QStringList &filters, const QString &shown)
 } // namespace
 
 static Dialogs::Answer showMessage(QWidget *parent, const QString &title, const QString &text, Dialogs::Icon icon,
-                                   Dialogs::Buttons buttons, bool onTop)
+                                   Dialogs::Buttons buttons, bool onTop, QPointer<QMessageBox> *shown = nullptr)
 {
     using Answer = Dialogs::Answer;
     const bool yesNo = buttons == Dialogs::Buttons::YesNo;
@@ -79,6 +79,8 @@ static Dialogs::Answer showMessage(QWidget *parent, const QString &title, const 
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
                       1, grid->columnCount());
     }
+    if (shown)
+        *shown = &box;
     box.exec();
     // Esc and the close box count as Cancel when there is one.
     if (!withCancel)
@@ -94,7 +96,13 @@ Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &title, const 
 
 Dialogs::Answer QtDialogs::messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon)
 {
-    return showMessage(parent, title, text, icon, Buttons::Ok, true);
+    return showMessage(parent, title, text, icon, Buttons::Ok, true, &m_onTopBox);
+}
+
+void QtDialogs::closeMessageOnTop()
+{
+    if (m_onTopBox)
+        m_onTopBox->done(QMessageBox::Ok);
 }
 
 QString QtDialogs::input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,10 @@ public:
     {
         return message(parent, title, text, icon, Buttons::Ok);
     }
+    // Closes the box messageOnTop is showing, as its button would; nothing
+    // when none is open. For what the user answered elsewhere (the alarm's
+    // notification).
+    virtual void closeMessageOnTop() {}
     // An empty text on Cancel.
     virtual QString input(QWidget *parent, const QString &title, const QString &prompt,
                           const QString &initial = {}) = 0;
@@ -51,6 +56,10 @@ class QtDialogs final : public Dialogs {
 public:
     Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon, Buttons buttons) override;
     Answer messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon) override;
+    void closeMessageOnTop() override;
     QString input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial) override;
     SaveChoice saveFile(QWidget *parent, const SaveRequest &request) override;
+
+private:
+    QPointer<QMessageBox> m_onTopBox; // the box messageOnTop shows, while it is open
 };

@@ -38,6 +38,9 @@ Notice changeRefusedNotice(ScheduleStore::Refusal refusal, const QString &action
     case Refusal::BadRows:
         return Notice{kNoteTitle, QStringLiteral("所选择的记录已不在Tavrel窗口内，未%1；请重新选择。").arg(action),
                       Notice::Icon::Information};
+    case Refusal::RecordGone:
+        return Notice{kNoteTitle, QStringLiteral("Tavrel记录文件中已没有这条Tavrel记录，未%1。").arg(action),
+                      Notice::Icon::Exclamation};
     case Refusal::WriteFailed:
         break; // told by the write report, which names the file
     }

@@ -120,21 +120,14 @@ void MainWindow::normaliseTimeBox()
 
 void MainWindow::saveEntry()
 {
-    const QString dateText = ui->dateBox->currentText();
-    const QString timeText = ui->timeBox->currentText();
-    const QString setting = ui->settingBox->currentText();
-    const QString summary = ui->summaryBox->text();
-    if (const auto problem = validateEntry(ui->dateCaption->text(), dateText, timeText, setting, summary)) {
-        m_services.dialogs->message(this, QStringLiteral("错误"), *problem, Dialogs::Icon::Critical);
+    const EntryCheck check =
+        checkEntry({ui->dateCaption->text(), ui->dateCaption->isEnabled(), ui->dateBox->currentText(),
+                    ui->timeBox->currentText(), ui->summaryBox->text(), ui->settingBox->currentText()});
+    if (check.problem) {
+        m_services.dialogs->message(this, QStringLiteral("错误"), *check.problem, Dialogs::Icon::Critical);
         return;
     }
-    const ScheduleRecord record{buildDateSpec(ui->dateCaption->text(), ui->dateCaption->isEnabled(), dateText),
-                                timeText, summary, setting};
-    // A text the file cannot hold faithfully is refused before anything is asked or stored.
-    if (const auto problem = storableRecordProblem(record)) {
-        m_services.dialogs->message(this, QStringLiteral("错误"), *problem, Dialogs::Icon::Critical);
-        return;
-    }
+    const ScheduleRecord &record = check.record;
     if (m_services.dialogs->message(this, QStringLiteral("保存"), QStringLiteral("按[确定]保存此Tavrel"),
                                     Dialogs::Icon::None, Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;

@@ -2,15 +2,19 @@
 
 #include "core/AlarmClock.h"
 #include "core/Clock.h"
+#include "core/MarkRules.h"
 #include "core/ScheduleStore.h"
+#include "core/SnoozeList.h"
 #include "core/TodayList.h"
 #include "output/GridPicture.h"
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
 #include "platform/Shell.h"
 #include "platform/TempFolder.h"
+#include "ui/ChangeReport.h"
 #include "ui/CommandContext.h"
 #include "ui/DeleteCommands.h"
+#include "ui/EditCommands.h"
 #include "ui/ExportCommands.h"
 #include "ui/FilterCommands.h"
 #include "ui/MainWindow.h"
@@ -34,6 +38,11 @@ constexpr int kStartupLoadDelayMs = 5000;
 constexpr int kAlarmTickMs = 1000;
 // The reminder window opens at the third half-second tick after the load.
 constexpr int kHandOverTicks = 3;
+// The alarms whose notification buttons are still answered.
+constexpr int kAlarmsRemembered = 16;
+
+const QString kSnoozeKey = QStringLiteral("snooze");
+const QString kDoneKey = QStringLiteral("done");
 
 QTimer *namedTimer(QObject *parent, const char *name, int interval)
 {
@@ -57,16 +66,13 @@ Program::Program(Services services, QObject *parent)
 
     m_alarmClock = new AlarmClock(
         m_store->recordGrid(), *m_services.clock,
-        [this](const QString &title, const QString &text) {
-            // Also to the desktop's notifications, which sound and stay in view.
-            if (m_services.notifier)
-                m_services.notifier->notify(title, text);
-            m_services.dialogs->messageOnTop(m_window.get(), title, text, Dialogs::Icon::Information);
-            // Answered: the notification goes too.
-            if (m_services.notifier)
-                m_services.notifier->withdraw();
-        },
-        this);
+        [this](const QString &title, const QString &text) { showAlarm(title, text); }, this);
+    // The alarms put off from a notification, kept across a restart.
+    m_snoozes = std::make_unique<SnoozeList>(QDir(m_services.programFolder).filePath(kSnoozeFileName));
+    m_snoozes->load();
+    m_alarmClock->setSnoozes(m_snoozes.get());
+    if (m_services.notifier)
+        connect(m_services.notifier, &Notifier::actionInvoked, this, &Program::takeAlarmAction);
 
     m_startupLoadTimer = namedTimer(this, "Timer1", kStartupLoadDelayMs);
     m_startupLoadTimer->setSingleShot(true);
@@ -82,6 +88,7 @@ Program::Program(Services services, QObject *parent)
                                        m_services, m_window.get(), *m_window, m_openingDelay});
     m_markCommands = new MarkCommands(*m_context, this);
     m_deleteCommands = new DeleteCommands(*m_context, this);
+    m_editCommands = new EditCommands(*m_context, this);
     m_filterCommands = new FilterCommands(*m_context, this);
     m_exportCommands = new ExportCommands(*m_context, this);
 
@@ -98,6 +105,68 @@ Program::Program(Services services, QObject *parent)
 Program::~Program()
 {
     delete m_reminderWindow;
+}
+
+void Program::showAlarm(const QString &title, const QString &text)
+{
+    const int serial = ++m_alarmSerial;
+    m_alarmRecords.insert(serial, m_alarmClock->ringingRecords());
+    while (m_alarmRecords.size() > kAlarmsRemembered)
+        m_alarmRecords.erase(m_alarmRecords.begin());
+    // Also to the desktop's notifications, which sound and stay in view.
+    if (m_services.notifier)
+        m_services.notifier->notify(title, text, alarmActions(serial, m_alarmRecords.value(serial)));
+    m_services.dialogs->messageOnTop(m_window.get(), title, text, Dialogs::Icon::Information);
+    // Answered, here or on the notification: the notification goes too.
+    if (m_services.notifier)
+        m_services.notifier->withdraw();
+}
+
+QList<Notifier::Action> Program::alarmActions(int serial, const QList<ScheduleRecord> &records) const
+{
+    const QString tail = QStringLiteral(":%1").arg(serial);
+    QList<Notifier::Action> actions{{kSnoozeKey + QStringLiteral("5") + tail, QStringLiteral("5分钟后再提醒")},
+                                      {kSnoozeKey + QStringLiteral("15") + tail, QStringLiteral("15分钟后再提醒")}};
+    if (records.size() == 1 && markAccepts(records.first(), m_services.clock->today()))
+        actions.append({kDoneKey + tail, QStringLiteral("标记完成")});
+    return actions;
+}
+
+void Program::takeAlarmAction(const QString &key)
+{
+    // "<what>:<alarm serial>"; an alarm no longer remembered answers nothing.
+    const qsizetype colon = key.lastIndexOf(u':');
+    bool numeric = false;
+    const int serial = colon < 0 ? 0 : key.mid(colon + 1).toInt(&numeric);
+    const auto found = m_alarmRecords.constFind(serial);
+    if (!numeric || found == m_alarmRecords.cend() || found->isEmpty())
+        return;
+    const QList<ScheduleRecord> records = *found;
+    const QString what = key.left(colon);
+    if (what == kDoneKey) {
+        m_alarmRecords.erase(found);
+        m_services.dialogs->closeMessageOnTop();
+        markAlarmDone(records.first());
+    } else if (what == kSnoozeKey + QStringLiteral("5") || what == kSnoozeKey + QStringLiteral("15")) {
+        m_alarmRecords.erase(found);
+        m_services.dialogs->closeMessageOnTop();
+        snoozeAlarm(records, what.mid(kSnoozeKey.size()).toInt());
+    }
+}
+
+void Program::snoozeAlarm(const QList<ScheduleRecord> &records, int minutes)
+{
+    const FileWriteResult written = m_snoozes->add(records, m_services.clock->now().addSecs(minutes * 60));
+    if (!written.ok())
+        reportWriteFailure(*m_services.dialogs, m_window.get(), QStringLiteral("提醒延后文件"), m_snoozes->path(),
+                           written,
+                           written.mayBeStored ? QString() : QStringLiteral("这次提醒未能延后；到时不会再次提醒。"));
+}
+
+void Program::markAlarmDone(const ScheduleRecord &record)
+{
+    reportChange(*m_context, m_window.get(), m_store->markStoredRecord(record, MarkTexts::done),
+                 QStringLiteral("标记"));
 }
 
 ReminderWindow *Program::reminderWindow() const

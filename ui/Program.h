@@ -1,7 +1,12 @@
 #pragma once
 
+#include "core/ScheduleRecord.h"
+#include "platform/Notifier.h"
 #include "ui/DeferredOpening.h"
 #include "ui/Services.h"
+
+#include <QList>
+#include <QMap>
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +14,7 @@
 
 class AlarmClock;
 class DeleteCommands;
+class EditCommands;
 class ExportCommands;
 class FilterCommands;
 class MainWindow;
@@ -17,6 +23,7 @@ class QMenu;
 class QTimer;
 class ReminderWindow;
 class ScheduleStore;
+class SnoozeList;
 class TrayIcon;
 struct CommandContext;
 
@@ -41,8 +48,10 @@ public:
 
     MarkCommands &markCommands() { return *m_markCommands; }
     DeleteCommands &deleteCommands() { return *m_deleteCommands; }
+    EditCommands &editCommands() { return *m_editCommands; }
     FilterCommands &filterCommands() { return *m_filterCommands; }
     ExportCommands &exportCommands() { return *m_exportCommands; }
+    SnoozeList &snoozes() { return *m_snoozes; }
 
     QString noteCsvPath() const;
     // Today's picture in the private temporary folder, named after the
@@ -58,9 +67,19 @@ public slots:
     void openReminderWindow();
     void showMainWindow();
     void openHelp();
+    // A button chosen on an alarm's notification (its key as alarmActions made
+    // it): the alarm again in 5 or 15 minutes, or the item marked done. Either
+    // closes the alarm's box.
+    void takeAlarmAction(const QString &key);
 
 private:
     void createTrayMenu();
+    void showAlarm(const QString &title, const QString &text);
+    // The buttons of alarm `serial`'s notification: the two delays, and 标记完成
+    // when the alarm names one record that 标记 would mark today.
+    QList<Notifier::Action> alarmActions(int serial, const QList<ScheduleRecord> &records) const;
+    void snoozeAlarm(const QList<ScheduleRecord> &records, int minutes);
+    void markAlarmDone(const ScheduleRecord &record);
     void quit();
 
     Services m_services;
@@ -76,8 +95,13 @@ private:
     std::unique_ptr<CommandContext> m_context;
     MarkCommands *m_markCommands;
     DeleteCommands *m_deleteCommands;
+    EditCommands *m_editCommands;
     FilterCommands *m_filterCommands;
     ExportCommands *m_exportCommands;
+    std::unique_ptr<SnoozeList> m_snoozes;
+    // The records of the latest alarms, by serial, for their notifications' buttons.
+    QMap<int, QList<ScheduleRecord>> m_alarmRecords;
+    int m_alarmSerial = 0;
     QPointer<ReminderWindow> m_reminderWindow; // deletes itself when closed
     bool m_incompleteReadReported = false;
 };

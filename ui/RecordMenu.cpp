@@ -29,6 +29,7 @@ RecordMenu::RecordMenu(ScheduleStore &store, GridView &grid, QWidget *parent) : 
     findCustomMark = addNamedAction(filterMenu, "自定义标记", QStringLiteral("显示自定义标记记录"));
     deleteRecords = addNamedAction(m_menu, "删除", QStringLiteral("删除记录"));
     backItem = addNamedAction(m_menu, "退出", QStringLiteral("返回"));
+    editRecord = addNamedAction(m_menu, "修改", QStringLiteral("修改Tavrel..."));
     exportCalendar = addNamedAction(m_menu, "导出日历", QStringLiteral("导出日历(.ics)..."));
 
     setRecordItemsEnabled(store.listsEveryRecord());
@@ -47,4 +48,5 @@ void RecordMenu::setRecordItemsEnabled(bool enabled)
     markDone->setEnabled(enabled);
     changeMarkMenu->menuAction()->setEnabled(enabled);
     deleteRecords->setEnabled(enabled);
+    editRecord->setEnabled(enabled);
 }

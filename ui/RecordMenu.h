@@ -10,7 +10,7 @@ class QWidget;
 class ScheduleStore;
 
 // The record grid's popup menu and its items. The items that change
-// stored records (标记, 更改, 删除) follow the store: they are offered only while
+// stored records (标记, 更改, 删除, 修改) follow the store: they are offered only while
 // the grid lists every stored record.
 class RecordMenu : public QObject {
     Q_OBJECT
@@ -35,6 +35,7 @@ public:
     QAction *findCustomMark = nullptr;
     QAction *deleteRecords = nullptr;
     QAction *backItem = nullptr;
+    QAction *editRecord = nullptr; // after 返回: changes one record in a dialog
     QAction *exportCalendar = nullptr;
 
 private:

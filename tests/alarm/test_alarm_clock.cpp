@@ -64,6 +64,7 @@ private slots:
     void headerRowNeverAlarms();
     void rowAddedAfterTheFirstTickRingsAtItsMinute_data();
     void rowAddedAfterTheFirstTickRingsAtItsMinute();
+    void replacedRowAlarmsAtItsNewMinute();
 };
 
 void TestAlarmClock::oncePerMinute()
@@ -262,6 +263,23 @@ void TestAlarmClock::rowAddedAfterTheFirstTickRingsAtItsMinute()
     b.tickAt(QTime(9, 5, 0));
     QCOMPARE(b.shown.size(), rowsBefore ? 2 : 1);
     QCOMPARE(b.shown.last().text, entry("每天", "09:05", "写日报"));
+}
+
+// A row given new texts in one change after the keys were built: the alarm
+// follows it to the later minute and no longer rings at the old one.
+void TestAlarmClock::replacedRowAlarmsAtItsNewMinute()
+{
+    Bench b;
+    addRow(b.grid, "每天", "09:10", "晨会");
+    addRow(b.grid, "每天", "09:30", "别的事");
+    b.tickAt(QTime(9, 0));
+    b.grid.setTexts(1, {QStringLiteral("05-16"), QStringLiteral("09:20"), QStringLiteral("改期的晨会"),
+                        ReminderSettings::onTheDay});
+    b.tickAt(QTime(9, 10));
+    QVERIFY(b.shown.isEmpty());
+    b.tickAt(QTime(9, 20));
+    QCOMPARE(b.shown.size(), 1);
+    QCOMPARE(b.shown[0].text, entry("05-16", "09:20", "改期的晨会"));
 }
 
 QTEST_GUILESS_MAIN(TestAlarmClock)

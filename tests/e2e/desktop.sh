@@ -220,3 +220,22 @@ popup_shown() {
 }
 # window_closed <title> <id>
 window_closed() { [[ -z $(window_named "$1") || $(window_state "$2") != Normal ]]; }
+
+# open_main_window <data folder>: after start_program "$program" --data-dir <data
+# folder>, closes the About window with Enter and the reminder window the
+# start-up load hands over to, then starts the program again, which brings up
+# the running copy's main window, maximised. Sets main to its window id.
+open_main_window() {
+    local data=$1
+    local about_title="《Tavrel》使用" main_title="工作提示助手 V2" reminder_title="今日提示 Alarm "
+    wait_for 30 "About window \"$about_title\"" has_window "$about_title"
+    dismiss_with_enter "$about_title" "the About window did not close on Enter"
+    # The reminder window stays on top: close it.
+    wait_for 30 "reminder window \"$reminder_title\"" has_window "$reminder_title"
+    wait_for 10 "reminder window mapped" window_state_is "$reminder_title" Normal
+    close_with_alt_f4 "$reminder_title" "reminder window closed"
+    timeout 20 "$program" --data-dir "$data" >"$work/second.log" 2>&1 || fail "the second start failed: $(cat "$work/second.log")"
+    wait_for 10 "main window shown" window_state_is "$main_title" Normal
+    main=$(window_named "$main_title")
+    wait_for 10 "main window maximised" window_wider_than "$main" 1000
+}

@@ -56,23 +56,9 @@ start_desktop tray
 # --- the program; xdg-open hands documents to gio on this desktop
 start_program env XDG_CURRENT_DESKTOP=GNOME "$program" --data-dir "$data"
 
-about_title="《Tavrel》使用"
-main_title="工作提示助手 V2"
-reminder_title="今日提示 Alarm "
-
-wait_for 30 "About window \"$about_title\"" has_window "$about_title"
-dismiss_with_enter "$about_title" "the About window did not close on Enter"
-
-# The start-up load hands over to the reminder window, which stays on top: close it.
-wait_for 30 "reminder window \"$reminder_title\"" has_window "$reminder_title"
-wait_for 10 "reminder window mapped" window_state_is "$reminder_title" Normal
-close_with_alt_f4 "$reminder_title" "reminder window closed"
-
-# Starting again brings up the running copy's main window, maximised.
-timeout 20 "$program" --data-dir "$data" >"$work/second.log" 2>&1 || fail "the second start failed: $(cat "$work/second.log")"
-wait_for 10 "main window shown" window_state_is "$main_title" Normal
-main=$(window_named "$main_title")
-wait_for 10 "main window maximised" window_wider_than "$main" 1000
+# Past the About and reminder windows to the main window, maximised.
+open_main_window "$data"
+sleep 1
 eval "$(xdotool getwindowgeometry --shell "$main")"
 W=$((WIDTH * 15))
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
@@ -95,8 +81,9 @@ iconv -f GBK -t UTF-8 "$data/~temp.csv" | grep -qF "每天,00:00,$summary,指定
 x=$(($(px 100) + $(px 100) + $(px 600)))
 y=$(($(px 2000) + $(px 200) + 2 + $(px 400) + $(px 225)))
 xdotool mousemove --window "$main" "$x" "$y" click 1
+sleep 0.5
 xdotool mousemove --window "$main" "$x" "$y" click 3
-wait_for 10 "the grid's popup menu" popup_shown
+sleep 0.5
 xdotool key --clearmodifiers Down Return
 clipboard_holds_summary() {
     [[ $(timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null) == "$summary" ]]

@@ -1,5 +1,5 @@
 // A stand-in for the desktop's notification service on a private session bus.
-//   notify_standin <record file> plain|markup|silent|slow|actions
+//   notify_standin <record file> plain|markup|silent|slow|actions [label]
 // Owns org.freedesktop.Notifications, prints "ready", and appends one line of
 // JSON to the record file for each Notify and CloseNotification call. Ids
 // count up from 41; a Notify with replaces_id keeps that id.
@@ -8,7 +8,8 @@
 //   slow     Notify is answered after 500 ms
 //   actions  the service shows actions; after a Notify with actions it emits
 //            ActionInvoked for another notification's id and then for this
-//            one's, with the last action's key
+//            one's, with the last action's key; given a label, only for this
+//            one's, with the key of the action of that caption, as a user's click
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -74,9 +75,17 @@ public slots:
             const QDBusMessage reply = message.createReply(QVariantList{QVariant::fromValue(id)});
             QTimer::singleShot(500, this, [reply] { QDBusConnection::sessionBus().send(reply); });
         } else if (m_mode == QLatin1String("actions") && actions.size() >= 2) {
-            const QString key = actions.at(actions.size() - 2);
-            QTimer::singleShot(50, this, [id, key] {
-                for (const uint target : {id + 100, id}) {
+            QString key = actions.at(actions.size() - 2);
+            QList<uint> targets{id + 100, id};
+            if (!m_click.isEmpty()) {
+                const qsizetype at = actions.indexOf(m_click);
+                if (at < 1 || at % 2 == 0)
+                    return id; // no button of that caption: nobody clicks
+                key = actions.at(at - 1);
+                targets = {id};
+            }
+            QTimer::singleShot(50, this, [targets, key] {
+                for (const uint target : targets) {
                     QDBusMessage signal =
                         QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("ActionInvoked"));
                     signal << target << key;
@@ -100,6 +109,10 @@ private:
             file.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
     }
 
+public:
+    QString m_click; // the caption of the button a user clicks, in "actions" mode
+
+private:
     QString m_recordFile;
     QString m_mode;
     uint m_nextId = 41;
@@ -108,9 +121,11 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
     Service service(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    if (argc == 4)
+        service.m_click = QString::fromLocal8Bit(argv[3]);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(kPath, &service, QDBusConnection::ExportAllSlots) ||
         !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {

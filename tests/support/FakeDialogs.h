@@ -33,6 +33,11 @@ public:
     std::function<void()> onMessage;
     std::function<void()> onInput;
     std::function<void()> onSaveFile;
+    // The boxes shown by messageOnTop (also in messages), and how often a
+    // caller closed such a box from outside.
+    int onTopShown = 0;
+    int onTopClosed = 0;
+    bool onTopOpen = false;
 
     Answer message(QWidget *, const QString &title, const QString &text, Icon icon, Buttons buttons) override
     {
@@ -40,6 +45,19 @@ public:
         if (onMessage)
             onMessage();
         return answers.isEmpty() ? Answer::Ok : answers.dequeue();
+    }
+    Answer messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon) override
+    {
+        ++onTopShown;
+        onTopOpen = true;
+        const Answer answer = message(parent, title, text, icon, Buttons::Ok);
+        onTopOpen = false;
+        return answer;
+    }
+    void closeMessageOnTop() override
+    {
+        if (onTopOpen)
+            ++onTopClosed;
     }
     QString input(QWidget *, const QString &title, const QString &prompt, const QString &initial) override
     {

@@ -579,7 +579,7 @@ void ExportCommandsTest::calendarExportWritesEveryStoredItem()
     const QList<QAction *> items = control<QMenu>(w, "cj")->actions();
     QCOMPARE(items.last()->objectName(), QStringLiteral("导出日历"));
     QCOMPARE(items.last()->text(), QStringLiteral("导出日历(.ics)..."));
-    QCOMPARE(items.at(items.size() - 2)->text(), QStringLiteral("返回"));
+    QCOMPARE(items.at(items.size() - 3)->text(), QStringLiteral("返回"));
 
     f.dialogs.saveChoices.enqueue(SaveChoice{});
     items.last()->trigger();

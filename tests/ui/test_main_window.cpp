@@ -110,6 +110,7 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
     QVERIFY(!control<QAction>(w, "标记")->isEnabled());
     QVERIFY(!control<QMenu>(w, "更改")->menuAction()->isEnabled());
     QVERIFY(!control<QAction>(w, "删除")->isEnabled());
+    QVERIFY(!control<QAction>(w, "修改")->isEnabled());
     QVERIFY(control<QAction>(w, "重新")->isEnabled());
     for (QAction *a : {control<QAction>(w, "复制工作"), control<QAction>(w, "复制日期"), control<QAction>(w, "复制表"),
                        control<QAction>(w, "上传表格"), control<QAction>(w, "排序"), control<QAction>(w, "退出")})
@@ -119,14 +120,15 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
         captions << a->text();
     QCOMPARE(captions,
              QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表", "保存图表",
-                          "----------", "按先后排序", "过滤记录", "删除记录", "返回", "导出日历(.ics)..."}));
+                          "----------", "按先后排序", "过滤记录", "删除记录", "返回", "修改Tavrel...",
+                          "导出日历(.ics)..."}));
     QStringList tray;
     for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();
     QCOMPARE(tray, QStringList({"[Tavrel]主窗口", "返回现状", "关于[Tavrel]", "退出运行"}));
     f.program().store().query(QueryPeriod::All, QDate(2025, 5, 16), 2025);
     QVERIFY(control<QAction>(w, "标记")->isEnabled() && control<QAction>(w, "删除")->isEnabled() &&
-            control<QMenu>(w, "更改")->menuAction()->isEnabled());
+            control<QMenu>(w, "更改")->menuAction()->isEnabled() && control<QAction>(w, "修改")->isEnabled());
 }
 
 void MainWindowTest::recordMenuOpensOnlyBelowTheTitleRow()
