@@ -102,12 +102,26 @@ ScheduleStore::ChangeResult ScheduleStore::rewrite(const QList<ScheduleRecord> &
     return result;
 }
 
-ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark)
+bool ScheduleStore::rowsHold(int first, const QList<GridModel::Texts> &texts) const
+{
+    if (first + texts.size() > m_recordGrid.rowCount())
+        return false;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (m_recordGrid.row(first + int(i)).texts != texts[i])
+            return false;
+    }
+    return true;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark,
+                                                const std::optional<GridModel::Texts> &confirmed)
 {
     ChangeResult result;
     result.refusal = rewriteRefusal();
     if (result.refusal == Refusal::None && (row < 1 || row >= m_recordGrid.rowCount()))
         result.refusal = Refusal::BadRows;
+    if (result.refusal == Refusal::None && confirmed && !rowsHold(row, {*confirmed}))
+        result.refusal = Refusal::RowsChanged;
     if (!result.ok())
         return result;
     QList<ScheduleRecord> records = m_recordGrid.records();
@@ -118,12 +132,16 @@ ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark)
     return result;
 }
 
-ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
+ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last,
+                                                      const std::optional<QList<GridModel::Texts>> &confirmed)
 {
     ChangeResult result;
     result.refusal = rewriteRefusal();
     if (result.refusal == Refusal::None && (first < 1 || last < first || last >= m_recordGrid.rowCount()))
         result.refusal = Refusal::BadRows;
+    if (result.refusal == Refusal::None && confirmed &&
+        (confirmed->size() != last - first + 1 || !rowsHold(first, *confirmed)))
+        result.refusal = Refusal::RowsChanged;
     if (!result.ok())
         return result;
     QList<ScheduleRecord> records = m_recordGrid.records();
@@ -138,7 +156,7 @@ void ScheduleStore::reorderRows(const QList<int> &order)
 {
     if (order.size() != m_recordGrid.rowCount())
         return;
-    m_recordGrid.replaceRows(rowsInOrder(m_recordGrid, order));
+    m_recordGrid.rearrangeRows(order);
 }
 
 void ScheduleStore::filterOut(const RowRuns &runs)

@@ -61,6 +61,7 @@ public:
         NotReadWhole,   // the data file was not read whole: rewriting it would lose records
         ChangedOutside, // the data file changed since the grid was filled
         BadRows,        // the rows named are not record rows
+        RowsChanged,    // the rows no longer hold the records the user confirmed
         WriteFailed,    // the file could not be replaced; see write
     };
     struct ChangeResult {
@@ -70,10 +71,13 @@ public:
     };
 
     // Sets column 3 of record row `row` to the mark and rewrites the file from
-    // the grid; the grid shows the mark only once the file holds it.
-    ChangeResult mark(int row, const QString &mark);
-    // Removes record rows first..last and rewrites the file from the rest, in one step.
-    ChangeResult removeRows(int first, int last);
+    // the grid; the grid shows the mark only once the file holds it. Given the
+    // texts the user confirmed, the row must still hold them: a grid read again
+    // or put in another order meanwhile must not have the mark land elsewhere.
+    ChangeResult mark(int row, const QString &mark, const std::optional<GridModel::Texts> &confirmed = {});
+    // Removes record rows first..last and rewrites the file from the rest, in
+    // one step; given the confirmed texts, only while the rows still hold them.
+    ChangeResult removeRows(int first, int last, const std::optional<QList<GridModel::Texts>> &confirmed = {});
     // Puts the rows in a new order (a permutation of 0..n, row 0 first); the
     // file is not touched.
     void reorderRows(const QList<int> &order);
@@ -87,6 +91,7 @@ signals:
 private:
     void setListsEveryRecord(bool lists);
     Refusal rewriteRefusal() const;
+    bool rowsHold(int first, const QList<GridModel::Texts> &texts) const;
     ChangeResult rewrite(const QList<ScheduleRecord> &records);
     void rememberFile();
 

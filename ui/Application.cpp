@@ -172,7 +172,7 @@ int runTavrel(int argc, char *argv[])
     };
     QObject::connect(&channel, &InstanceChannel::showRequested, &app, [&] {
         if (program) {
-            program->showMainWindow();
+            program->showMainWindowInsteadOfReminder();
         } else if (about) {
             about->show();
             about->raise();

@@ -138,6 +138,10 @@ void MainWindow::createEntryForm()
     ui->dateBox->setFont(systemBoldFont());
     ui->datePicker = place(new QDateEdit(ui->entryFrame), "DTPicker2", 100, 600, 1200, 350);
     ui->datePicker->setCalendarPopup(true);
+    // Month and day, as the date box shows them: a display that fits the
+    // picker's narrow box and takes a typed "12-25".
+    ui->datePicker->setDisplayFormat(QStringLiteral("MM-dd"));
+    ui->datePicker->setFont(systemBoldFont());
     ui->datePicker->hide();
     ui->timeCaption = label(ui->entryFrame, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
     ui->timeBox = place(new QComboBox(ui->entryFrame), "Combo4", 1350, 600, 975, 360);
@@ -159,6 +163,13 @@ void MainWindow::createEntryForm()
     ui->saveButton->setFont(songBoldFont());
     ui->helpButton = button(ui->entryFrame, "Command6", QStringLiteral("帮助"), 10560, 200, 855, 300);
     connect(ui->helpButton, &QPushButton::clicked, this, &MainWindow::helpRequested);
+
+    // A screen reader names each box after its caption, not after its value.
+    ui->dateBox->setAccessibleName(QStringLiteral("日期"));
+    ui->datePicker->setAccessibleName(QStringLiteral("日期"));
+    ui->timeBox->setAccessibleName(QStringLiteral("时间"));
+    ui->summaryBox->setAccessibleName(QStringLiteral("工作提要"));
+    ui->settingBox->setAccessibleName(QStringLiteral("提示设定"));
 }
 
 void MainWindow::createRecordList()
@@ -189,6 +200,8 @@ void MainWindow::createQueryFrame()
     ui->periodBox->addItems(
         {QStringLiteral("当天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("全部")});
     ui->periodBox->setCurrentText(QStringLiteral("全部"));
+    ui->referenceDate->setAccessibleName(QStringLiteral("以此日期计算"));
+    ui->periodBox->setAccessibleName(QStringLiteral("查询条件"));
     ui->periodHint = label(ui->queryFrame, "Label7", QStringLiteral("实模式查询不考虑提前"), 1200, 1200, 975, 375);
     ui->periodHint->setWordWrap(true);
     ui->queryCaption = label(ui->queryFrame, "Label10", QStringLiteral("按照条件"), 200, 1920, 735, 255);
@@ -350,6 +363,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    if (m_trayShown && !m_trayShown()) {
+        const Dialogs::Answer answer =
+            m_services.dialogs->message(this, QStringLiteral("Tavrel"),
+                                        QStringLiteral("这个桌面没有系统托盘，主窗口是 Tavrel 在屏幕上唯一的窗口。\r\n"
+                                                       "要结束 Tavrel 吗？按[是]结束运行，按[否]最小化到任务栏。"),
+                                        Dialogs::Icon::None, Dialogs::Buttons::YesNo);
+        if (answer == Dialogs::Answer::Ok) {
+            emit endRequested();
+            return;
+        }
+    }
     showMinimized();
     yield();
 }

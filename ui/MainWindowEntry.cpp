@@ -13,6 +13,7 @@
 #include "ui/NoticeBox.h"
 #include "ui/WriteReport.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QEvent>
@@ -36,8 +37,15 @@ void MainWindow::connectEntryForm()
     connect(ui->dateKindTabs->tabBar(), &QTabBar::tabBarClicked, this, &MainWindow::applyDateKind);
     connect(ui->dateKindTabs, &QTabWidget::currentChanged, this, &MainWindow::applyDateKind);
     connect(ui->dateBox, &DropDownBox::dropDown, this, &MainWindow::showDatePicker);
-    connect(ui->datePicker, &QDateEdit::dateChanged, this, &MainWindow::takePickedDate);
+    // The date box follows every change of the picker, typed or picked, so the
+    // date saved is the one the picker shows; a day picked from the calendar
+    // also puts the date box back in the picker's place.
+    connect(ui->datePicker, &QDateEdit::dateChanged, this, &MainWindow::followPickedDate);
+    connect(ui->datePicker->calendarWidget(), &QCalendarWidget::clicked, this, &MainWindow::takePickedDate);
+    connect(ui->datePicker->calendarWidget(), &QCalendarWidget::activated, this, &MainWindow::takePickedDate);
     connect(ui->saveButton, &QPushButton::clicked, this, &MainWindow::saveEntry);
+    // Enter in the summary box saves, as the button does.
+    connect(ui->summaryBox, &QLineEdit::returnPressed, ui->saveButton, &QPushButton::click);
     ui->timeBox->installEventFilter(this);
     if (ui->timeBox->lineEdit())
         ui->timeBox->lineEdit()->installEventFilter(this);
@@ -59,7 +67,9 @@ void MainWindow::applyDateKind(int tab)
         ui->dateCaption->setText(DateCaptions::fixedDate);
         ui->dateCaption->setEnabled(false);
         ui->dateBox->setEnabled(true);
-        ui->dateBox->setEditText(monthDay(today));
+        // The picker starts at today again; the date box says what it shows.
+        ui->datePicker->setDate(today);
+        ui->dateBox->setEditText(monthDay(ui->datePicker->date()));
         ui->dateBox->hide();
         ui->datePicker->show();
         break;
@@ -104,10 +114,15 @@ void MainWindow::showDatePicker()
     ui->dateBox->hide();
 }
 
+void MainWindow::followPickedDate(QDate picked)
+{
+    ui->dateBox->setEditText(monthDay(picked));
+}
+
 void MainWindow::takePickedDate(QDate picked)
 {
+    followPickedDate(picked);
     ui->datePicker->hide();
-    ui->dateBox->setEditText(monthDay(picked));
     ui->dateBox->show();
 }
 
@@ -120,6 +135,11 @@ void MainWindow::normaliseTimeBox()
 
 void MainWindow::saveEntry()
 {
+    // A month and day still being typed in the picker count as entered.
+    if (ui->datePicker->isVisible() && ui->dateKindTabs->currentIndex() == 0) {
+        ui->datePicker->interpretText();
+        followPickedDate(ui->datePicker->date());
+    }
     const QString dateText = ui->dateBox->currentText();
     const QString timeText = ui->timeBox->currentText();
     const QString setting = ui->settingBox->currentText();

@@ -57,6 +57,11 @@ public slots:
     void checkAlarms();          // once a second
     void openReminderWindow();
     void showMainWindow();
+    // The tray icon's click and a second start: the main window, and the
+    // reminder window closed so that it does not stay over the entry form.
+    void showMainWindowInsteadOfReminder();
+    // Whether the tray icon shows now (without it the main window never hides).
+    bool trayShown() const;
     void openHelp();
 
 private:

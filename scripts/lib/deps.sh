@@ -7,7 +7,8 @@
 # Run and test: Chinese fonts, a virtual X desktop with a tray, window tools, a
 # clipboard reader and gio (opening documents by type) for the output test, a
 # private D-Bus session bus for the notification test, the desktop-entry checker
-# for the install test.
+# for the install test, the accessibility bus and its Python reader for the
+# screen-reader test.
 TAVREL_APT_PACKAGES=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
@@ -17,6 +18,7 @@ TAVREL_APT_PACKAGES=(
     xvfb icewm xdotool x11-utils xclip
     xdg-utils libglib2.0-bin
     dbus-daemon desktop-file-utils file
+    at-spi2-core python3-pyatspi
 )
 
 # The project's root folder (the parent of scripts/).
