@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +47,7 @@ void MainWindow::connectEntryForm()
     connect(ui->saveButton, &QPushButton::clicked, this, &MainWindow::saveEntry);
     // Enter in the summary box saves, as the button does.
     connect(ui->summaryBox, &QLineEdit::returnPressed, ui->saveButton, &QPushButton::click);
+    ui->datePicker->installEventFilter(this);
     ui->timeBox->installEventFilter(this);
     if (ui->timeBox->lineEdit())
         ui->timeBox->lineEdit()->installEventFilter(this);
@@ -53,6 +55,18 @@ void MainWindow::connectEntryForm()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A digit typed with the cursor at the start of the month or the day
+    // replaces that part, as the picker does when the part is selected; put
+    // before the old digits it would make a date that does not exist and be dropped.
+    if (watched == ui->datePicker && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        const auto *field = ui->datePicker->findChild<QLineEdit *>();
+        if (typed.size() == 1 && typed[0].isDigit() && field && !field->hasSelectedText()) {
+            const int at = field->cursorPosition();
+            if (at == 0 || (at <= field->text().size() && !field->text().at(at - 1).isDigit()))
+                ui->datePicker->setSelectedSection(ui->datePicker->currentSection());
+        }
+    }
     if (event->type() == QEvent::FocusOut && (watched == ui->timeBox || watched == ui->timeBox->lineEdit()))
         normaliseTimeBox();
     return QWidget::eventFilter(watched, event);
