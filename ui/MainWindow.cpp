@@ -18,6 +18,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/MarkCommands.h"
 #include "ui/MenuActions.h"
+#include "ui/NamedComboAccessible.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ProgramLook.h"
 #include "ui/RecordMenu.h"
@@ -54,6 +55,8 @@ MainWindow::MainWindow(Services services, ScheduleStore &store, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_store(store), ui(std::make_unique<MainWindowControls>())
 {
     setObjectName(QStringLiteral("days"));
+    // The boxes are read out by their captions' names (set below), not their text.
+    installNamedComboAccessibility();
     // The close box minimises; X window managers only minimise a window that
     // offers minimising, so the title bar also has a minimise button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
@@ -144,7 +147,7 @@ void MainWindow::createEntryForm()
     ui->datePicker->setFont(systemBoldFont());
     ui->datePicker->hide();
     ui->timeCaption = label(ui->entryFrame, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
-    ui->timeBox = place(new QComboBox(ui->entryFrame), "Combo4", 1350, 600, 975, 360);
+    ui->timeBox = place(new CaptionedComboBox(ui->entryFrame), "Combo4", 1350, 600, 975, 360);
     ui->timeBox->setEditable(true);
     ui->timeBox->setFont(systemBoldFont());
     for (int halfHour = 16; halfHour <= 37; ++halfHour)
@@ -153,7 +156,7 @@ void MainWindow::createEntryForm()
     ui->summaryBox = place(new QLineEdit(ui->entryFrame), "Text1", 2400, 600, 6615, 350);
     ui->summaryBox->setFont(systemBoldFont());
     ui->settingCaption = label(ui->entryFrame, "Label5", QStringLiteral("提示设定"), 9240, 360, 975, 255);
-    ui->settingBox = place(new QComboBox(ui->entryFrame), "Combo2", 9120, 600, 1335, 360);
+    ui->settingBox = place(new CaptionedComboBox(ui->entryFrame), "Combo2", 9120, 600, 1335, 360);
     ui->settingBox->setEditable(true);
     ui->settingBox->setFont(systemBoldFont());
     ui->settingBox->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
@@ -194,7 +197,7 @@ void MainWindow::createQueryFrame()
     ui->referenceDate = place(new QDateEdit(ui->queryFrame), "DTPicker1", 120, 600, 2055, 320);
     ui->referenceDate->setCalendarPopup(true);
     ui->referenceDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    ui->periodBox = place(new QComboBox(ui->queryFrame), "Combo1", 120, 1200, 975, 360);
+    ui->periodBox = place(new CaptionedComboBox(ui->queryFrame), "Combo1", 120, 1200, 975, 360);
     ui->periodBox->setEditable(true);
     ui->periodBox->setFont(systemBoldFont());
     ui->periodBox->addItems(

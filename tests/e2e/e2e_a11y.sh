@@ -45,11 +45,11 @@ dismiss_with_enter "$about_title" "the About window did not close on Enter"
 wait_for 30 "reminder window \"$reminder_title\"" has_window "$reminder_title"
 
 # The tree as the bus gives it, read again until what is looked for is there.
-names="$work/names.txt"
+names="$work/a11y-names.log"
 read_tree() { timeout 20 /usr/bin/python3 "$reader" "$program_pid" >"$names" 2>"$work/reader.log" && grep -qP "$1" "$names"; }
 # The reminder picture describes today's items.
 wait_for 30 "the reminder picture described on the accessibility bus" read_tree "\t[^\t]*${summary}"
-cp "$names" "$work/reminder-names.txt"
+cp "$names" "$work/a11y-reminder-names.log"
 
 # Another start shows the main window; its boxes are named after their captions.
 main_title="工作提示助手 V"
@@ -59,7 +59,7 @@ wait_for 30 "the main window's boxes on the accessibility bus" read_tree "^[^\t]
 for caption in 日期 时间 工作提要 提示设定 以此日期计算 查询条件; do
     grep -qP "^[^\t]*\t${caption}\t" "$names" || fail "no accessible object is named \"$caption\" (see $names)"
 done
-cat "$work/reminder-names.txt" >>"$names"
+cat "$work/a11y-reminder-names.log" >>"$names"
 if cut -f 2 "$names" | grep -qF '\r\n'; then
     fail "an accessible name holds a literal \\r\\n: $(cut -f 2 "$names" | grep -F '\r\n' | head -n 1)"
 fi

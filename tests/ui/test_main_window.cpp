@@ -4,6 +4,7 @@
 #include "ui/DeleteWindow.h"
 #include "ui/GridView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -387,8 +388,16 @@ void MainWindowTest::boxesAreNamedAfterTheirCaptions()
         {"Combo3", "日期"},     {"DTPicker2", "日期"},         {"Combo4", "时间"},     {"Text1", "工作提要"},
         {"Combo2", "提示设定"}, {"DTPicker1", "以此日期计算"}, {"Combo1", "查询条件"},
     };
-    for (const auto &[name, caption] : named)
-        QCOMPARE(control<QWidget>(w, name)->accessibleName(), caption);
+    for (const auto &[name, caption] : named) {
+        QWidget *box = control<QWidget>(w, name);
+        QCOMPARE(box->accessibleName(), caption);
+        // What a screen reader is given: the caption as the name, the text as the value.
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), caption);
+    }
+    QAccessibleInterface *timeBox = QAccessible::queryAccessibleInterface(control<QWidget>(w, "Combo4"));
+    QCOMPARE(timeBox->text(QAccessible::Value), control<QComboBox>(w, "Combo4")->currentText());
     for (QWidget *widget : w.findChildren<QWidget *>())
         QVERIFY2(!widget->accessibleName().contains(QStringLiteral("\r\n")), qPrintable(widget->objectName()));
 }
