@@ -329,10 +329,10 @@ void MainWindow::paintEvent(QPaintEvent *event)
 
 void MainWindow::showMainWindow()
 {
-    // Also when the close box left it minimised: it comes back maximised, in
-    // front. Mapping it anew is what every window manager takes as a restore.
-    if (windowState() & Qt::WindowMinimized)
-        hide();
+    // Also when it was left minimised: it comes back maximised, in front. The
+    // minimised window stays mapped and is restored by a change of state (the
+    // desktop's own way); hiding and showing it again in one step could be
+    // taken by the window manager as withdrawing it.
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     show();
     raise();
