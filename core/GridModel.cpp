@@ -75,8 +75,29 @@ void GridModel::replaceRows(QList<Row> rows)
     endResetModel();
 }
 
+void GridModel::rearrangeRows(const QList<int> &order)
+{
+    if (order.size() != m_rows.size())
+        return;
+    QList<Row> rows;
+    rows.reserve(order.size());
+    QList<int> newRowOfOld(m_rows.size(), -1);
+    for (qsizetype r = 0; r < order.size(); ++r) {
+        const int old = order[r];
+        if (old < 0 || old >= m_rows.size())
+            return;
+        rows.append(m_rows[old]);
+        newRowOfOld[old] = int(r);
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    emit rowsRemapped(newRowOfOld);
+}
+
 void GridModel::removeFlaggedRows(const std::vector<bool> &flagged)
 {
+    QList<int> newRowOfOld(m_rows.size(), -1);
     beginResetModel();
     qsizetype kept = 0;
     for (qsizetype r = 0; r < m_rows.size(); ++r) {
@@ -84,10 +105,12 @@ void GridModel::removeFlaggedRows(const std::vector<bool> &flagged)
             continue;
         if (kept != r)
             m_rows[kept] = std::move(m_rows[r]);
+        newRowOfOld[r] = int(kept);
         ++kept;
     }
     m_rows.resize(kept);
     endResetModel();
+    emit rowsRemapped(newRowOfOld);
 }
 
 void GridModel::setText(int r, int c, const QString &text)

@@ -37,8 +37,11 @@ public:
     void appendRows(const QList<Row> &rows);
     // Removes rows first..first+count-1 in one step (one signal for the views).
     void removeRowRange(int first, int count);
-    // Replaces every row at once, for a rearranged grid; at least row 0 must remain.
+    // Replaces every row at once, for a grid read again; at least row 0 must remain.
     void replaceRows(QList<Row> rows);
+    // Puts the rows in a new order in one step: order lists, for each new row,
+    // the row it was. Views learn where each row went through rowsRemapped.
+    void rearrangeRows(const QList<int> &order);
     // Removes every row whose flag is set (one flag per row), moving the kept
     // rows up in place: one step for the views however scattered the rows are.
     void removeFlaggedRows(const std::vector<bool> &flagged);
@@ -51,6 +54,11 @@ public:
     void setTexts(int r, const Texts &texts);
     Qt::Alignment alignment(int r, int c) const { return m_rows[r].alignments[c]; }
     void setAlignment(int r, int c, Qt::Alignment alignment);
+
+signals:
+    // After a one-step rearrangement or removal (a model reset that kept rows):
+    // for each former row, the row it is now, or -1 when it was removed.
+    void rowsRemapped(const QList<int> &newRowOfOld);
 
 private:
     QList<Row> m_rows;

@@ -107,7 +107,19 @@ ScheduleStore::ChangeResult ScheduleStore::rewrite(const QList<ScheduleRecord> &
     return result;
 }
 
+bool ScheduleStore::rowsHold(int first, const QList<GridModel::Texts> &texts) const
+{
+    if (first + texts.size() > m_recordGrid.rowCount())
+        return false;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (m_recordGrid.row(first + int(i)).texts != texts[i])
+            return false;
+    }
+    return true;
+}
+
 ScheduleStore::ChangeResult ScheduleStore::changeRows(int first, int last,
+                                                      const std::optional<QList<GridModel::Texts>> &confirmed,
                                                       const std::function<void(QList<ScheduleRecord> &)> &change,
                                                       const std::function<void()> &apply)
 {
@@ -115,6 +127,9 @@ ScheduleStore::ChangeResult ScheduleStore::changeRows(int first, int last,
     result.refusal = rewriteRefusal();
     if (result.refusal == Refusal::None && (first < 1 || last < first || last >= m_recordGrid.rowCount()))
         result.refusal = Refusal::BadRows;
+    if (result.refusal == Refusal::None && confirmed &&
+        (confirmed->size() != last - first + 1 || !rowsHold(first, *confirmed)))
+        result.refusal = Refusal::RowsChanged;
     if (!result.ok())
         return result;
     QList<ScheduleRecord> records = m_recordGrid.records();
@@ -125,17 +140,21 @@ ScheduleStore::ChangeResult ScheduleStore::changeRows(int first, int last,
     return result;
 }
 
-ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark)
+ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark,
+                                                const std::optional<GridModel::Texts> &confirmed)
 {
+    std::optional<QList<GridModel::Texts>> rows;
+    if (confirmed)
+        rows = QList<GridModel::Texts>{*confirmed};
     return changeRows(
-        row, row, [&](QList<ScheduleRecord> &records) { records[row - 1].reminderSetting = mark; },
+        row, row, rows, [&](QList<ScheduleRecord> &records) { records[row - 1].reminderSetting = mark; },
         [&] { m_recordGrid.setText(row, 3, mark); });
 }
 
 ScheduleStore::ChangeResult ScheduleStore::replaceRecord(int row, const ScheduleRecord &record)
 {
     return changeRows(
-        row, row, [&](QList<ScheduleRecord> &records) { records[row - 1] = record; },
+        row, row, {}, [&](QList<ScheduleRecord> &records) { records[row - 1] = record; },
         [&] { m_recordGrid.setRecord(row, record); });
 }
 
@@ -177,10 +196,11 @@ ScheduleStore::ChangeResult ScheduleStore::markStoredRecord(const ScheduleRecord
     return result;
 }
 
-ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last)
+ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last,
+                                                      const std::optional<QList<GridModel::Texts>> &confirmed)
 {
     return changeRows(
-        first, last, [&](QList<ScheduleRecord> &records) { records.remove(first - 1, last - first + 1); },
+        first, last, confirmed, [&](QList<ScheduleRecord> &records) { records.remove(first - 1, last - first + 1); },
         [&] { m_recordGrid.removeRowRange(first, last - first + 1); });
 }
 
@@ -188,7 +208,7 @@ void ScheduleStore::reorderRows(const QList<int> &order)
 {
     if (order.size() != m_recordGrid.rowCount())
         return;
-    m_recordGrid.replaceRows(rowsInOrder(m_recordGrid, order));
+    m_recordGrid.rearrangeRows(order);
 }
 
 void ScheduleStore::filterOut(const RowRuns &runs)

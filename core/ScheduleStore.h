@@ -67,6 +67,7 @@ public:
         NotReadWhole,   // the data file was not read whole: rewriting it would lose records
         ChangedOutside, // the data file changed since the grid was filled
         BadRows,        // the rows named are not record rows
+        RowsChanged,    // the rows no longer hold the records the user confirmed
         WriteFailed,    // the file could not be replaced; see write
         RecordGone,     // the data file no longer holds the record named
     };
@@ -77,8 +78,10 @@ public:
     };
 
     // Sets column 3 of record row `row` to the mark and rewrites the file from
-    // the grid; the grid shows the mark only once the file holds it.
-    ChangeResult mark(int row, const QString &mark);
+    // the grid; the grid shows the mark only once the file holds it. Given the
+    // texts the user confirmed, the row must still hold them: a grid read again
+    // or put in another order meanwhile must not have the mark land elsewhere.
+    ChangeResult mark(int row, const QString &mark, const std::optional<GridModel::Texts> &confirmed = {});
     // Replaces record row `row` with `record`: the file is rewritten from the
     // grid with the new record first, and the row changes only once it holds it.
     ChangeResult replaceRecord(int row, const ScheduleRecord &record);
@@ -86,8 +89,9 @@ public:
     // the grid shows: the file is read whole, rewritten with the mark, and the
     // grid filled again from it when it lists every record.
     ChangeResult markStoredRecord(const ScheduleRecord &record, const QString &mark);
-    // Removes record rows first..last and rewrites the file from the rest, in one step.
-    ChangeResult removeRows(int first, int last);
+    // Removes record rows first..last and rewrites the file from the rest, in
+    // one step; given the confirmed texts, only while the rows still hold them.
+    ChangeResult removeRows(int first, int last, const std::optional<QList<GridModel::Texts>> &confirmed = {});
     // Puts the rows in a new order (a permutation of 0..n, row 0 first); the
     // file is not touched.
     void reorderRows(const QList<int> &order);
@@ -101,11 +105,13 @@ signals:
 private:
     void setListsEveryRecord(bool lists);
     Refusal rewriteRefusal() const;
+    bool rowsHold(int first, const QList<GridModel::Texts> &texts) const;
     ChangeResult rewrite(const QList<ScheduleRecord> &records);
     // The shared course of a change of record rows first..last: the refusals,
     // the file rewritten from the grid's records as `change` leaves them, and
     // `apply` to the grid only when that worked.
-    ChangeResult changeRows(int first, int last, const std::function<void(QList<ScheduleRecord> &)> &change,
+    ChangeResult changeRows(int first, int last, const std::optional<QList<GridModel::Texts>> &confirmed,
+                            const std::function<void(QList<ScheduleRecord> &)> &change,
                             const std::function<void()> &apply);
     void rememberFile();
 

@@ -7,7 +7,8 @@ class Shell {
 public:
     enum class Show { Normal, Maximised };
     virtual ~Shell() = default;
-    // False when the file is missing or nothing could open it; callers stay silent.
+    // False when the file is missing or nothing could open it (callers tell the
+    // user, see ui/DocumentOpening).
     virtual bool open(const QString &path, Show show = Show::Normal) = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
 #include "platform/TaskBar.h"
+#include "ui/DocumentOpening.h"
 #include "ui/ProgramIcon.h"
 #include "ui/Version.h"
 
@@ -119,7 +120,7 @@ void AboutWindow::confirmStart()
 void AboutWindow::openHelp()
 {
     // The same help page as the main window's.
-    m_services.shell->open(m_services.helpFile, Shell::Show::Normal);
+    openDocumentOrTell(*m_services.shell, m_services.dialogs, this, m_services.helpFile, Shell::Show::Normal);
 }
 
 void AboutWindow::reject()

@@ -182,7 +182,7 @@ int runTavrel(int argc, char *argv[])
     };
     QObject::connect(&channel, &InstanceChannel::showRequested, &app, [&] {
         if (program) {
-            program->showMainWindow();
+            program->showMainWindowInsteadOfReminder();
         } else if (about) {
             about->show();
             about->raise();

@@ -38,6 +38,12 @@ Notice changeRefusedNotice(ScheduleStore::Refusal refusal, const QString &action
     case Refusal::BadRows:
         return Notice{kNoteTitle, QStringLiteral("所选择的记录已不在Tavrel窗口内，未%1；请重新选择。").arg(action),
                       Notice::Icon::Information};
+    case Refusal::RowsChanged:
+        return Notice{kNoteTitle,
+                      QStringLiteral("Tavrel窗口内所选的行已不是刚才确认的记录（记录已重新读取、排列或选择），未%1。")
+                              .arg(action) +
+                          kLineBreak + QStringLiteral("请查看所选的记录后再%1。").arg(action),
+                      Notice::Icon::Exclamation};
     case Refusal::RecordGone:
         return Notice{kNoteTitle, QStringLiteral("Tavrel记录文件中已没有这条Tavrel记录，未%1。").arg(action),
                       Notice::Icon::Exclamation};

@@ -14,7 +14,7 @@
 #include "ui/NoticeBox.h"
 #include "ui/ProgramIcon.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +67,12 @@ DeleteWindow::DeleteWindow(const CommandContext &ctx, QWidget *parent) : QDialog
     move(Twips::toPixels(2835), Twips::toPixels(525));
     createControls();
     keepOutOfTaskBar(this);
+    // The focus moving to a widget of another window counts as leaving too,
+    // where the desktop does not tell this window it is no longer active.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && isAncestorOf(old) && (!now || now->window() != this))
+            windowLeft();
+    });
     loadForm();
 }
 
@@ -137,7 +143,11 @@ void DeleteWindow::fillList()
 {
     const GridSelection selection = m_ctx.grid.selection();
     const GridModel &grid = m_ctx.store.recordGrid();
-    rowList->setPlainText(deletionListText(grid, rowsConcerned(selection, grid.rowCount())));
+    const RowRange rows = rowsConcerned(selection, grid.rowCount());
+    m_listedRows.clear();
+    for (int r = rows.first; !rows.isEmpty() && r <= rows.last; ++r)
+        m_listedRows.append(grid.row(r).texts);
+    rowList->setPlainText(deletionListText(grid, rows));
 }
 
 void DeleteWindow::refreshRowList()
@@ -164,6 +174,18 @@ bool DeleteWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool DeleteWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate)
+        windowLeft();
+    return QDialog::event(event);
+}
+
+void DeleteWindow::windowLeft()
+{
+    refreshTimer->start();
+}
+
 void DeleteWindow::rowListFocused()
 {
     // The list stays still while the user reads it.
@@ -185,30 +207,40 @@ void DeleteWindow::confirmDelete()
         passwordBox->selectAll();
         return;
     }
-    deleteConcernedRows();
-    close();
+    if (deleteConcernedRows()) {
+        close();
+        return;
+    }
+    // Refused or failed: the window stays with its password, so the user can
+    // look at the list again and retry.
+    if (!rowList->hasFocus())
+        refreshTimer->start();
 }
 
-void DeleteWindow::deleteConcernedRows()
+bool DeleteWindow::deleteConcernedRows()
 {
     // The window is modeless: the grid may show another query or a filtered
     // list by now, and the file is rebuilt from the grid.
     if (!m_ctx.store.listsEveryRecord()) {
         showNotice(*m_ctx.services.dialogs, this,
                    changeRefusedNotice(ScheduleStore::Refusal::PartialList, QStringLiteral("删除")));
-        return;
+        return false;
     }
-    // The rows selected now, which may differ from the last list shown.
+    // The rows selected now; they are removed only while they hold the records
+    // the list showed when the user confirmed.
     const GridSelection selection = m_ctx.grid.selection();
     const RowRange rows = rowsConcerned(selection, m_ctx.store.recordGrid().rowCount());
     if (rows.isEmpty())
-        return;
-    const ScheduleStore::ChangeResult result = m_ctx.store.removeRows(rows.first, rows.last);
-    if (!reportChange(m_ctx, this, result, QStringLiteral("删除")))
-        return;
+        return true;
+    const ScheduleStore::ChangeResult result = m_ctx.store.removeRows(rows.first, rows.last, m_listedRows);
+    if (!reportChange(m_ctx, this, result, QStringLiteral("删除"))) {
+        fillList();
+        return false;
+    }
     // The selection covers the current row alone, which may now be past the last row.
     const int row = qMin(selection.anchor, m_ctx.store.recordGrid().rowCount() - 1);
     m_ctx.grid.selectRows(row, row);
+    return true;
 }
 
 void DeleteWindow::cancelDelete()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/GridModel.h"
+
 #include <QDialog>
+#include <QList>
 
 struct CommandContext;
 class QLabel;
@@ -11,7 +14,7 @@ class QTimer;
 
 // The window `day2` that 删除 opens: it lists the rows selected in the record
 // grid, keeps that list up to date once a second while the list box does not
-// have the focus, shows the minute, and on "确定" with the password of the
+// have the focus (and whenever the focus leaves the window), shows the minute, and on "确定" with the password of the
 // minute removes the selected rows through the store in one step. Modeless and
 // topmost; it deletes itself when closed.
 class DeleteWindow : public QDialog {
@@ -32,17 +35,24 @@ public:
     void refreshRowList();
     void rowListFocused();
     void rowListLeft();
+    // The focus left for another window (the main window, where the user may
+    // select other rows): the next tick lists what is selected there.
+    void windowLeft();
     void confirmDelete();
     void cancelDelete();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void createControls();
     void loadForm();
     void fillList();
-    void deleteConcernedRows();
+    // Whether the rows were removed; a refusal or a failure is told.
+    bool deleteConcernedRows();
 
     const CommandContext &m_ctx;
+    // The rows the list shows, as the user reads them before confirming.
+    QList<GridModel::Texts> m_listedRows;
 };

@@ -16,12 +16,14 @@
 #include "ui/RecordMenu.h"
 #include "ui/WriteReport.h"
 
+#include "ui/DocumentOpening.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+
 #include <QPushButton>
 #include <QTimer>
 
@@ -30,7 +32,12 @@ ExportCommands::ExportCommands(const CommandContext &context, QObject *parent) :
     setObjectName(QStringLiteral("ExportCommands"));
     // The table opens at the second half-second tick after it is written.
     m_tableOpening = new DeferredOpening(
-        m_ctx.openingDelay, 2, [this] { m_ctx.services.shell->open(tableExportFile(), Shell::Show::Maximised); }, this);
+        m_ctx.openingDelay, 2,
+        [this] {
+            openDocumentOrTell(*m_ctx.services.shell, m_ctx.services.dialogs, m_ctx.window, tableExportFile(),
+                               Shell::Show::Maximised);
+        },
+        this);
     m_tableOpening->timer()->setObjectName(QStringLiteral("Timer3"));
     connect(m_ctx.menu.copyChart, &QAction::triggered, this, &ExportCommands::copyChart);
     connect(m_ctx.menu.saveChart, &QAction::triggered, this, &ExportCommands::saveChart);
@@ -119,7 +126,7 @@ void ExportCommands::showColourChart()
         tellWriteFailure(QStringLiteral("彩色图表"), path, written);
         return;
     }
-    m_ctx.services.shell->open(path, Shell::Show::Maximised);
+    openDocumentOrTell(*m_ctx.services.shell, m_ctx.services.dialogs, m_ctx.window, path, Shell::Show::Maximised);
 }
 
 void ExportCommands::copyChart()

@@ -4,9 +4,11 @@
 
 #include <QTableView>
 
+#include "core/GridModel.h"
 #include "output/GridMeasures.h"
 
-class GridModel;
+#include <functional>
+
 struct GridLook;
 
 // Shows a GridModel the way the record grid looks: no fixed rows or columns
@@ -34,19 +36,41 @@ public:
 signals:
     // A right-button press; the selection is left as it was.
     void rightButtonPressed(const QPoint &globalPos);
+    // The menu key or Shift+F10: the menu opens at the current row.
+    void menuKeyPressed(const QPoint &globalPos);
+    // The Delete key.
+    void deleteKeyPressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // The selection as rows and columns, noted before the model moves or removes rows.
+    struct HeldSelection {
+        int anchorRow = -1;
+        int currentRow = -1;
+        int currentColumn = 0;
+        int leftColumn = 0;
+        int rightColumn = GridModel::kColumns - 1;
+    };
+    void holdSelection();
+    // Puts the held selection back on the rows it was on, wherever they are
+    // now; a selection whose rows are all gone becomes no selection at all.
+    void followRows(const std::function<int(int)> &newRowOf);
+    void clearRowSelection();
+    void selectCells(int anchorRow, int currentRow, int leftColumn, int rightColumn, int currentColumn);
+    QPoint currentRowMenuPos() const;
     void syncColumnWidths();
     void syncRowHeights(int first, int last);
 
     const GridModel *m_model = nullptr;
     GridMeasures m_measures;
     int m_anchorRow = 0;
+    HeldSelection m_held;
     bool m_dragging = false; // the left button is held on the grid
 };

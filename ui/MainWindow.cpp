@@ -18,6 +18,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/MarkCommands.h"
 #include "ui/MenuActions.h"
+#include "ui/NamedComboAccessible.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ProgramLook.h"
 #include "ui/RecordMenu.h"
@@ -54,6 +55,8 @@ MainWindow::MainWindow(Services services, ScheduleStore &store, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_store(store), ui(std::make_unique<MainWindowControls>())
 {
     setObjectName(QStringLiteral("days"));
+    // The boxes are read out by their captions' names (set below), not their text.
+    installNamedComboAccessibility();
     // The close box minimises; X window managers only minimise a window that
     // offers minimising, so the title bar also has a minimise button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
@@ -138,9 +141,13 @@ void MainWindow::createEntryForm()
     ui->dateBox->setFont(systemBoldFont());
     ui->datePicker = place(new QDateEdit(ui->entryFrame), "DTPicker2", 100, 600, 1200, 350);
     ui->datePicker->setCalendarPopup(true);
+    // Month and day, as the date box shows them: a display that fits the
+    // picker's narrow box and takes a typed "12-25".
+    ui->datePicker->setDisplayFormat(QStringLiteral("MM-dd"));
+    ui->datePicker->setFont(systemBoldFont());
     ui->datePicker->hide();
     ui->timeCaption = label(ui->entryFrame, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
-    ui->timeBox = place(new QComboBox(ui->entryFrame), "Combo4", 1350, 600, 975, 360);
+    ui->timeBox = place(new CaptionedComboBox(ui->entryFrame), "Combo4", 1350, 600, 975, 360);
     ui->timeBox->setEditable(true);
     ui->timeBox->setFont(systemBoldFont());
     for (int halfHour = 16; halfHour <= 37; ++halfHour)
@@ -149,7 +156,7 @@ void MainWindow::createEntryForm()
     ui->summaryBox = place(new QLineEdit(ui->entryFrame), "Text1", 2400, 600, 6615, 350);
     ui->summaryBox->setFont(systemBoldFont());
     ui->settingCaption = label(ui->entryFrame, "Label5", QStringLiteral("提示设定"), 9240, 360, 975, 255);
-    ui->settingBox = place(new QComboBox(ui->entryFrame), "Combo2", 9120, 600, 1335, 360);
+    ui->settingBox = place(new CaptionedComboBox(ui->entryFrame), "Combo2", 9120, 600, 1335, 360);
     ui->settingBox->setEditable(true);
     ui->settingBox->setFont(systemBoldFont());
     ui->settingBox->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
@@ -159,6 +166,13 @@ void MainWindow::createEntryForm()
     ui->saveButton->setFont(songBoldFont());
     ui->helpButton = button(ui->entryFrame, "Command6", QStringLiteral("帮助"), 10560, 200, 855, 300);
     connect(ui->helpButton, &QPushButton::clicked, this, &MainWindow::helpRequested);
+
+    // A screen reader names each box after its caption, not after its value.
+    ui->dateBox->setAccessibleName(QStringLiteral("日期"));
+    ui->datePicker->setAccessibleName(QStringLiteral("日期"));
+    ui->timeBox->setAccessibleName(QStringLiteral("时间"));
+    ui->summaryBox->setAccessibleName(QStringLiteral("工作提要"));
+    ui->settingBox->setAccessibleName(QStringLiteral("提示设定"));
 }
 
 void MainWindow::createRecordList()
@@ -183,12 +197,14 @@ void MainWindow::createQueryFrame()
     ui->referenceDate = place(new QDateEdit(ui->queryFrame), "DTPicker1", 120, 600, 2055, 320);
     ui->referenceDate->setCalendarPopup(true);
     ui->referenceDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    ui->periodBox = place(new QComboBox(ui->queryFrame), "Combo1", 120, 1200, 975, 360);
+    ui->periodBox = place(new CaptionedComboBox(ui->queryFrame), "Combo1", 120, 1200, 975, 360);
     ui->periodBox->setEditable(true);
     ui->periodBox->setFont(systemBoldFont());
     ui->periodBox->addItems(
         {QStringLiteral("当天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("全部")});
     ui->periodBox->setCurrentText(QStringLiteral("全部"));
+    ui->referenceDate->setAccessibleName(QStringLiteral("以此日期计算"));
+    ui->periodBox->setAccessibleName(QStringLiteral("查询条件"));
     ui->periodHint = label(ui->queryFrame, "Label7", QStringLiteral("实模式查询不考虑提前"), 1200, 1200, 975, 375);
     ui->periodHint->setWordWrap(true);
     ui->queryCaption = label(ui->queryFrame, "Label10", QStringLiteral("按照条件"), 200, 1920, 735, 255);
@@ -313,10 +329,10 @@ void MainWindow::paintEvent(QPaintEvent *event)
 
 void MainWindow::showMainWindow()
 {
-    // Also when the close box left it minimised: it comes back maximised, in
-    // front. Mapping it anew is what every window manager takes as a restore.
-    if (windowState() & Qt::WindowMinimized)
-        hide();
+    // Also when it was left minimised: it comes back maximised, in front. The
+    // minimised window stays mapped and is restored by a change of state (the
+    // desktop's own way); hiding and showing it again in one step could be
+    // taken by the window manager as withdrawing it.
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     show();
     raise();
@@ -350,6 +366,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    if (m_trayShown && !m_trayShown()) {
+        const Dialogs::Answer answer =
+            m_services.dialogs->message(this, QStringLiteral("Tavrel"),
+                                        QStringLiteral("这个桌面没有系统托盘，主窗口是 Tavrel 在屏幕上唯一的窗口。\r\n"
+                                                       "要结束 Tavrel 吗？按[是]结束运行，按[否]最小化到任务栏。"),
+                                        Dialogs::Icon::None, Dialogs::Buttons::YesNo);
+        if (answer == Dialogs::Answer::Ok) {
+            emit endRequested();
+            return;
+        }
+    }
     showMinimized();
     yield();
 }

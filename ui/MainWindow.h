@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class GridView;
@@ -41,6 +42,9 @@ public:
 
     // The menu the tray icon shows; it also opens over the window's bare surface.
     void setTrayMenu(QMenu *menu) { m_trayMenu = menu; }
+    // Whether the tray icon shows: without it, closing the window asks whether
+    // to end the program rather than leave nothing to come back to.
+    void setTrayCheck(std::function<bool()> trayShown) { m_trayShown = std::move(trayShown); }
     // "今天提示" is disabled while the reminder window is open.
     void setTodayButtonEnabled(bool enabled);
 
@@ -55,6 +59,7 @@ signals:
     void helpRequested();          // 帮助
     void tableExportRequested();   // 表格打印
     void colourChartRequested();   // 彩色图表
+    void endRequested();           // "是" to ending the program on closing without a tray
 
 public slots:
     // What the user asks in the window; public so tests call them directly.
@@ -62,6 +67,7 @@ public slots:
     void queryPeriod();
     void applyDateKind(int tab);
     void showDatePicker();
+    void followPickedDate(QDate picked);
     void takePickedDate(QDate picked);
     void normaliseTimeBox();
 
@@ -101,4 +107,5 @@ private:
     RecordMenu *m_recordMenu = nullptr; // owned as a child
     QMenu *m_trayMenu = nullptr;
     bool m_sessionEnding = false;
+    std::function<bool()> m_trayShown;
 };

@@ -13,9 +13,11 @@
 #include "ui/NoticeBox.h"
 #include "ui/WriteReport.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,8 +38,16 @@ void MainWindow::connectEntryForm()
     connect(ui->dateKindTabs->tabBar(), &QTabBar::tabBarClicked, this, &MainWindow::applyDateKind);
     connect(ui->dateKindTabs, &QTabWidget::currentChanged, this, &MainWindow::applyDateKind);
     connect(ui->dateBox, &DropDownBox::dropDown, this, &MainWindow::showDatePicker);
-    connect(ui->datePicker, &QDateEdit::dateChanged, this, &MainWindow::takePickedDate);
+    // The date box follows every change of the picker, typed or picked, so the
+    // date saved is the one the picker shows; a day picked from the calendar
+    // also puts the date box back in the picker's place.
+    connect(ui->datePicker, &QDateEdit::dateChanged, this, &MainWindow::followPickedDate);
+    connect(ui->datePicker->calendarWidget(), &QCalendarWidget::clicked, this, &MainWindow::takePickedDate);
+    connect(ui->datePicker->calendarWidget(), &QCalendarWidget::activated, this, &MainWindow::takePickedDate);
     connect(ui->saveButton, &QPushButton::clicked, this, &MainWindow::saveEntry);
+    // Enter in the summary box saves, as the button does.
+    connect(ui->summaryBox, &QLineEdit::returnPressed, ui->saveButton, &QPushButton::click);
+    ui->datePicker->installEventFilter(this);
     ui->timeBox->installEventFilter(this);
     if (ui->timeBox->lineEdit())
         ui->timeBox->lineEdit()->installEventFilter(this);
@@ -45,6 +55,18 @@ void MainWindow::connectEntryForm()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A digit typed with the cursor at the start of the month or the day
+    // replaces that part, as the picker does when the part is selected; put
+    // before the old digits it would make a date that does not exist and be dropped.
+    if (watched == ui->datePicker && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        const auto *field = ui->datePicker->findChild<QLineEdit *>();
+        if (typed.size() == 1 && typed[0].isDigit() && field && !field->hasSelectedText()) {
+            const int at = field->cursorPosition();
+            if (at == 0 || (at <= field->text().size() && !field->text().at(at - 1).isDigit()))
+                ui->datePicker->setSelectedSection(ui->datePicker->currentSection());
+        }
+    }
     if (event->type() == QEvent::FocusOut && (watched == ui->timeBox || watched == ui->timeBox->lineEdit()))
         normaliseTimeBox();
     return QWidget::eventFilter(watched, event);
@@ -59,7 +81,9 @@ void MainWindow::applyDateKind(int tab)
         ui->dateCaption->setText(DateCaptions::fixedDate);
         ui->dateCaption->setEnabled(false);
         ui->dateBox->setEnabled(true);
-        ui->dateBox->setEditText(monthDay(today));
+        // The picker starts at today again; the date box says what it shows.
+        ui->datePicker->setDate(today);
+        ui->dateBox->setEditText(monthDay(ui->datePicker->date()));
         ui->dateBox->hide();
         ui->datePicker->show();
         break;
@@ -104,10 +128,15 @@ void MainWindow::showDatePicker()
     ui->dateBox->hide();
 }
 
+void MainWindow::followPickedDate(QDate picked)
+{
+    ui->dateBox->setEditText(monthDay(picked));
+}
+
 void MainWindow::takePickedDate(QDate picked)
 {
+    followPickedDate(picked);
     ui->datePicker->hide();
-    ui->dateBox->setEditText(monthDay(picked));
     ui->dateBox->show();
 }
 
@@ -120,6 +149,11 @@ void MainWindow::normaliseTimeBox()
 
 void MainWindow::saveEntry()
 {
+    // A month and day still being typed in the picker count as entered.
+    if (ui->datePicker->isVisible() && ui->dateKindTabs->currentIndex() == 0) {
+        ui->datePicker->interpretText();
+        followPickedDate(ui->datePicker->date());
+    }
     const EntryCheck check =
         checkEntry({ui->dateCaption->text(), ui->dateCaption->isEnabled(), ui->dateBox->currentText(),
                     ui->timeBox->currentText(), ui->summaryBox->text(), ui->settingBox->currentText()});

@@ -42,7 +42,7 @@ void MarkCommands::markDone()
         showNotice(*m_ctx.services.dialogs, m_ctx.window, markDateNotReachedNotice());
         return;
     }
-    store(row, MarkTexts::done);
+    store(row, MarkTexts::done, texts);
 }
 
 void MarkCommands::remark()
@@ -50,7 +50,8 @@ void MarkCommands::remark()
     const int row = checkedRow();
     if (row == 0)
         return;
-    const InputRequest request = remarkInput(m_ctx.store.recordGrid().row(row).texts);
+    const GridModel::Texts texts = m_ctx.store.recordGrid().row(row).texts;
+    const InputRequest request = remarkInput(texts);
     const QString mark = m_ctx.services.dialogs->input(m_ctx.window, request.title, request.prompt);
     if (mark.isEmpty())
         return;
@@ -59,11 +60,12 @@ void MarkCommands::remark()
         showNotice(*m_ctx.services.dialogs, m_ctx.window, *problem);
         return;
     }
-    store(row, mark);
+    store(row, mark, texts);
 }
 
-void MarkCommands::store(int row, const QString &mark)
+void MarkCommands::store(int row, const QString &mark, const GridModel::Texts &confirmed)
 {
     // The grid keeps its rows, order and selection; the record items stay enabled.
-    reportChange(m_ctx, m_ctx.window, m_ctx.store.mark(row, mark), QStringLiteral("标记"));
+    // The row must still hold the record named in the box.
+    reportChange(m_ctx, m_ctx.window, m_ctx.store.mark(row, mark, confirmed), QStringLiteral("标记"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/GridModel.h"
+
 #include <QObject>
 
 struct CommandContext;
@@ -22,7 +24,7 @@ private:
     // The selected record row when the selection checks pass, otherwise 0
     // after the box that says why.
     int checkedRow();
-    void store(int row, const QString &mark);
+    void store(int row, const QString &mark, const GridModel::Texts &confirmed);
 
     const CommandContext &m_ctx;
 };

@@ -14,6 +14,7 @@
 #include "ui/ChangeReport.h"
 #include "ui/CommandContext.h"
 #include "ui/DeleteCommands.h"
+#include "ui/DocumentOpening.h"
 #include "ui/EditCommands.h"
 #include "ui/ExportCommands.h"
 #include "ui/FilterCommands.h"
@@ -52,6 +53,27 @@ QTimer *namedTimer(QObject *parent, const char *name, int interval)
     return timer;
 }
 
+// The today grid as a screen reader reads it: the title, then each due item
+// as its date, time, work and setting; one item after another.
+QString todaysItemsText(const GridModel &today)
+{
+    QStringList parts;
+    if (today.rowCount() > 0)
+        parts << today.text(0, 2).simplified();
+    for (int r = 2; r < today.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < GridModel::kColumns; ++c) {
+            const QString cell = today.text(r, c).simplified();
+            if (!cell.isEmpty())
+                cells << cell;
+        }
+        parts << cells.join(QLatin1Char(' '));
+    }
+    if (today.rowCount() <= 2)
+        parts << QStringLiteral("今天没有要提示的工作");
+    return parts.join(QStringLiteral("；"));
+}
+
 } // namespace
 
 Program::Program(Services services, QObject *parent)
@@ -61,7 +83,9 @@ Program::Program(Services services, QObject *parent)
     m_window = std::make_unique<MainWindow>(m_services, *m_store);
     createTrayMenu();
     m_tray = std::make_unique<TrayIcon>(programIcon(), m_trayMenu, this);
-    connect(m_tray.get(), &TrayIcon::showRequested, this, &Program::showMainWindow);
+    connect(m_tray.get(), &TrayIcon::showRequested, this, &Program::showMainWindowInsteadOfReminder);
+    m_window->setTrayCheck([this] { return trayShown(); });
+    connect(m_window.get(), &MainWindow::endRequested, this, &Program::quit);
     m_tray->addAutostartItem(m_services.autostart, m_services.dialogs, m_window.get());
 
     m_alarmClock = new AlarmClock(
@@ -253,12 +277,25 @@ void Program::checkAlarms()
 
 void Program::openHelp()
 {
-    m_services.shell->open(m_services.helpFile, Shell::Show::Normal);
+    openDocumentOrTell(*m_services.shell, m_services.dialogs, m_window.get(), m_services.helpFile, Shell::Show::Normal);
 }
 
 void Program::showMainWindow()
 {
     m_window->showMainWindow();
+}
+
+void Program::showMainWindowInsteadOfReminder()
+{
+    showMainWindow();
+    if (m_reminderWindow)
+        m_reminderWindow->close();
+}
+
+bool Program::trayShown() const
+{
+    // An icon set visible on a desktop without a notification area shows nowhere.
+    return m_services.trayShown ? m_services.trayShown() : TrayIcon::isAvailable() && m_tray->isShown();
 }
 
 void Program::openReminderWindow()
@@ -276,6 +313,7 @@ void Program::openReminderWindow()
     if (!m_reminderWindow) {
         ReminderWindowSetup setup;
         setup.shell = m_services.shell;
+        setup.dialogs = m_services.dialogs;
         setup.noteCsvPath = noteCsvPath();
         setup.todaysPicturePath = [this] { return todaysPictureFile(); };
         setup.takePicture = [this](qreal ratio) {
@@ -283,6 +321,7 @@ void Program::openReminderWindow()
             return renderGridImage(m_store->todayGrid(), style, ratio);
         };
         setup.workAreaWidthTwips = m_services.workAreaWidthTwips;
+        setup.todaysItemsText = [this] { return todaysItemsText(m_store->todayGrid()); };
         m_reminderWindow = new ReminderWindow(setup);
         connect(m_reminderWindow, &ReminderWindow::opened, this, [this] { m_window->setTodayButtonEnabled(false); });
         connect(m_reminderWindow, &ReminderWindow::closing, this, [this] { m_window->setTodayButtonEnabled(true); });
@@ -290,5 +329,10 @@ void Program::openReminderWindow()
     }
     m_reminderWindow->show();
     m_reminderWindow->raise();
-    m_window->hide();
+    // Without a tray the window could not be found again once hidden: it
+    // stays in the task bar, minimised, and is never unmapped.
+    if (trayShown())
+        m_window->hide();
+    else
+        m_window->showMinimized();
 }

@@ -66,6 +66,11 @@ public slots:
     void checkAlarms();          // once a second
     void openReminderWindow();
     void showMainWindow();
+    // The tray icon's click and a second start: the main window, and the
+    // reminder window closed so that it does not stay over the entry form.
+    void showMainWindowInsteadOfReminder();
+    // Whether the tray icon shows now (without it the main window never hides).
+    bool trayShown() const;
     void openHelp();
     // A button chosen on an alarm's notification (its key as alarmActions made
     // it): the alarm again in 5 or 15 minutes, or the item marked done. Either

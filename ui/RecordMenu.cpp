@@ -35,6 +35,11 @@ RecordMenu::RecordMenu(ScheduleStore &store, GridView &grid, QWidget *parent) : 
     setRecordItemsEnabled(store.listsEveryRecord());
     connect(&store, &ScheduleStore::listsEveryRecordChanged, this, &RecordMenu::setRecordItemsEnabled);
     connect(&grid, &GridView::rightButtonPressed, this, &RecordMenu::popupAt);
+    connect(&grid, &GridView::menuKeyPressed, this, &RecordMenu::popupAt);
+    connect(&grid, &GridView::deleteKeyPressed, this, [this] {
+        if (deleteRecords->isEnabled() && m_grid.selection().current > 0)
+            deleteRecords->trigger();
+    });
 }
 
 void RecordMenu::popupAt(const QPoint &globalPos)

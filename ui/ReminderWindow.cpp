@@ -2,6 +2,7 @@
 
 #include "core/Twips.h"
 #include "platform/Shell.h"
+#include "ui/DocumentOpening.h"
 #include "ui/MenuActions.h"
 #include "ui/ReminderIcons.h"
 #include "ui/ReminderPlace.h"
@@ -107,6 +108,9 @@ void ReminderWindow::load()
     if (m_setup.takePicture)
         picture = m_setup.takePicture(devicePixelRatioF());
     pictureLabel->setPixmap(QPixmap::fromImage(picture));
+    pictureLabel->setAccessibleName(QStringLiteral("今日提示"));
+    if (m_setup.todaysItemsText)
+        pictureLabel->setAccessibleDescription(m_setup.todaysItemsText());
     // Sized in the window's own units: a picture drawn at twice the pixels fills the same place.
     pictureLabel->resize(picture.deviceIndependentSize().toSize());
     m_drag.top = 0;
@@ -178,9 +182,10 @@ void ReminderWindow::closeEvent(QCloseEvent *event)
 
 void ReminderWindow::openAndClose(const QString &path)
 {
-    // A missing file or one without a program is not reported; the window closes all the same.
+    // A file the desktop cannot open is told with its full path; the window
+    // closes all the same.
     if (m_setup.shell)
-        m_setup.shell->open(path, Shell::Show::Maximised);
+        openDocumentOrTell(*m_setup.shell, m_setup.dialogs, this, path, Shell::Show::Maximised);
     close();
 }
 

@@ -10,17 +10,21 @@
 
 class QAction;
 class QLabel;
+class Dialogs;
 class Shell;
 
 // What the reminder window takes from the main window and the desktop.
 struct ReminderWindowSetup {
     Shell *shell = nullptr;                     // opens the table and the picture
+    Dialogs *dialogs = nullptr;                 // tells a file that could not be opened
     QString noteCsvPath;                        // program folder + "/note.csv"
     std::function<QString()> todaysPicturePath; // named after the reference date when it is opened
     // The today grid as it looks when the window opens, drawn for the given
     // device pixel ratio (the image carries that ratio), so it is sharp on a
     // scaled screen.
     std::function<QImage(qreal devicePixelRatio)> takePicture;
+    // Today's list as text, which a screen reader reads for the picture.
+    std::function<QString()> todaysItemsText;
     std::function<int()> workAreaWidthTwips;         // desktop work-area width
     QColor desktopColour = QColor(0x3a, 0x6e, 0xa5); // the system desktop colour
 };

@@ -33,4 +33,6 @@ struct Services {
     Autostart *autostart = nullptr;
     // Ends the program ("退出运行"); tests count the calls instead.
     std::function<void()> quit;
+    // Whether the tray icon shows now; unset, the tray icon itself is asked.
+    std::function<bool()> trayShown;
 };

@@ -6,7 +6,13 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
+
+namespace {
+// How long the window may take to come on screen before it is minimised anyway.
+constexpr int kMappedWaitMs = 1000;
+} // namespace
 
 TaskBarKeeper::TaskBarKeeper(QWidget *window, std::function<bool()> trayAvailable, Dialogs *dialogs, QObject *parent)
     : QObject(parent), m_window(window), m_trayAvailable(std::move(trayAvailable)), m_dialogs(dialogs)
@@ -27,8 +33,30 @@ void TaskBarKeeper::start()
     if (m_trayAvailable())
         return;
     if (!m_window->isVisible())
-        m_window->showMinimized();
+        minimiseInTaskBar();
     tellOnce();
+}
+
+void TaskBarKeeper::minimiseInTaskBar()
+{
+    // A window first mapped minimised is left withdrawn by some window
+    // managers (not in the task bar, nothing on screen). Shown normally it is
+    // managed for certain; once it is on screen it is minimised, which every
+    // window manager keeps in the task bar.
+    m_minimisePending = true;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    if (QWindow *handle = m_window->windowHandle())
+        handle->installEventFilter(this);
+    QTimer::singleShot(kMappedWaitMs, this, &TaskBarKeeper::minimiseNow);
+}
+
+void TaskBarKeeper::minimiseNow()
+{
+    if (!m_minimisePending)
+        return;
+    m_minimisePending = false;
+    m_window->showMinimized();
 }
 
 void TaskBarKeeper::tellOnce()
@@ -41,6 +69,9 @@ void TaskBarKeeper::tellOnce()
 
 bool TaskBarKeeper::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_minimisePending && watched == m_window->windowHandle() && event->type() == QEvent::Expose &&
+        m_window->windowHandle()->isExposed())
+        QTimer::singleShot(0, this, &TaskBarKeeper::minimiseNow);
     if (watched == m_window && event->type() == QEvent::Hide && !m_sessionEnding) {
         // The window may hide only to be shown again in the same step (a
         // restore maps it anew): look once the step is over.
@@ -53,6 +84,6 @@ void TaskBarKeeper::keepReachable()
 {
     if (m_sessionEnding || m_window->isVisible() || m_trayAvailable())
         return;
-    m_window->showMinimized();
+    minimiseInTaskBar();
     tellOnce();
 }

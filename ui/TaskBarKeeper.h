@@ -28,6 +28,8 @@ protected:
 
 private:
     void keepReachable();
+    void minimiseInTaskBar();
+    void minimiseNow();
     void tellOnce();
 
     QWidget *m_window;
@@ -35,4 +37,5 @@ private:
     Dialogs *m_dialogs;
     bool m_told = false;
     bool m_sessionEnding = false;
+    bool m_minimisePending = false;
 };

@@ -18,13 +18,16 @@ TAVREL_RUN_PACKAGES=(
 # Testing on top of that: Google Benchmark, clang with its runtime for the
 # fuzzers, window tools and a clipboard reader for the end-to-end tests, a
 # private D-Bus session bus for the notification test, the desktop-entry
-# checker and file(1) for the install test.
+# checker and file(1) for the install test, ImageMagick and gdk-pixbuf as other
+# readers of the bitmaps, the accessibility bus and its Python reader for the
+# screen-reader test.
 TAVREL_TEST_PACKAGES=(
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
     xdotool xclip
     dbus-daemon desktop-file-utils file
     imagemagick libgdk-pixbuf-2.0-dev
+    at-spi2-core python3-pyatspi
 )
 
 # Only for the benchmark scripts under bench/ (scripts/run and scripts/test do

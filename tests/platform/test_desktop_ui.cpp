@@ -52,8 +52,9 @@ private slots:
         TaskBarKeeper keeper(
             &window, [] { return false; }, &dialogs);
         keeper.start();
+        // Shown first, so that the window manager takes it; minimised once it is on screen.
         QVERIFY(window.isVisible());
-        QVERIFY(window.isMinimized());
+        QTRY_VERIFY(window.isMinimized());
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages.first().title, QStringLiteral("提示"));
         QCOMPARE(dialogs.messages.first().text, TaskBarKeeper::noTrayText());
@@ -61,7 +62,7 @@ private slots:
         // The reminder hand-over hides the main window: it comes back minimised, untold.
         window.hide();
         QTRY_VERIFY(window.isVisible());
-        QVERIFY(window.isMinimized());
+        QTRY_VERIFY(window.isMinimized());
         QCOMPARE(dialogs.messages.size(), 1);
 
         // A restore that hides and shows in one step is left alone.
@@ -91,7 +92,7 @@ private slots:
         window.show();
         window.hide();
         QTRY_VERIFY(window.isVisible());
-        QVERIFY(window.isMinimized());
+        QTRY_VERIFY(window.isMinimized());
         QCOMPARE(dialogs.messages.size(), 1);
     }
 

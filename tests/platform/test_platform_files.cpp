@@ -64,6 +64,43 @@ private slots:
         QVERIFY(!shell.open(QString(), Shell::Show::Normal));
     }
 
+    // The desktop's opener finds no program for the file (xdg-open exits 3):
+    // the shell says it did not open it; an opener that succeeds says it did.
+    void openerExitStatusIsTheAnswer_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no program for the file") << 3 << false;
+        QTest::newRow("the file is open") << 0 << true;
+    }
+    void openerExitStatusIsTheAnswer()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(bool, opened);
+        QTemporaryDir bin;
+        QTemporaryDir dir;
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        QFile script(opener);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n")
+                         .arg(dir.filePath(QStringLiteral("asked")))
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString document = dir.filePath(QStringLiteral("note.csv"));
+        touch(document);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        DesktopShell shell;
+        const bool result = shell.open(document, Shell::Show::Maximised);
+        qputenv("PATH", oldPath);
+        QCOMPARE(result, opened);
+        QFile asked(dir.filePath(QStringLiteral("asked")));
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(asked.readAll()).trimmed(), document);
+    }
+
     void folders()
     {
         const QString own = QDir::tempPath() + QStringLiteral("/Tavrel-%1").arg(::geteuid());

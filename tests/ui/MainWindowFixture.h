@@ -43,6 +43,7 @@ struct MainWindowFixture {
     FakeShell shell;
     FakeClipboard clipboard;
     int quitCalls = 0;
+    bool trayShown = true; // the desktop offers a tray and the icon shows
     std::unique_ptr<Program> running;
     MainWindow *window = nullptr;
 
@@ -59,6 +60,7 @@ struct MainWindowFixture {
         s.locale = QLocale(QLocale::Chinese, QLocale::China);
         s.workAreaWidthTwips = [] { return 19200; };
         s.quit = [this] { ++quitCalls; };
+        s.trayShown = [this] { return trayShown; };
         return s;
     }
     MainWindow &open() { return open(services()); }

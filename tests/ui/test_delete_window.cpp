@@ -57,6 +57,8 @@ private slots:
     void refusals_data();
     void refusals();
     void failedReplaceLeavesGridAndFile();
+    void reloadAfterTheListDeletesNothing();
+    void focusLeavingForTheMainWindowRefreshesTheList();
 
 private:
     static DeleteWindow *openDeletion(RecordCommandsFixture &f, int row, int rowSel);
@@ -353,8 +355,17 @@ void DeleteWindowTest::tickRefreshesListAndMinute()
     f.clock.set(QDate(2025, 5, 16), QTime(14, 10, 0));
     w->refreshRowList();
     QCOMPARE(w->minuteLabel->text(), QStringLiteral("10"));
-    // The rows removed are those selected on "确定", not the last list shown.
+    // Rows selected since the last list are not removed unseen: the list shows
+    // them, the window stays with its password, and a second "确定" removes them.
+    const QByteArray before = f.fileBytes();
     f.select(1, 1);
+    confirm(*w, QStringLiteral("wqmz10"));
+    QCOMPARE(f.fileBytes(), before);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("已不是刚才确认的记录")));
+    QCOMPARE(commands(f).window(), w);
+    QCOMPARE(w->passwordBox->text(), QStringLiteral("wqmz10"));
+    QCOMPARE(w->rowList->toPlainText(), QStringLiteral("|05-12|08:30|交季度报表|指定那天\n"));
     confirm(*w, QStringLiteral("wqmz10"));
     QCOMPARE(f.fileBytes(), sampleWithout({1}));
 }
@@ -452,6 +463,10 @@ void DeleteWindowTest::refusals()
     QCOMPARE(f.fileBytes(), bytes);
     QCOMPARE(f.program().store().recordGrid().records(), shown);
     QCOMPARE(f.folderEntries(), QStringList{kDataFileName});
+    // The window stays with its password for another try.
+    QCOMPARE(commands(f).window(), w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->passwordBox->text(), QStringLiteral("wqmz0"));
 }
 
 void DeleteWindowTest::failedReplaceLeavesGridAndFile()
@@ -471,6 +486,64 @@ void DeleteWindowTest::failedReplaceLeavesGridAndFile()
     QCOMPARE(f.grid().selection().anchor, 3);
     QCOMPARE(f.grid().selection().current, 5);
     QCOMPARE(f.folderEntries(), (QStringList{kDataFileName, kTempFileName}));
+    QCOMPARE(commands(f).window(), w);
+    QCOMPARE(w->passwordBox->text(), QStringLiteral("wqmz0"));
+}
+
+// The list shows a record; the start-up load then reads the grid again in file
+// order and the same row number is selected again before the next tick: the
+// row holds another record, so nothing is deleted until the list shows it.
+void DeleteWindowTest::reloadAfterTheListDeletesNothing()
+{
+    RecordCommandsFixture f;
+    f.openWithSample();
+    const QByteArray before = f.fileBytes();
+    f.program().store().reorderRows({0, 6, 5, 4, 3, 2, 1});
+    DeleteWindow *w = openDeletion(f, 6, 6);
+    QVERIFY(w);
+    QCOMPARE(w->rowList->toPlainText(), QStringLiteral("|05-12|08:30|交季度报表|指定那天\n"));
+    f.program().runStartupLoad();
+    f.select(6, 6); // now 12-20
+    confirm(*w, QStringLiteral("wqmz0"));
+    QCOMPARE(f.fileBytes(), before);
+    QVERIFY(!f.dialogs.messages.isEmpty());
+    QVERIFY2(f.dialogs.messages.last().text.contains(QStringLiteral("已不是刚才确认的记录")),
+             qPrintable(f.dialogs.messages.last().text));
+    QVERIFY(f.dialogs.messages.last().text.contains(QStringLiteral("未删除")));
+    QCOMPARE(commands(f).window(), w);
+    QCOMPARE(w->passwordBox->text(), QStringLiteral("wqmz0"));
+    QCOMPARE(w->rowList->toPlainText(), QStringLiteral("|12-20|16:00|年底总结|工作完成\n"));
+    confirm(*w, QStringLiteral("wqmz0"));
+    QCOMPARE(f.fileBytes(), sampleWithout({6}));
+}
+
+// The user opens day2, then selects other rows in the main window: the focus
+// leaves day2 for another window, the timer runs and its tick lists them.
+void DeleteWindowTest::focusLeavingForTheMainWindowRefreshesTheList()
+{
+    RecordCommandsFixture f;
+    f.openWithSample();
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    DeleteWindow *w = openDeletion(f, 2, 2);
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(QApplication::focusWidget(), w->rowList);
+    QVERIFY(!w->refreshTimer->isActive());
+
+    f.window->activateWindow();
+    f.grid().setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(f.window));
+    QVERIFY(w->refreshTimer->isActive());
+    f.select(4, 5);
+    w->refreshRowList(); // the timer's tick
+    QCOMPARE(w->rowList->toPlainText(),
+             QStringLiteral("|06-01|10:00|下月的事|指定那天\n|01-10|10:00|年初的事|提早两天\n"));
+    // Back in day2 with the list focused, the list stands still again.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(QApplication::focusWidget(), w->rowList);
+    QVERIFY(!w->refreshTimer->isActive());
 }
 
 QTEST_MAIN(DeleteWindowTest)

@@ -1,9 +1,11 @@
 #include "MainWindowFixture.h"
 #include "core/Gbk.h"
+#include "core/ScheduleFile.h"
 #include "core/Twips.h"
 #include "ui/DropDownBox.h"
 #include "ui/GridView.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -37,6 +39,8 @@ private slots:
     void tabStates_data();
     void tabStates();
     void pickingAFixedDate();
+    void typedDateInThePickerIsSaved_data();
+    void typedDateInThePickerIsSaved();
     void clickingTheSelectedTabAppliesItAgain();
     void timeIsNormalisedOnLosingFocus();
     void savesAfterConfirmation_data();
@@ -97,15 +101,67 @@ void EntryFormTest::pickingAFixedDate()
     control<DropDownBox>(w, "Combo3")->showPopup();
     QVERIFY(control<QDateEdit>(w, "DTPicker2")->isVisible());
     QVERIFY(!control<DropDownBox>(w, "Combo3")->isVisible());
-    control<QDateEdit>(w, "DTPicker2")->setDate(QDate(2025, 7, 3));
-    QVERIFY(!control<QDateEdit>(w, "DTPicker2")->isVisible());
+    auto *picker = control<QDateEdit>(w, "DTPicker2");
+    // The date box follows the picker while it stays open...
+    picker->setDate(QDate(2025, 7, 2));
+    QVERIFY(picker->isVisible());
+    QCOMPARE(control<DropDownBox>(w, "Combo3")->currentText(), QStringLiteral("07-02"));
+    // ...and a day picked from its calendar puts the date box back.
+    picker->setDate(QDate(2025, 7, 3));
+    emit picker->calendarWidget()->clicked(QDate(2025, 7, 3));
+    QVERIFY(!picker->isVisible());
     QVERIFY(control<DropDownBox>(w, "Combo3")->isVisible());
     QCOMPARE(control<DropDownBox>(w, "Combo3")->currentText(), QStringLiteral("07-03"));
-    // Back on this tab the text is today's again while the picker keeps its date.
+    // Back on this tab the picker and the date box both say today again.
     control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(2);
     control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(0);
     QCOMPARE(control<DropDownBox>(w, "Combo3")->currentText(), QStringLiteral("05-16"));
-    QCOMPARE(control<QDateEdit>(w, "DTPicker2")->date(), QDate(2025, 7, 3));
+    QCOMPARE(picker->date(), QDate(2025, 5, 16));
+}
+
+// After switching back to 指定日期 the user types a month and day into the
+// picker and saves: the record holds the date typed, as the picker shows it.
+void EntryFormTest::typedDateInThePickerIsSaved_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("12-25") << "12-25"
+                           << "12-25";
+    QTest::newRow("01-02") << "01-02"
+                           << "01-02";
+}
+
+void EntryFormTest::typedDateInThePickerIsSaved()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *tabs = control<QTabWidget>(w, "TabStrip1");
+    tabs->setCurrentIndex(2);
+    tabs->setCurrentIndex(0);
+    auto *picker = control<QDateEdit>(w, "DTPicker2");
+    QVERIFY(picker->isVisible());
+    // The whole month and day fit the picker's box.
+    auto *field = picker->findChild<QLineEdit *>();
+    QVERIFY(field);
+    QVERIFY2(field->fontMetrics().horizontalAdvance(picker->text()) <= field->width(),
+             qPrintable(QStringLiteral("%1 px in %2")
+                            .arg(field->fontMetrics().horizontalAdvance(picker->text()))
+                            .arg(field->width())));
+    // A click into the month, then the month and day typed.
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(3, field->height() / 2));
+    QTest::keyClicks(picker, typed);
+    QCOMPARE(picker->text(), saved);
+    control<QComboBox>(w, "Combo4")->setEditText(QStringLiteral("10:00"));
+    control<QLineEdit>(w, "Text1")->setText(QStringLiteral("圣诞聚会"));
+    control<QPushButton>(w, "Command3")->click();
+    const QList<ScheduleRecord> stored = ScheduleFile(f.folder.path()).readAll().records;
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].dateSpec, saved);
+    QCOMPARE(stored[0].summary, QStringLiteral("圣诞聚会"));
 }
 
 void EntryFormTest::timeIsNormalisedOnLosingFocus()

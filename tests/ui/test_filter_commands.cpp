@@ -77,6 +77,8 @@ private slots:
     void ordering();
     void markAfterOrderingWritesTheOrderedFile();
     void filteredOutRowRaisesNoAlarmUntilAllQuery();
+    void copyFollowsSelectionThroughFilters_data();
+    void copyFollowsSelectionThroughFilters();
 };
 
 void FilterCommandsTest::keywordFilters_data()
@@ -275,3 +277,103 @@ void FilterCommandsTest::filteredOutRowRaisesNoAlarmUntilAllQuery()
 
 QTEST_MAIN(FilterCommandsTest)
 #include "test_filter_commands.moc"
+
+namespace {
+// Records whose summaries say whether the filter for "留" keeps them; the
+// date tells each row apart for 复制日期.
+QList<ScheduleRecord> keptAndDropped(const QStringList &summaries)
+{
+    QList<ScheduleRecord> records;
+    for (qsizetype i = 0; i < summaries.size(); ++i)
+        records.append(
+            {QStringLiteral("01-%1").arg(i + 1, 2, 10, QLatin1Char('0')), "08:00", summaries[i], "指定那天"});
+    return records;
+}
+QStringList alternating(int pairs)
+{
+    QStringList out;
+    for (int i = 0; i < pairs; ++i)
+        out << QStringLiteral("删%1").arg(i) << QStringLiteral("留%1").arg(i);
+    return out;
+}
+} // namespace
+
+void FilterCommandsTest::copyFollowsSelectionThroughFilters_data()
+{
+    QTest::addColumn<QStringList>("summaries");
+    QTest::addColumn<int>("selectedRow");
+    QTest::addColumn<QString>("command"); // 查找工作 for "留", or 排序
+    QTest::addColumn<QString>("copyItem");
+    QTest::addColumn<QString>("copied"); // empty: the box asking for one row
+    const QStringList few{"删甲", "删乙", "留丙", "留丁"};
+    QTest::newRow("rows above removed, 复制Tavrel") << few << 3 << "查找工作"
+                                                    << "复制工作"
+                                                    << "留丙";
+    QTest::newRow("rows above removed, 复制日期") << few << 4 << "查找工作"
+                                                  << "复制日期"
+                                                  << "01-04";
+    // Many scattered rows go in one rebuild of the grid rather than row by row.
+    QTest::newRow("scattered rows removed in one step") << alternating(20) << 30 << "查找工作"
+                                                        << "复制工作"
+                                                        << "留14";
+    QTest::newRow("the selected row removed") << QStringList{"留甲", "删乙", "留丙"} << 2 << "查找工作"
+                                              << "复制工作"
+                                              << "";
+    QTest::newRow("the selected row removed in one step") << alternating(20) << 29 << "查找工作"
+                                                          << "复制日期"
+                                                          << "";
+    QTest::newRow("the selected row moved by the ordering") << QStringList{"甲", "乙", "丙"} << 1 << "排序"
+                                                            << "复制工作"
+                                                            << "甲";
+}
+
+void FilterCommandsTest::copyFollowsSelectionThroughFilters()
+{
+    QFETCH(QStringList, summaries);
+    QFETCH(int, selectedRow);
+    QFETCH(QString, command);
+    QFETCH(QString, copyItem);
+    QFETCH(QString, copied);
+    MainWindowFixture f; // 16 May 2025
+    QList<ScheduleRecord> records = keptAndDropped(summaries);
+    const bool ordering = command == QStringLiteral("排序");
+    if (ordering) // ordered as 丙, 乙, 甲
+        records = {{"07-01", "08:00", "甲", "指定那天"},
+                   {"06-01", "08:00", "乙", "指定那天"},
+                   {"05-20", "08:00", "丙", "指定那天"}};
+    storeRecords(f.folder.path(), records);
+    MainWindow &w = f.open();
+    queryAll(w);
+    GridView &grid = *control<GridView>(w, "MSFlexGrid1");
+    grid.selectRows(selectedRow, selectedRow);
+    if (!ordering)
+        f.dialogs.inputs.enqueue(QStringLiteral("留"));
+    const GridModel &model = f.program().store().recordGrid();
+    const QString selectedSummary = model.text(selectedRow, 2);
+    control<QAction>(w, command.toUtf8().constData())->trigger();
+    // The command did its work: the rows without "留" are gone, or the selected row moved.
+    if (ordering)
+        QVERIFY(model.text(selectedRow, 2) != selectedSummary);
+    else
+        QCOMPARE(model.rowCount(), 1 + summaries.filter(QStringLiteral("留")).size());
+    const GridSelection after = grid.selection();
+    if (copied.isEmpty()) {
+        // Nothing hidden is taken instead: no row is shown selected and none is copied.
+        QVERIFY(grid.selectionModel()->selectedIndexes().isEmpty());
+    } else {
+        QCOMPARE(after.anchor, after.current);
+        const QModelIndexList shown = grid.selectionModel()->selectedIndexes();
+        QVERIFY(!shown.isEmpty());
+        for (const QModelIndex &index : shown)
+            QCOMPARE(index.row(), after.current);
+    }
+    control<QAction>(w, copyItem.toUtf8().constData())->trigger();
+    QCOMPARE(f.clipboard.text, copied);
+    if (copied.isEmpty()) {
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("请选定要复制的“一行”"));
+    } else {
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(model.rowCount() > after.current);
+    }
+}

@@ -1,7 +1,11 @@
 #include "MainWindowFixture.h"
 #include "core/Twips.h"
+#include "ui/DeleteCommands.h"
+#include "ui/DeleteWindow.h"
 #include "ui/GridView.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -43,6 +47,11 @@ private slots:
     void trayMenuOnlyOverTheBareSurface_data();
     void trayMenuOnlyOverTheBareSurface();
     void loadSetsCaptionAndEntryBoxes();
+    void menuKeysOpenTheRecordMenuAtTheCurrentRow_data();
+    void menuKeysOpenTheRecordMenuAtTheCurrentRow();
+    void deleteKeyDeletesOnlyWhenOffered();
+    void enterInTheSummarySaves();
+    void boxesAreNamedAfterTheirCaptions();
 };
 
 void MainWindowTest::controlsCarryTheirNames()
@@ -293,6 +302,107 @@ void MainWindowTest::trayMenuOnlyOverTheBareSurface()
     QMenu *tim = control<QMenu>(w, "tim");
     QCOMPARE(tim->isVisible(), opens);
     tim->close();
+}
+
+void MainWindowTest::menuKeysOpenTheRecordMenuAtTheCurrentRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void MainWindowTest::menuKeysOpenTheRecordMenuAtTheCurrentRow()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    showWithRecords(f, w, 3);
+    GridView *grid = control<GridView>(w, "MSFlexGrid1");
+    auto *menu = control<QMenu>(w, "cj");
+    // On the title row it stays shut, as for the right button.
+    grid->selectRows(0, 0);
+    QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!menu->isVisible());
+
+    grid->selectRows(2, 2);
+    QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(menu->isVisible());
+    // Just below the current row.
+    const QRect row = grid->visualRect(grid->model()->index(2, 0));
+    const QPoint expected = grid->viewport()->mapToGlobal(QPoint(row.left(), row.bottom()));
+    QVERIFY2((menu->pos() - expected).manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2 for %3,%4")
+                                                                             .arg(menu->pos().x())
+                                                                             .arg(menu->pos().y())
+                                                                             .arg(expected.x())
+                                                                             .arg(expected.y())));
+    QCOMPARE(grid->selection().current, 2);
+    menu->close();
+}
+
+void MainWindowTest::deleteKeyDeletesOnlyWhenOffered()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    showWithRecords(f, w, 3);
+    GridView *grid = control<GridView>(w, "MSFlexGrid1");
+    auto *deleteItem = control<QAction>(w, "删除");
+    int deletions = 0;
+    QObject::connect(deleteItem, &QAction::triggered, [&deletions] { ++deletions; });
+    grid->selectRows(2, 2);
+    // Before a query for every record the item is not offered: the key does nothing.
+    QVERIFY(!deleteItem->isEnabled());
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(deletions, 0);
+    control<QComboBox>(w, "Combo1")->setEditText(QStringLiteral("全部"));
+    control<QPushButton>(w, "Command1")->click();
+    QVERIFY(deleteItem->isEnabled());
+    grid->selectRows(0, 0);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(deletions, 0);
+    grid->selectRows(2, 2);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(deletions, 1);
+    QVERIFY(f.program().deleteCommands().window());
+}
+
+void MainWindowTest::enterInTheSummarySaves()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    showWithRecords(f, w, 0);
+    auto *summary = control<QLineEdit>(w, "Text1");
+    summary->setText(QStringLiteral("写周报"));
+    int saves = 0;
+    QObject::connect(control<QPushButton>(w, "Command3"), &QPushButton::clicked, [&saves] { ++saves; });
+    QTest::keyClick(summary, Qt::Key_Return);
+    QCOMPARE(saves, 1);
+    QCOMPARE(f.program().store().recordGrid().rowCount(), 2);
+    QCOMPARE(f.program().store().recordGrid().text(1, 2), QStringLiteral("写周报"));
+}
+
+// A screen reader reads each box's caption, not its value or the frame's long hint.
+void MainWindowTest::boxesAreNamedAfterTheirCaptions()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    const QList<std::pair<const char *, QString>> named{
+        {"Combo3", "日期"},     {"DTPicker2", "日期"},         {"Combo4", "时间"},     {"Text1", "工作提要"},
+        {"Combo2", "提示设定"}, {"DTPicker1", "以此日期计算"}, {"Combo1", "查询条件"},
+    };
+    for (const auto &[name, caption] : named) {
+        QWidget *box = control<QWidget>(w, name);
+        QCOMPARE(box->accessibleName(), caption);
+        // What a screen reader is given: the caption as the name, the text as the value.
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), caption);
+    }
+    QAccessibleInterface *timeBox = QAccessible::queryAccessibleInterface(control<QWidget>(w, "Combo4"));
+    QCOMPARE(timeBox->text(QAccessible::Value), control<QComboBox>(w, "Combo4")->currentText());
+    for (QWidget *widget : w.findChildren<QWidget *>())
+        QVERIFY2(!widget->accessibleName().contains(QStringLiteral("\r\n")), qPrintable(widget->objectName()));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,9 +1,11 @@
 #include "RecordCommandsFixture.h"
 #include "core/MarkRules.h"
+#include "core/TodayList.h"
 #include "ui/MarkCommands.h"
 
 #include <QAction>
 #include <QMenu>
+#include <utility>
 
 namespace {
 using Answer = Dialogs::Answer;
@@ -33,6 +35,8 @@ private slots:
     void storeRefusals();
     void failedReplaceLeavesGridAndFile();
     void sortedGridIsWrittenInItsOrder();
+    void reloadWhileAskingMarksNothing_data();
+    void reloadWhileAskingMarksNothing();
 };
 
 void MarkCommandsTest::markDoneThroughTheMenu_data()
@@ -268,6 +272,50 @@ void MarkCommandsTest::sortedGridIsWrittenInItsOrder()
     expected[0].reminderSetting = QStringLiteral("工作完成");
     std::reverse(expected.begin(), expected.end());
     QCOMPARE(f.fileBytes(), RecordCommandsFixture::bytesOf(expected));
+}
+
+void MarkCommandsTest::reloadWhileAskingMarksNothing_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("标记") << "标记";
+    QTest::newRow("重新") << "重新";
+}
+
+// The start-up load reads the grid again in file order while the box is open:
+// the row asked about now holds another record, and nothing is marked.
+void MarkCommandsTest::reloadWhileAskingMarksNothing()
+{
+    QFETCH(QString, item);
+    RecordCommandsFixture f;
+    f.openWithSample();
+    const QByteArray before = f.fileBytes();
+    f.program().store().reorderRows({0, 6, 5, 4, 3, 2, 1});
+    f.select(6, 6); // 05-12, the file's first record
+    bool reloaded = false;
+    const auto reload = [&] {
+        if (std::exchange(reloaded, true))
+            return;
+        f.program().runStartupLoad();
+        QCOMPARE(f.program().store().recordGrid().text(6, 2), QStringLiteral("年底总结"));
+    };
+    f.dialogs.onMessage = reload;
+    f.dialogs.onInput = reload;
+    f.dialogs.inputs.enqueue(QStringLiteral("已交付"));
+    f.menuItem(item.toUtf8().constData()).trigger();
+
+    QVERIFY(reloaded);
+    QCOMPARE(f.fileBytes(), before);
+    QCOMPARE(f.program().store().recordGrid().records(), RecordCommandsFixture::sampleRecords());
+    const FakeDialogs::Shown told = f.dialogs.messages.last();
+    QVERIFY2(told.text.contains(QStringLiteral("已不是刚才确认的记录")), qPrintable(told.text));
+    QVERIFY(told.text.contains(QStringLiteral("未标记")));
+    QCOMPARE(told.title, QStringLiteral("提示"));
+    // Beside the data file only the load's note.csv: no rewrite was begun.
+    QStringList entries = f.folderEntries();
+    entries.sort();
+    QStringList expected{kDataFileName, kNoteFileName};
+    expected.sort();
+    QCOMPARE(entries, expected);
 }
 
 QTEST_MAIN(MarkCommandsTest)

@@ -1,11 +1,16 @@
 #include "MainWindowFixture.h"
+#include "core/ScheduleFile.h"
+#include "ui/DocumentOpening.h"
+#include "ui/ExportCommands.h"
 #include "ui/ReminderWindow.h"
+#include "ui/TrayIcon.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -17,6 +22,13 @@ private slots:
     void pictureIsNamedAfterTheReferenceDate();
     void pictureThatCannotBeWrittenIsToldWithItsReason();
     void repaintEnablesCommand5();
+    void withoutTrayEveryHandOverLeavesTheWindowMinimised();
+    void closingWithoutTrayAsksWhetherToEnd_data();
+    void closingWithoutTrayAsksWhetherToEnd();
+    void trayClickShowsTheMainWindowAndClosesTheReminder();
+    void pictureDescribesTodaysItems();
+    void documentThatDoesNotOpenIsTold_data();
+    void documentThatDoesNotOpenIsTold();
 };
 
 void ReminderHandoverTest::thirdTickShowsTheReminderWindow()
@@ -120,6 +132,152 @@ void ReminderHandoverTest::repaintEnablesCommand5()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.repaint();
     QVERIFY(control<QPushButton>(w, "Command5")->isEnabled());
+}
+
+namespace {
+void handOver(MainWindowFixture &f)
+{
+    f.program().runStartupLoad();
+    for (int tick = 0; tick < 3; ++tick)
+        f.program().tickReminderHandOver();
+}
+} // namespace
+
+// Without a tray the main window is never hidden: at every hand-over it stays
+// in the task bar, minimised, and it is there again after day3 closes.
+void ReminderHandoverTest::withoutTrayEveryHandOverLeavesTheWindowMinimised()
+{
+    MainWindowFixture f;
+    f.trayShown = false;
+    MainWindow &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int round = 0; round < 5; ++round) {
+        handOver(f);
+        QVERIFY(f.program().reminderWindow());
+        QVERIFY2(w.isVisible(), qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(w.isMinimized());
+        QVERIFY(f.program().reminderWindow()->close());
+        QTRY_VERIFY(!f.program().reminderWindow());
+        QVERIFY(w.isVisible());
+    }
+}
+
+void ReminderHandoverTest::closingWithoutTrayAsksWhetherToEnd_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<int>("answer"); // Dialogs::Answer
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("ended");
+    QTest::newRow("no tray, 是") << false << int(Dialogs::Answer::Ok) << 1 << 1;
+    QTest::newRow("no tray, 否") << false << int(Dialogs::Answer::Cancel) << 1 << 0;
+    QTest::newRow("a tray: minimised, nothing asked") << true << int(Dialogs::Answer::Ok) << 0 << 0;
+}
+
+void ReminderHandoverTest::closingWithoutTrayAsksWhetherToEnd()
+{
+    QFETCH(bool, tray);
+    QFETCH(int, answer);
+    QFETCH(int, asked);
+    QFETCH(int, ended);
+    MainWindowFixture f;
+    f.trayShown = tray;
+    MainWindow &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    f.dialogs.answers.enqueue(Dialogs::Answer(answer));
+    w.close();
+    QCOMPARE(f.dialogs.messages.size(), asked);
+    if (asked) {
+        QCOMPARE(f.dialogs.messages[0].buttons, Dialogs::Buttons::YesNo);
+        QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("要结束 Tavrel 吗")));
+    }
+    QCOMPARE(f.quitCalls, ended);
+    if (!ended) {
+        QVERIFY(w.isVisible());
+        QVERIFY(w.isMinimized());
+    }
+}
+
+// The tray icon's click (and a second start, which calls the same) shows the
+// main window and closes day3, which would otherwise stay over the entry form;
+// the tray menu's "[Tavrel]主窗口" leaves day3 open.
+void ReminderHandoverTest::trayClickShowsTheMainWindowAndClosesTheReminder()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    handOver(f);
+    QVERIFY(f.program().reminderWindow());
+    QVERIFY(!w.isVisible());
+    control<QAction>(*f.program().trayMenu(), "Morlen")->trigger();
+    QVERIFY(w.isVisible());
+    QVERIFY(f.program().reminderWindow());
+
+    handOver(f);
+    QVERIFY(!w.isVisible());
+    emit f.program().trayIcon().showRequested();
+    QVERIFY(w.isVisible());
+    QTRY_VERIFY(!f.program().reminderWindow());
+    QVERIFY(control<QPushButton>(w, "Command5")->isEnabled());
+}
+
+// A screen reader reads today's list from the picture's description.
+void ReminderHandoverTest::pictureDescribesTodaysItems()
+{
+    MainWindowFixture f; // Friday 16 May 2025
+    QVERIFY(ScheduleFile(f.folder.path())
+                .rewriteAll({{"05-16", "14:30", "交季度报表", "指定那天"},
+                             {"06-01", "10:00", "下月的事", "指定那天"},
+                             {"每天", "08:00", "晨练", "指定那天"}})
+                .ok());
+    f.open();
+    handOver(f);
+    QVERIFY(f.program().reminderWindow());
+    auto *picture = f.program().reminderWindow()->findChild<QLabel *>(QStringLiteral("Picture1"));
+    QVERIFY(picture);
+    const QString description = picture->accessibleDescription();
+    QVERIFY2(description.contains(QStringLiteral("05-16 14:30 交季度报表 指定那天")), qPrintable(description));
+    QVERIFY(description.contains(QStringLiteral("每天 08:00 晨练")));
+    QVERIFY(!description.contains(QStringLiteral("下月的事")));
+    QVERIFY(!picture->accessibleName().isEmpty());
+    QVERIFY(!picture->accessibleName().contains(QStringLiteral("\r\n")));
+}
+
+void ReminderHandoverTest::documentThatDoesNotOpenIsTold_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("表格打印") << "Command2";
+    QTest::newRow("彩色图表") << "Command4";
+    QTest::newRow("帮助") << "Command6";
+    QTest::newRow("day3 今日提示表格") << "表格";
+    QTest::newRow("day3 今日提示图表") << "图表";
+}
+
+// No program takes the file: a box names it with its full path.
+void ReminderHandoverTest::documentThatDoesNotOpenIsTold()
+{
+    QFETCH(QString, how);
+    MainWindowFixture f;
+    f.shell.result = false;
+    MainWindow &w = f.open();
+    if (how.startsWith(QLatin1String("Command"))) {
+        control<QPushButton>(w, how.toLatin1().constData())->click();
+        if (how == QLatin1String("Command2")) {
+            f.program().exportCommands().tickTableOpening();
+            f.program().exportCommands().tickTableOpening();
+        }
+    } else {
+        handOver(f);
+        QVERIFY(f.program().reminderWindow());
+        f.program().reminderWindow()->findChild<QAction *>(how)->trigger();
+    }
+    QCOMPARE(f.shell.opened.size(), 1);
+    const QString path = f.shell.opened[0].first;
+    QVERIFY(QFileInfo(path).isAbsolute());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].text, documentNotOpenedText(path));
+    QVERIFY(f.dialogs.messages[0].text.contains(path));
+    QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Warning);
 }
 
 QTEST_MAIN(ReminderHandoverTest)

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Reads the program's accessible names the way a screen reader does: through
+# the AT-SPI accessibility bus of a private session bus. Each entry box, combo
+# box and date picker is named after its caption, no name holds a literal
+# "\r\n", and the reminder window's picture describes today's items as text.
+#
+#   e2e_a11y.sh <Tavrel executable> <screenshot tool> <output folder>
+#
+# Exits 77 (skipped) when the desktop's programs or the AT-SPI pieces are not installed.
+set -euo pipefail
+
+# shellcheck source-path=SCRIPTDIR source=desktop.sh
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
+read_arguments "$@"
+require_tools Xvfb icewm xdotool xwininfo iconv dbus-daemon
+reader="$(dirname "${BASH_SOURCE[0]}")/a11y_names.py"
+if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
+    echo "SKIP: python3-pyatspi and at-spi2-core are not installed (scripts/test installs them)."
+    exit 77
+fi
+make_work_folder tavrel-e2e-a11y e2e-a11y-failure.png
+data="$work/data"
+mkdir -p "$data" "$work/runtime"
+chmod 700 "$work/runtime"
+
+summary="读屏测试每日提示"
+printf '"每天","00:00","%s","指定那天"\r\n' "$summary" | iconv -f UTF-8 -t GBK >"$data/Tavrel.db"
+
+export XDG_RUNTIME_DIR="$work/runtime"
+start_desktop tray
+
+# A session bus of our own: the accessibility bus is started from it on demand.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+pids+=($!)
+bus_known() { [[ -s $work/bus ]]; }
+wait_for 10 "session bus" bus_known
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+
+start_program "$program" --data-dir "$data"
+about_title="《Tavrel》使用"
+reminder_title="今日提示 Alarm "
+wait_for 30 "About window \"$about_title\"" has_window "$about_title"
+dismiss_with_enter "$about_title" "the About window did not close on Enter"
+wait_for 30 "reminder window \"$reminder_title\"" has_window "$reminder_title"
+
+# The tree as the bus gives it, read again until what is looked for is there.
+names="$work/a11y-names.log"
+read_tree() { timeout 20 /usr/bin/python3 "$reader" "$program_pid" >"$names" 2>"$work/reader.log" && grep -qP "$1" "$names"; }
+# The reminder picture describes today's items.
+wait_for 30 "the reminder picture described on the accessibility bus" read_tree "\t[^\t]*${summary}"
+cp "$names" "$work/a11y-reminder-names.log"
+
+# Another start shows the main window; its boxes are named after their captions.
+main_title="工作提示助手 V"
+timeout 20 "$program" --data-dir "$data" >"$work/second.log" 2>&1 || fail "the second start failed"
+wait_for 10 "main window shown by another start" window_state_is "$main_title" Normal
+wait_for 30 "the main window's boxes on the accessibility bus" read_tree "^[^\t]*\t查询条件\t"
+for caption in 日期 时间 工作提要 提示设定 以此日期计算 查询条件; do
+    grep -qP "^[^\t]*\t${caption}\t" "$names" || fail "no accessible object is named \"$caption\" (see $names)"
+done
+cat "$work/a11y-reminder-names.log" >>"$names"
+if cut -f 2 "$names" | grep -qF '\r\n'; then
+    fail "an accessible name holds a literal \\r\\n: $(cut -f 2 "$names" | grep -F '\r\n' | head -n 1)"
+fi
+cp "$names" "$out/e2e-a11y-names.txt"
+echo "PASS: boxes named after their captions on the accessibility bus, today's items described; names in $out/e2e-a11y-names.txt"
