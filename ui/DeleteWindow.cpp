@@ -69,11 +69,17 @@ DeleteWindow::DeleteWindow(const CommandContext &ctx, QWidget *parent) : QDialog
     keepOutOfTaskBar(this);
     // The focus moving to a widget of another window counts as leaving too,
     // where the desktop does not tell this window it is no longer active.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (old && isAncestorOf(old) && (!now || now->window() != this))
             windowLeft();
     });
     loadForm();
+}
+
+DeleteWindow::~DeleteWindow()
+{
+    // The focus moves while the controls go, after this window is no longer a DeleteWindow.
+    disconnect(m_focusWatch);
 }
 
 void DeleteWindow::createControls()

@@ -21,6 +21,7 @@ class DeleteWindow : public QDialog {
     Q_OBJECT
 public:
     explicit DeleteWindow(const CommandContext &ctx, QWidget *parent = nullptr);
+    ~DeleteWindow() override;
 
     QLabel *promptLabel = nullptr;
     QPlainTextEdit *rowList = nullptr; // the list, read-only
@@ -55,4 +56,5 @@ private:
     const CommandContext &m_ctx;
     // The rows the list shows, as the user reads them before confirming.
     QList<GridModel::Texts> m_listedRows;
+    QMetaObject::Connection m_focusWatch; // the focus leaving for another window
 };
