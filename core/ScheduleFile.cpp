@@ -119,21 +119,37 @@ QString ScheduleFile::tempPath() const
     return QDir(m_folder).filePath(kTempFileName);
 }
 
-ScheduleFile::Stamp ScheduleFile::stamp() const
+namespace {
+
+// The file's state as the file system tells it, without its digest.
+ScheduleFile::Stamp statStamp(const QString &path)
 {
-    Stamp stamp;
+    ScheduleFile::Stamp stamp;
     struct stat info {};
-    if (::stat(QFile::encodeName(dataPath()).constData(), &info) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return stamp;
     stamp.exists = true;
     stamp.size = info.st_size;
     stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     stamp.inode = info.st_ino;
+    return stamp;
+}
+
+size_t digestOf(const QByteArray &bytes)
+{
+    return qHashBits(bytes.constData(), size_t(bytes.size()), 0);
+}
+
+} // namespace
+
+ScheduleFile::Stamp ScheduleFile::stamp() const
+{
+    Stamp stamp = statStamp(dataPath());
+    if (!stamp.exists)
+        return stamp;
     QFile file(dataPath());
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        stamp.digest = qHashBits(bytes.constData(), size_t(bytes.size()), 0);
-    }
+    if (file.open(QIODevice::ReadOnly))
+        stamp.digest = digestOf(file.readAll());
     return stamp;
 }
 
@@ -186,9 +202,13 @@ WriteResult ScheduleFile::appendRecord(const ScheduleRecord &record) const
     return result;
 }
 
-ReadResult ScheduleFile::readAll(const DateSpecFilter &listed) const
+ReadResult ScheduleFile::readAll(const DateSpecFilter &listed, Stamp *stampOfRead) const
 {
+    if (stampOfRead)
+        *stampOfRead = statStamp(dataPath());
     const WholeFileRead file = readWholeFile(dataPath());
+    if (stampOfRead && stampOfRead->exists)
+        stampOfRead->digest = digestOf(file.bytes);
     if (!file.exists)
         return {{}, false, true};
     if (file.bytes.isEmpty() && !file.readWhole)

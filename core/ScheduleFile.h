@@ -35,9 +35,9 @@ struct WriteResult {
 
 struct ReadResult {
     QList<ScheduleRecord> records;
-    bool exists = false;  // the data file was there
+    bool exists = false;   // the data file was there
     bool readWhole = true; // every byte read and every line a whole, valid record
-    qsizetype lines = 0;  // lines in the file, listed or not (a last line without its LF too)
+    qsizetype lines = 0;   // lines in the file, listed or not (a last line without its LF too)
 };
 
 // The data file "Tavrel.db" (code page 936, CR LF, four quoted fields a line)
@@ -77,7 +77,10 @@ public:
 
     // Every record in file order, or only those whose date rule the filter
     // lists (the others are passed over undecoded). A missing file is zero records.
-    ReadResult readAll(const DateSpecFilter &listed = {}) const;
+    // Given a stamp, it is filled from this very read: the file's state taken
+    // before reading (a change during the read then shows as a change) and the
+    // digest of the bytes read, so the file is not read a second time for it.
+    ReadResult readAll(const DateSpecFilter &listed = {}, Stamp *stampOfRead = nullptr) const;
 
     // Parses file bytes; exposed so tests and the fuzzer read without a file.
     static ReadResult parse(const QByteArray &bytes, const DateSpecFilter &listed = {});

@@ -2,10 +2,11 @@
 
 #include "core/RowOrdering.h"
 
-ReadResult readForPeriod(const ScheduleFile &file, QueryPeriod period, QDate reference, int currentYear)
+ReadResult readForPeriod(const ScheduleFile &file, QueryPeriod period, QDate reference, int currentYear,
+                         ScheduleFile::Stamp *stampOfRead)
 {
     if (period == QueryPeriod::All)
-        return file.readAll();
+        return file.readAll({}, stampOfRead);
     const PeriodSelector selector(period, reference, currentYear);
     return file.readAll([&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
 }
@@ -39,9 +40,8 @@ ScheduleStore::LoadResult ScheduleStore::loadAll()
     LoadResult result;
     if (!m_file.exists())
         return result;
-    // Taken before reading: a change during the read then shows as a change.
-    rememberFile();
-    ReadResult read = m_file.readAll();
+    // Taken by the read itself: a change during the read then shows as a change.
+    ReadResult read = m_file.readAll({}, &m_stamp);
     result.fileExists = true;
     result.readWhole = read.readWhole;
     m_readWhole = read.readWhole;
@@ -61,9 +61,8 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
         m_recordGrid.fill({});
         return;
     }
-    if (all)
-        rememberFile();
-    ReadResult read = readForPeriod(m_file, *period, reference, currentYear);
+    // A read of every line also takes the file's stamp.
+    ReadResult read = readForPeriod(m_file, *period, reference, currentYear, all ? &m_stamp : nullptr);
     // Only a read of every line says whether the file is whole.
     if (all)
         m_readWhole = read.readWhole;

@@ -14,7 +14,8 @@
 // The records a query for the period lists, read as the store's query reads
 // them: every record for "全部", otherwise only those whose date rule the
 // period lists for reference date R and current year Y, in file order.
-ReadResult readForPeriod(const ScheduleFile &file, QueryPeriod period, QDate reference, int currentYear);
+ReadResult readForPeriod(const ScheduleFile &file, QueryPeriod period, QDate reference, int currentYear,
+                         ScheduleFile::Stamp *stampOfRead = nullptr);
 
 // The one place where stored items change. It owns the data file and the grids
 // the windows show, and every operation changes the record grid and the file

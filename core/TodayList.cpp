@@ -14,12 +14,6 @@ namespace {
 
 const QString kTodayCell = QStringLiteral("提示");
 
-// The header row of the today grid: the record grid's titles.
-GridModel::Row todayHeaderRow()
-{
-    return RecordGrid::titleRow();
-}
-
 // Yields at most every few milliseconds: a yield per record would cost more
 // than the whole load of a long list.
 class Yielder {
@@ -49,7 +43,6 @@ QString todayTitle(QDate today, int dueCount, const QLocale &locale)
         .arg(locale.dayName(today.dayOfWeek(), QLocale::LongFormat))
         .arg(dueCount);
 }
-
 
 QList<ScheduleRecord> dueRecords(const QList<ScheduleRecord> &records, QDate today)
 {
@@ -103,7 +96,7 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
     // The today grid: title row, header row, then the due rows in grid order.
     const GridModel &records = in.store->recordGrid();
     QList<GridModel::Row> rows(2);
-    rows[1] = todayHeaderRow();
+    rows[1] = RecordGrid::titleRow(); // the header row: the record grid's titles
 
     // The grid may be changed by a handler while we yield: read its size each step.
     const DueDay day(in.today);

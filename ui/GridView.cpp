@@ -20,6 +20,7 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(Twips::toPixels(m_measures.rowHeight));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -210,6 +211,7 @@ void GridView::setMeasures(const GridMeasures &measures)
     if (measures == m_measures)
         return;
     m_measures = measures;
+    verticalHeader()->setDefaultSectionSize(Twips::toPixels(m_measures.rowHeight));
     if (!m_model)
         return;
     syncColumnWidths();
@@ -242,7 +244,6 @@ void GridView::syncRowHeights(int first, int last)
 {
     // Only rows that differ from the default height need a section of their own.
     const int standard = m_measures.rowHeight;
-    verticalHeader()->setDefaultSectionSize(Twips::toPixels(standard));
     for (int r = first; r <= last && r < m_model->rowCount(); ++r) {
         const int h = m_measures.heightOf(r);
         if (h != standard || verticalHeader()->sectionSize(r) != Twips::toPixels(standard))

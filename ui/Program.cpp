@@ -150,7 +150,7 @@ QList<Notifier::Action> Program::alarmActions(int serial, const QList<ScheduleRe
 {
     const QString tail = QStringLiteral(":%1").arg(serial);
     QList<Notifier::Action> actions{{kSnoozeKey + QStringLiteral("5") + tail, QStringLiteral("5分钟后再提醒")},
-                                      {kSnoozeKey + QStringLiteral("15") + tail, QStringLiteral("15分钟后再提醒")}};
+                                    {kSnoozeKey + QStringLiteral("15") + tail, QStringLiteral("15分钟后再提醒")}};
     if (records.size() == 1 && markAccepts(records.first(), m_services.clock->today()))
         actions.append({kDoneKey + tail, QStringLiteral("标记完成")});
     return actions;
@@ -298,15 +298,21 @@ bool Program::trayShown() const
     return m_services.trayShown ? m_services.trayShown() : TrayIcon::isAvailable() && m_tray->isShown();
 }
 
+GridPictureStyle Program::todayPictureStyle() const
+{
+    // Today's list drawn as the record grid draws itself, at its cell sizes.
+    return GridPictureStyle(programGridLook(m_window->palette()), m_window->gridMeasures());
+}
+
 void Program::openReminderWindow()
 {
     m_handOver->cancel();
     // Only the picture being shown stays in the temporary folder.
     TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(todaysPictureFile()).fileName());
-    const GridPictureStyle pictureStyle(programGridLook(m_window->palette()), m_window->gridMeasures());
     // A picture that cannot be written is told; the window still opens.
     const QString picture = todaysPictureFile();
-    if (const FileWriteResult written = saveGridPictureBmp(m_store->todayGrid(), pictureStyle, picture); !written.ok())
+    if (const FileWriteResult written = saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(), picture);
+        !written.ok())
         reportWriteFailure(*m_services.dialogs, m_window.get(), QStringLiteral("今日提示图片"), picture, written);
 
     // An open reminder window is brought forward with its old picture.
@@ -317,8 +323,7 @@ void Program::openReminderWindow()
         setup.noteCsvPath = noteCsvPath();
         setup.todaysPicturePath = [this] { return todaysPictureFile(); };
         setup.takePicture = [this](qreal ratio) {
-            const GridPictureStyle style(programGridLook(m_window->palette()), m_window->gridMeasures());
-            return renderGridImage(m_store->todayGrid(), style, ratio);
+            return renderGridImage(m_store->todayGrid(), todayPictureStyle(), ratio);
         };
         setup.workAreaWidthTwips = m_services.workAreaWidthTwips;
         setup.todaysItemsText = [this] { return todaysItemsText(m_store->todayGrid()); };

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AlarmClock;
+struct GridPictureStyle;
 class DeleteCommands;
 class EditCommands;
 class ExportCommands;
@@ -79,6 +80,7 @@ public slots:
 
 private:
     void createTrayMenu();
+    GridPictureStyle todayPictureStyle() const;
     void showAlarm(const QString &title, const QString &text);
     // The buttons of alarm `serial`'s notification: the two delays, and 标记完成
     // when the alarm names one record that 标记 would mark today.
