@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -91,10 +93,66 @@ size_t qHash(const CellLook &look, size_t seed = 0)
     return qHashMulti(seed, look.text, look.column, look.height, look.alignment, look.selected);
 }
 
+// Smoothed text in five shades: the background, three mixes and the text
+// colour itself, as desktops' standard font smoothing drew it. The font engine
+// gives a glyph's edge pixels any of some two hundred mixes; each is put on the
+// nearest of these, so a grid has a few colours (see gridPictureColours) and its
+// picture stays a small palette bitmap, while its text reads as smoothly.
+class TextShades {
+public:
+    static constexpr int kSteps = 4; // mixes of a quarter, a half and three quarters between the two
+
+    TextShades(QRgb background, QRgb text) : m_background(background | 0xff000000u)
+    {
+        // The colour channel in which the two differ most measures how much text covers a pixel.
+        int most = -1;
+        for (int shift : {16, 8, 0}) {
+            const int difference = std::abs(int((text >> shift) & 0xff) - int((background >> shift) & 0xff));
+            if (difference > most) {
+                most = difference;
+                m_shift = shift;
+            }
+        }
+        const int from = int((background >> m_shift) & 0xff);
+        const int to = int((text >> m_shift) & 0xff);
+        for (int value = 0; value < 256; ++value) {
+            const double covered = to == from ? 0.0 : std::clamp(double(value - from) / (to - from), 0.0, 1.0);
+            m_nearest[size_t(value)] = shade(background, text, int(std::lround(covered * kSteps)));
+        }
+    }
+
+    // The mix of steps quarters of text over the background.
+    static QRgb shade(QRgb background, QRgb text, int steps)
+    {
+        const auto mix = [&](int a, int b) { return int(std::lround(a + double(b - a) * steps / kSteps)); };
+        return qRgb(mix(qRed(background), qRed(text)), mix(qGreen(background), qGreen(text)),
+                    mix(qBlue(background), qBlue(text)));
+    }
+
+    // Every pixel of the rectangle put on its nearest shade; it holds only the
+    // background and text drawn over it.
+    void apply(QImage &image, const QRect &rect) const
+    {
+        const QRect area = rect & image.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto *pixel = reinterpret_cast<QRgb *>(image.scanLine(y)) + area.left();
+            for (auto *end = pixel + area.width(); pixel != end; ++pixel)
+                if (*pixel != m_background)
+                    *pixel = m_nearest[(*pixel >> m_shift) & 0xff];
+        }
+    }
+
+private:
+    QRgb m_background;
+    int m_shift = 0;
+    std::array<QRgb, 256> m_nearest{};
+};
+
 class BandPainter {
 public:
     BandPainter(const GridModel &grid, const GridPictureStyle &style, const GridLayout &layout)
-        : m_grid(grid), m_style(style), m_layout(layout)
+        : m_grid(grid), m_style(style), m_layout(layout), m_plainText(style.background.rgb(), style.textColour.rgb()),
+          m_selectedText(style.selectionColour.rgb(), style.highlightTextColour.rgb())
     {
     }
 
@@ -128,7 +186,7 @@ public:
                 if (const QImage *kept = m_keepCells ? keptCell(metrics, r, c, x1 - x0, int(y1 - y0)) : nullptr)
                     painter.drawImage(QPoint(x0, static_cast<int>(y0)), *kept);
                 else
-                    drawCell(painter, metrics, r, c, {x0, x1}, y0, y1, width, height);
+                    drawCell(image, painter, metrics, r, c, {x0, x1}, y0, y1, width, height);
             }
         }
         return image;
@@ -155,14 +213,14 @@ private:
             cell.fill(m_style.background);
             QPainter painter(&cell);
             painter.setFont(m_style.font);
-            drawCell(painter, metrics, r, c, {0, width}, 0, height, width, height);
+            drawCell(cell, painter, metrics, r, c, {0, width}, 0, height, width, height);
             *it = cell;
         }
         return &*it;
     }
 
-    void drawCell(QPainter &painter, const QFontMetrics &metrics, int r, int c, Span columnX, qint64 y0, qint64 y1,
-                  int width, int height) const
+    void drawCell(QImage &image, QPainter &painter, const QFontMetrics &metrics, int r, int c, Span columnX, qint64 y0,
+                  qint64 y1, int width, int height) const
     {
         const int x0 = columnX.from;
         const int x1 = columnX.to;
@@ -205,11 +263,19 @@ private:
         painter.setPen(selected ? m_style.highlightTextColour : m_style.textColour);
         painter.drawText(QPoint(x, static_cast<int>(y) + metrics.ascent()), text);
         painter.restore();
+        // The text's pixels, in the image's own pixels: the painter clips to
+        // the rectangle its transformation maps the clip to. A glyph may reach
+        // a little beyond its advance.
+        const int overhang = textHeight / 2;
+        const QRect drawn = clip & QRect(x - overhang, clip.top(), textWidth + 2 * overhang, clip.height());
+        (selected ? m_selectedText : m_plainText).apply(image, painter.deviceTransform().mapRect(drawn));
     }
 
     const GridModel &m_grid;
     const GridPictureStyle &m_style;
     const GridLayout &m_layout;
+    const TextShades m_plainText;
+    const TextShades m_selectedText;
     bool m_keepCells = false;
     mutable QHash<CellLook, QImage> m_cells;
     mutable qint64 m_keptBytes = 0;
@@ -227,6 +293,23 @@ GridPictureSize gridPictureSize(const GridModel &grid, const GridMeasures &measu
 {
     const GridLayout layout(grid, measures);
     return {layout.width(), layout.height()};
+}
+
+QList<QRgb> gridPictureColours(const GridLook &look)
+{
+    QList<QRgb> colours;
+    const auto add = [&colours](QRgb colour) {
+        if (!colours.contains(colour))
+            colours.append(colour);
+    };
+    add(look.background.rgb());
+    add(look.gridLineColour.rgb());
+    add(look.selectionColour.rgb());
+    for (int steps = 1; steps <= TextShades::kSteps; ++steps) {
+        add(TextShades::shade(look.background.rgb(), look.textColour.rgb(), steps));
+        add(TextShades::shade(look.selectionColour.rgb(), look.highlightTextColour.rgb(), steps));
+    }
+    return colours;
 }
 
 QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, int firstRow, int rowCount)

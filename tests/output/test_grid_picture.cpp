@@ -19,7 +19,6 @@ GridPictureStyle narrowColumns()
     return style;
 }
 
-
 const QRgb kGridLine = qRgb(0x40, 0x40, 0x40);
 const QRgb kGreen = qRgb(0, 128, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
@@ -258,7 +257,8 @@ void TestGridPicture::bmpReadsBackAsDrawn_data()
     QTest::addColumn<GridLook>("look");
     QTest::addColumn<bool>("selection");
     QTest::addColumn<int>("bitsPerPixel");
-    QTest::newRow("program look") << GridLook() << false << 8;
+    QTest::addColumn<bool>("smoothed");
+    QTest::newRow("program look") << GridLook() << false << 8 << true;
     GridLook plain;
     plain.font.setStyleStrategy(QFont::NoAntialias); // few colours whatever the fonts
     plain.textColour = QColor(0x20, 0x30, 0xa0);
@@ -266,13 +266,13 @@ void TestGridPicture::bmpReadsBackAsDrawn_data()
     plain.gridLineColour = QColor(0x80, 0x10, 0x10);
     plain.selectionColour = QColor(0x10, 0x90, 0x30);
     plain.highlightTextColour = QColor(0xf0, 0xf0, 0x00);
-    QTest::newRow("every colour, selected rows") << plain << true << 8;
-    // Smoothed text on two backgrounds in two colours: more than a palette holds.
+    QTest::newRow("every colour, selected rows") << plain << true << 8 << false;
+    // Smoothed text on two backgrounds in two colours: each edge in a few shades.
     GridLook smooth;
     smooth.font.setStyleStrategy(QFont::PreferAntialias);
     smooth.textColour = QColor(0x20, 0x30, 0xa0);
     smooth.highlightTextColour = QColor(0xf0, 0xf0, 0x00);
-    QTest::newRow("many colours") << smooth << true << 24;
+    QTest::newRow("smoothed text, selected rows") << smooth << true << 8 << true;
 }
 
 void TestGridPicture::bmpReadsBackAsDrawn()
@@ -280,6 +280,7 @@ void TestGridPicture::bmpReadsBackAsDrawn()
     QFETCH(GridLook, look);
     QFETCH(bool, selection);
     QFETCH(int, bitsPerPixel);
+    QFETCH(bool, smoothed);
     GridModel grid;
     fill(grid, 80); // 27 + 2400 pixels: more than one band
     for (int r = 1; r <= 80; r += 7)
@@ -299,16 +300,26 @@ void TestGridPicture::bmpReadsBackAsDrawn()
     const QImage drawn = renderGridImage(grid, style).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(readBmp(bytes), drawn);
 
-    // The text colours are really there.
+    // Every pixel is one of the look's few colours, and the grid's colours are really there.
+    const QList<QRgb> allowed = gridPictureColours(style);
+    QVERIFY(allowed.size() <= 11);
     QSet<QRgb> colours;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
             colours.insert(drawn.pixel(x, y));
-    QVERIFY(colours.contains(style.textColour.rgb()) || colours.size() > 256);
+    for (const QRgb colour : colours)
+        QVERIFY2(allowed.contains(colour), qPrintable(QString::number(colour, 16)));
+    QVERIFY(colours.contains(style.textColour.rgb()));
     QVERIFY(colours.contains(style.gridLineColour.rgb()));
-    if (selection)
+    if (selection) {
         QVERIFY(colours.contains(style.selectionColour.rgb()));
-    QCOMPARE(colours.size() > 256, bitsPerPixel == 24);
+        QVERIFY(colours.contains(style.highlightTextColour.rgb()));
+    }
+    // Smoothed text has its middle shade; text drawn without smoothing has none.
+    const QRgb halfway = qRgb((qRed(style.textColour.rgb()) + qRed(style.background.rgb()) + 1) / 2,
+                              (qGreen(style.textColour.rgb()) + qGreen(style.background.rgb()) + 1) / 2,
+                              (qBlue(style.textColour.rgb()) + qBlue(style.background.rgb()) + 1) / 2);
+    QCOMPARE(colours.contains(halfway), smoothed);
 }
 
 // More rows than a signed 16-bit height: the file's height is the whole grid's
@@ -316,7 +327,7 @@ void TestGridPicture::bmpReadsBackAsDrawn()
 void TestGridPicture::tallGridWritesWholeBitmap()
 {
     GridModel grid;
-    fill(grid, 1100); // 27 + 33000 pixels
+    fill(grid, 1100);                         // 27 + 33000 pixels
     GridPictureStyle style = narrowColumns(); // 1 + 2 + 3 + 4 pixels: a small file
     const GridPictureSize size = gridPictureSize(grid, style.measures);
     QCOMPARE(size.width, 10);
