@@ -402,18 +402,18 @@ QString saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style,
     BandPainter painter(grid, style, layout);
     painter.keepRepeatedCells();
     const qint64 start = device.pos();
-    BmpWriter palette(device, layout.width(), layout.height(), BmpWriter::Encoding::PaletteRle8);
-    if (writeBands(layout, painter, palette))
-        return {};
-    if (palette.failure() == BmpWriter::Failure::TooManyColors) {
-        // More colours than a palette holds: drawn again, three bytes a pixel.
-        BmpWriter rgb(device, layout.width(), layout.height(), BmpWriter::Encoding::Rgb24);
-        if (device.seek(start) && writeBands(layout, painter, rgb) && cutAtPosition(device))
+    // The grid's few colours make a 16-colour palette. Should the drawing hold
+    // more, it is drawn again with a larger palette, and at last three bytes a pixel.
+    for (const BmpEncoding encoding : {BmpEncoding::PaletteRle4, BmpEncoding::PaletteRle8, BmpEncoding::Rgb24}) {
+        BmpWriter writer(device, layout.width(), layout.height(), encoding);
+        if (encoding != BmpEncoding::Rgb24)
+            writer.setPalette(gridPictureColours(style), false);
+        if (device.seek(start) && writeBands(layout, painter, writer) && cutAtPosition(device))
             return {};
-        if (rgb.failure() == BmpWriter::Failure::Size)
+        if (writer.failure() == BmpWriter::Failure::Size)
             return tooBigForBitmap();
-    } else if (palette.failure() == BmpWriter::Failure::Size) {
-        return tooBigForBitmap();
+        if (writer.failure() != BmpWriter::Failure::TooManyColors)
+            break;
     }
     return device.errorString().isEmpty() ? QStringLiteral("写入失败") : device.errorString();
 }

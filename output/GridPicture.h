@@ -60,8 +60,9 @@ QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qre
 // only). At most 11 colours.
 QList<QRgb> gridPictureColours(const GridLook &look);
 
-// The whole grid as a bitmap file (see BmpWriter: a palette of 256 colours,
-// run-length encoded, or 24-bit pixels when the grid uses more colours), drawn
+// The whole grid as a bitmap file (see BmpWriter: a palette of 16 colours,
+// run-length encoded; a larger palette or 24-bit pixels only should the
+// drawing hold more colours than gridPictureColours), drawn
 // and written in bands, so a grid of any number of rows fits in little memory.
 // The device must allow seeking. Empty when written; otherwise why not, in
 // Chinese for a grid that cannot be a picture (empty, or wider than

@@ -214,25 +214,27 @@ void TestGridPicture::textFollowsCellAlignment()
 
 namespace {
 
-// The file's header as a reader takes it: a palette picture run-length encoded,
-// or 24-bit pixels; the sizes agree with the bytes.
+// The file's header as a reader takes it: a palette picture of 16 or 256
+// colours run-length encoded, or 24-bit pixels; the sizes agree with the bytes.
 void checkHeader(const QByteArray &bytes, int width, int height)
 {
     QCOMPARE(bytes.left(2), QByteArray("BM"));
     QCOMPARE(u32At(bytes, 2), quint32(bytes.size())); // file size
     QCOMPARE(u32At(bytes, 14), 40u);                  // BITMAPINFOHEADER
     QCOMPARE(i32At(bytes, 18), width);
-    QCOMPARE(i32At(bytes, 22), height); // positive: bottom-up, as RLE8 must be
+    QCOMPARE(i32At(bytes, 22), height); // positive: bottom-up, as run-length codes must be
     QCOMPARE(u16At(bytes, 26), quint16(1));
-    if (u16At(bytes, 28) == 8) {
-        QCOMPARE(u32At(bytes, 30), 1u); // BI_RLE8
-        QCOMPARE(u32At(bytes, 10), 54u + 1024u);
-        QCOMPARE(u32At(bytes, 34), quint32(bytes.size() - 54 - 1024));
-        QCOMPARE(u32At(bytes, 46), 256u);
+    const quint16 bits = u16At(bytes, 28);
+    if (bits == 4 || bits == 8) {
+        const quint32 colours = 1u << bits;
+        QCOMPARE(u32At(bytes, 30), bits == 4 ? 2u : 1u); // BI_RLE4, BI_RLE8
+        QCOMPARE(u32At(bytes, 10), 54u + 4 * colours);
+        QCOMPARE(u32At(bytes, 34), quint32(bytes.size() - 54 - 4 * colours));
+        QCOMPARE(u32At(bytes, 46), colours);
         // The last row ends with end-of-line, the picture with end-of-picture.
         QCOMPARE(bytes.right(4), QByteArray("\0\0\0\1", 4));
     } else {
-        QCOMPARE(u16At(bytes, 28), quint16(24));
+        QCOMPARE(bits, quint16(24));
         QCOMPARE(u32At(bytes, 30), 0u);
         QCOMPARE(u32At(bytes, 10), 54u);
         QCOMPARE(bytes.size(), qsizetype(54 + (width * 3 + 3) / 4 * 4 * qint64(height)));
@@ -258,7 +260,7 @@ void TestGridPicture::bmpReadsBackAsDrawn_data()
     QTest::addColumn<bool>("selection");
     QTest::addColumn<int>("bitsPerPixel");
     QTest::addColumn<bool>("smoothed");
-    QTest::newRow("program look") << GridLook() << false << 8 << true;
+    QTest::newRow("program look") << GridLook() << false << 4 << true;
     GridLook plain;
     plain.font.setStyleStrategy(QFont::NoAntialias); // few colours whatever the fonts
     plain.textColour = QColor(0x20, 0x30, 0xa0);
@@ -266,13 +268,13 @@ void TestGridPicture::bmpReadsBackAsDrawn_data()
     plain.gridLineColour = QColor(0x80, 0x10, 0x10);
     plain.selectionColour = QColor(0x10, 0x90, 0x30);
     plain.highlightTextColour = QColor(0xf0, 0xf0, 0x00);
-    QTest::newRow("every colour, selected rows") << plain << true << 8 << false;
+    QTest::newRow("every colour, selected rows") << plain << true << 4 << false;
     // Smoothed text on two backgrounds in two colours: each edge in a few shades.
     GridLook smooth;
     smooth.font.setStyleStrategy(QFont::PreferAntialias);
     smooth.textColour = QColor(0x20, 0x30, 0xa0);
     smooth.highlightTextColour = QColor(0xf0, 0xf0, 0x00);
-    QTest::newRow("smoothed text, selected rows") << smooth << true << 8 << true;
+    QTest::newRow("smoothed text, selected rows") << smooth << true << 4 << true;
 }
 
 void TestGridPicture::bmpReadsBackAsDrawn()
@@ -342,7 +344,7 @@ void TestGridPicture::tallGridWritesWholeBitmap()
     checkHeader(bytes, 10, 33027);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(u16At(bytes, 28), quint16(8));
+    QCOMPARE(u16At(bytes, 28), quint16(4));
 
     const QImage read = readBmp(bytes);
     QCOMPARE(read.size(), QSize(10, 33027));
