@@ -172,9 +172,8 @@ bool BmpRowEncoder::indexRow(const QRgb *pixels)
     return true;
 }
 
-void BmpRowEncoder::encodeRle4(QByteArray &out) const
+void BmpRowEncoder::encodeRle4(const quint8 *p, QByteArray &out) const
 {
-    const quint8 *p = m_indexes.data();
     const int width = m_width;
     for (int x = 0; x < width;) {
         const int limit = std::min(width, x + kMaxRun);
@@ -200,9 +199,8 @@ void BmpRowEncoder::encodeRle4(QByteArray &out) const
     }
 }
 
-void BmpRowEncoder::encodeRle8(QByteArray &out) const
+void BmpRowEncoder::encodeRle8(const quint8 *p, QByteArray &out) const
 {
-    const quint8 *p = m_indexes.data();
     const int width = m_width;
     const auto sameEnd = [&](int x, int limit) {
         int end = x + 1;
@@ -252,35 +250,64 @@ void BmpRowEncoder::appendRgbRow(const QRgb *pixels, QByteArray &out) const
     }
 }
 
+void BmpRowEncoder::encodeRow(const quint8 *indexes, QByteArray &out)
+{
+    const auto width = size_t(m_width);
+    if (!m_lastEncoded.isEmpty() && std::memcmp(m_lastRow.data(), indexes, width) == 0) {
+        out.append(m_lastEncoded);
+        return;
+    }
+    const qsizetype rowStart = out.size();
+    if (m_encoding == BmpEncoding::PaletteRle4)
+        encodeRle4(indexes, out);
+    else
+        encodeRle8(indexes, out);
+    appendCode(out, kEscape, kEndOfLine);
+
+    m_lastRow.assign(indexes, indexes + width);
+    const qsizetype encoded = out.size() - rowStart;
+    m_lastEncoded.resize(encoded);
+    std::memcpy(m_lastEncoded.data(), out.constData() + rowStart, size_t(encoded));
+}
+
 bool BmpRowEncoder::appendBandBottomUp(const QImage &band, QByteArray &out)
 {
     if (band.width() != m_width)
         return false;
+    if (band.format() == QImage::Format_Indexed8 && m_encoding != BmpEncoding::Rgb24) {
+        // The band's colour table put in the palette; rows whose indexes are
+        // the palette's own are encoded as they are.
+        const QList<QRgb> table = band.colorTable();
+        std::array<quint8, 256> ours{};
+        bool same = true;
+        for (qsizetype i = 0; i < table.size(); ++i) {
+            const int index = indexOf(table[i] | 0xff000000u);
+            if (index < 0)
+                return false;
+            ours[size_t(i)] = quint8(index);
+            same = same && index == i;
+        }
+        for (int y = band.height() - 1; y >= 0; --y) {
+            const uchar *row = band.constScanLine(y);
+            if (!same) {
+                for (int x = 0; x < m_width; ++x)
+                    m_indexes[size_t(x)] = ours[row[x]];
+                row = m_indexes.data();
+            }
+            encodeRow(row, out);
+        }
+        return true;
+    }
     const QImage rgb = band.format() == QImage::Format_RGB32 ? band : band.convertToFormat(QImage::Format_RGB32);
-    const auto rowBytes = size_t(m_width) * sizeof(QRgb);
     for (int y = rgb.height() - 1; y >= 0; --y) {
         const auto *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         if (m_encoding == BmpEncoding::Rgb24) {
             appendRgbRow(pixels, out);
             continue;
         }
-        if (!m_lastEncoded.isEmpty() && std::memcmp(m_lastRow.data(), pixels, rowBytes) == 0) {
-            out.append(m_lastEncoded);
-            continue;
-        }
         if (!indexRow(pixels))
             return false;
-        const qsizetype rowStart = out.size();
-        if (m_encoding == BmpEncoding::PaletteRle4)
-            encodeRle4(out);
-        else
-            encodeRle8(out);
-        appendCode(out, kEscape, kEndOfLine);
-
-        m_lastRow.assign(pixels, pixels + m_width);
-        const qsizetype encoded = out.size() - rowStart;
-        m_lastEncoded.resize(encoded);
-        std::memcpy(m_lastEncoded.data(), out.constData() + rowStart, size_t(encoded));
+        encodeRow(m_indexes.data(), out);
     }
     return true;
 }

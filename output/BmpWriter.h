@@ -36,9 +36,10 @@ public:
     // False when they are more than the palette holds.
     bool setPalette(const QList<QRgb> &colours, bool fixed);
 
-    // The band's rows, last row first, appended to out. False when the band is
-    // not as wide as the picture or meets a colour its palette cannot take;
-    // out then holds part of the band.
+    // The band's rows, last row first, appended to out. An Indexed8 band's
+    // indexes are taken as they are when its colour table starts the palette.
+    // False when the band is not as wide as the picture or meets a colour its
+    // palette cannot take; out then holds part of the band.
     bool appendBandBottomUp(const QImage &band, QByteArray &out);
 
     int width() const { return m_width; }
@@ -50,8 +51,9 @@ public:
 private:
     int indexOf(QRgb colour);
     bool indexRow(const QRgb *pixels);
-    void encodeRle4(QByteArray &out) const;
-    void encodeRle8(QByteArray &out) const;
+    void encodeRow(const quint8 *indexes, QByteArray &out);
+    void encodeRle4(const quint8 *indexes, QByteArray &out) const;
+    void encodeRle8(const quint8 *indexes, QByteArray &out) const;
     void appendRgbRow(const QRgb *pixels, QByteArray &out) const;
 
     int m_width;
@@ -64,10 +66,10 @@ private:
     std::array<quint32, 1024> m_slotColour{};
     std::array<qint16, 1024> m_slotIndex{};
 
-    // The row being encoded as palette indexes; the row before as pixels and as
-    // the bytes it became.
+    // The row being encoded as palette indexes; the row before as indexes and
+    // as the bytes it became.
     std::vector<quint8> m_indexes;
-    std::vector<QRgb> m_lastRow;
+    std::vector<quint8> m_lastRow;
     QByteArray m_lastEncoded;
 };
 
