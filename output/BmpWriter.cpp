@@ -69,27 +69,23 @@ int runEnd(const QRgb *pixels, int x, int limit)
     return end;
 }
 
-// Where the RLE4 run from x ends: pixels x and x + 1 taking turns, at most limit.
-// Two pixels are always a run.
-int turnsEnd(const quint8 *indexes, int x, int limit)
+// Bit i of a row's masks: one bit a pixel, 64 to a word.
+bool bitAt(const quint64 *bits, int i)
 {
-    int end = std::min(x + 2, limit);
-    while (end < limit && indexes[end] == indexes[end - 2])
-        ++end;
-    return end;
+    return (bits[i / 64] >> (i % 64)) & 1;
 }
 
-// True when the pixels from x on take turns for count pixels, or for the rest
-// of the row when that is shorter but still a run.
-bool takesTurns(const quint8 *indexes, int x, int width, int count)
+// The first i from `from` on whose bit is set (or, with set false, clear); limit if none before it.
+int nextBit(const quint64 *bits, int from, int limit, bool set)
 {
-    count = std::min(count, width - x);
-    if (count < kRle4Run)
-        return false;
-    for (int at = x + 2; at < x + count; ++at)
-        if (indexes[at] != indexes[at - 2])
-            return false;
-    return true;
+    for (int word = from / 64; word * 64 < limit; ++word) {
+        quint64 value = set ? bits[word] : ~bits[word];
+        if (word == from / 64)
+            value &= ~quint64(0) << (from % 64);
+        if (value)
+            return std::min(limit, word * 64 + __builtin_ctzll(value));
+    }
+    return limit;
 }
 
 // Appends a stretch escape and its count; the caller appends the pixels and
@@ -115,7 +111,9 @@ void appendCode(QByteArray &out, int first, int second)
 } // namespace
 
 BmpRowEncoder::BmpRowEncoder(int width, BmpEncoding encoding)
-    : m_width(std::max(width, 0)), m_encoding(encoding), m_indexes(size_t(m_width))
+    : m_width(std::max(width, 0)), m_encoding(encoding), m_indexes(size_t(m_width)),
+      m_lastRow(size_t(m_width) + kRowPadding), m_sameAsTwoBefore(size_t(m_width) / 64 + 2),
+      m_longRunFrom(size_t(m_width) / 64 + 2)
 {
 }
 
@@ -172,31 +170,82 @@ bool BmpRowEncoder::indexRow(const QRgb *pixels)
     return true;
 }
 
-void BmpRowEncoder::encodeRle4(const quint8 *p, QByteArray &out) const
+void BmpRowEncoder::encodeRle4(const quint8 *p, QByteArray &out)
 {
+    // Where pixels take turns: bit i of m_sameAsTwoBefore says pixel i + 2
+    // equals pixel i, so a run of two colours from x goes on while the bits
+    // from x on are set; bit i of m_longRunFrom says the pixels from i on take
+    // turns for kRle4RunInsideStretch pixels, or to the end of the row when
+    // that is shorter but still a run.
     const int width = m_width;
+    const int words = (width + 63) / 64;
+    quint64 *same = m_sameAsTwoBefore.data();
+    quint64 *longRun = m_longRunFrom.data();
+    for (int word = 0; word < words; ++word) {
+        quint64 bits = 0;
+        for (int part = 0; part < 64; part += 16) {
+            const int x = word * 64 + part;
+#if defined(__SSE2__)
+            const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + x));
+            const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + x + 2));
+            bits |= quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(now, later)))) << part;
+#else
+            for (int i = 0; i < 16; ++i)
+                bits |= quint64(p[x + i + 2] == p[x + i]) << (part + i);
+#endif
+        }
+        same[word] = bits;
+    }
+    // Only pixels inside the row count.
+    for (int i = std::max(0, width - 2); i < words * 64; ++i)
+        same[i / 64] &= ~(quint64(1) << (i % 64));
+    same[words] = 0;
+    static_assert(kRle4RunInsideStretch == 8);
+    for (int word = 0; word < words; ++word) {
+        quint64 all = same[word];
+        for (int shift = 1; shift <= 5; ++shift)
+            all &= same[word] >> shift | same[word + 1] << (64 - shift);
+        longRun[word] = all;
+    }
+    int tailStart = std::max(0, width - 2);
+    while (tailStart > 0 && bitAt(same, tailStart - 1))
+        --tailStart;
+    for (int e = std::max(tailStart, width - kRle4RunInsideStretch + 1); e <= width - kRle4Run; ++e)
+        longRun[e / 64] |= quint64(1) << (e % 64);
+
+    // Room for the longest codes a row can take: a run code for every two pixels.
+    qsizetype size = out.size();
+    out.resize(size + width + 8);
+    char *to = out.data() + size;
+    char *const begin = to;
     for (int x = 0; x < width;) {
         const int limit = std::min(width, x + kMaxRun);
-        int end = turnsEnd(p, x, limit);
+        int end = x + 2 >= limit ? limit : std::min(limit, nextBit(same, x, width, false) + 2);
         bool run = end - x >= kRle4Run;
         if (!run) {
             // A stretch of single pixels, up to the next run worth its own code;
             // one or two pixels of any colours are a run.
-            end = x + 1;
-            while (end < limit && !takesTurns(p, end, width, kRle4RunInsideStretch))
-                ++end;
+            end = nextBit(longRun, x + 1, limit, true);
             run = end - x < 3;
         }
         const int count = end - x;
         if (run) {
-            appendCode(out, count, p[x] << 4 | p[count > 1 ? x + 1 : x]);
+            *to++ = static_cast<char>(count);
+            *to++ = static_cast<char>(p[x] << 4 | p[count > 1 ? x + 1 : x]);
         } else {
-            char *data = appendStretch(out, count, (count + 1) / 2);
-            for (int at = x; at < end; at += 2)
-                *data++ = static_cast<char>(p[at] << 4 | (at + 1 < end ? p[at + 1] : 0));
+            *to++ = kEscape;
+            *to++ = static_cast<char>(count);
+            int at = x;
+            for (; at + 1 < end; at += 2)
+                *to++ = static_cast<char>(p[at] << 4 | p[at + 1]);
+            if (at < end)
+                *to++ = static_cast<char>(p[at] << 4);
+            if ((count + 1) / 2 % 2)
+                *to++ = '\0'; // stretches end on a 16-bit boundary
         }
         x = end;
     }
+    out.resize(size + (to - begin));
 }
 
 void BmpRowEncoder::encodeRle8(const quint8 *p, QByteArray &out) const
@@ -257,14 +306,15 @@ void BmpRowEncoder::encodeRow(const quint8 *indexes, QByteArray &out)
         out.append(m_lastEncoded);
         return;
     }
+    // Encoded from the copy, whose zeros after the row let whole blocks be compared.
+    std::memcpy(m_lastRow.data(), indexes, width);
     const qsizetype rowStart = out.size();
     if (m_encoding == BmpEncoding::PaletteRle4)
-        encodeRle4(indexes, out);
+        encodeRle4(m_lastRow.data(), out);
     else
-        encodeRle8(indexes, out);
+        encodeRle8(m_lastRow.data(), out);
     appendCode(out, kEscape, kEndOfLine);
 
-    m_lastRow.assign(indexes, indexes + width);
     const qsizetype encoded = out.size() - rowStart;
     m_lastEncoded.resize(encoded);
     std::memcpy(m_lastEncoded.data(), out.constData() + rowStart, size_t(encoded));

@@ -52,7 +52,7 @@ private:
     int indexOf(QRgb colour);
     bool indexRow(const QRgb *pixels);
     void encodeRow(const quint8 *indexes, QByteArray &out);
-    void encodeRle4(const quint8 *indexes, QByteArray &out) const;
+    void encodeRle4(const quint8 *indexes, QByteArray &out);
     void encodeRle8(const quint8 *indexes, QByteArray &out) const;
     void appendRgbRow(const QRgb *pixels, QByteArray &out) const;
 
@@ -66,11 +66,15 @@ private:
     std::array<quint32, 1024> m_slotColour{};
     std::array<qint16, 1024> m_slotIndex{};
 
-    // The row being encoded as palette indexes; the row before as indexes and
-    // as the bytes it became.
+    // The row being encoded as palette indexes; the row before as indexes
+    // (followed by zeros) and as the bytes it became.
+    static constexpr size_t kRowPadding = 80; // whole 16-byte blocks past the row, two pixels on
     std::vector<quint8> m_indexes;
     std::vector<quint8> m_lastRow;
     QByteArray m_lastEncoded;
+    // Masks of the row's pixels for the RLE4 encoder, a bit a pixel.
+    std::vector<quint64> m_sameAsTwoBefore;
+    std::vector<quint64> m_longRunFrom;
 };
 
 // A Windows bitmap file written as it is drawn: BITMAPFILEHEADER,

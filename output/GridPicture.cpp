@@ -84,6 +84,8 @@ struct GlyphMask {
     QImage coverage; // Format_Alpha8
     int left = 0;
     int top = 0;
+    const uchar *bits = nullptr; // the coverage's bytes
+    qsizetype stride = 0;
 };
 
 // A text shaped once: its glyphs' places from the text's origin on the
@@ -143,10 +145,11 @@ public:
     {
         const int deviceWidth = std::min(image.width(), int(std::ceil(width * m_ratio)));
         const int deviceHeight = std::min(image.height(), int(std::ceil(height * m_ratio)));
-        m_image = &image;
+        m_pixels = image.bits();
+        m_stride = image.bytesPerLine();
         m_bounds = QRect(0, 0, deviceWidth, deviceHeight);
         for (int y = 0; y < deviceHeight; ++y)
-            std::memset(image.scanLine(y), m_background, size_t(deviceWidth));
+            std::memset(rowAt(y), m_background, size_t(deviceWidth));
         for (int r = m_layout.firstRowBelow(top); r < m_layout.rows() && m_layout.rowY(r) < top + height; ++r) {
             const qint64 y0 = m_layout.rowY(r) - top;
             const qint64 y1 = m_layout.rowY(r + 1) - top;
@@ -159,10 +162,12 @@ public:
                     drawCell(r, c, x0, x1, y0, y1);
             }
         }
-        m_image = nullptr;
+        m_pixels = nullptr;
     }
 
 private:
+    uchar *rowAt(int y) const { return m_pixels + y * m_stride; }
+
     quint8 indexOf(QRgb colour) const { return quint8(m_colours.indexOf(colour | 0xff000000u)); }
 
     TextShadeIndexes shadeIndexes(QRgb background, QRgb text) const
@@ -183,7 +188,7 @@ private:
     {
         const QRect area = QRect(QPoint(toImage(x0), toImage(y0)), QPoint(toImage(x1) - 1, toImage(y1) - 1)) & m_bounds;
         for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memset(m_image->scanLine(y) + area.left(), index, size_t(area.width()));
+            std::memset(rowAt(y) + area.left(), index, size_t(area.width()));
     }
 
     void drawCell(int r, int c, int x0, int x1, qint64 y0, qint64 y1)
@@ -222,13 +227,13 @@ private:
     void drawText(const ShapedText &text, int x, int baseline, const QRect &clip, const TextShadeIndexes &shades)
     {
         for (const ShapedText::Placed &glyph : text.glyphs) {
-            const QImage &coverage = glyph.mask->coverage;
-            const QRect place(x + glyph.x + glyph.mask->left, baseline + glyph.y + glyph.mask->top, coverage.width(),
-                              coverage.height());
+            const GlyphMask &mask = *glyph.mask;
+            const QRect place(x + glyph.x + mask.left, baseline + glyph.y + mask.top, mask.coverage.width(),
+                              mask.coverage.height());
             const QRect area = place & clip;
             for (int y = area.top(); y <= area.bottom(); ++y) {
-                const uchar *from = coverage.constScanLine(y - place.top()) + (area.left() - place.left());
-                quint8 *to = m_image->scanLine(y) + area.left();
+                const uchar *from = mask.bits + (y - place.top()) * mask.stride + (area.left() - place.left());
+                quint8 *to = rowAt(y) + area.left();
                 for (int i = 0; i < area.width(); ++i) {
                     const int step = m_stepOfCoverage[from[i]];
                     if (step > shades.stepOfIndex[to[i]])
@@ -301,6 +306,8 @@ private:
             const QRectF bounds = font.boundingRect(glyph);
             mask.left = int(std::floor(bounds.x()));
             mask.top = int(std::floor(bounds.y()));
+            mask.bits = mask.coverage.constBits();
+            mask.stride = mask.coverage.bytesPerLine();
             it = m_masks.emplace(key, std::move(mask)).first;
         }
         return it->second;
@@ -328,7 +335,8 @@ private:
     QHash<QString, ShapedText> m_scaledTexts;
     QList<QRawFont> m_glyphFonts;
     std::unordered_map<quint64, GlyphMask> m_masks; // its elements stay in place as it grows
-    QImage *m_image = nullptr;
+    uchar *m_pixels = nullptr;                      // the image being drawn
+    qsizetype m_stride = 0;
     QRect m_bounds;
 
 public:
