@@ -1,3 +1,4 @@
+#include "FillingDevice.h"
 #include "core/ScheduleRecord.h"
 #include "output/GridPicture.h"
 
@@ -80,6 +81,8 @@ private slots:
     void bmpReadsBackAsDrawn_data();
     void bmpReadsBackAsDrawn();
     void tallGridWritesWholeBitmap();
+    void fullDeviceStopsTheBands_data();
+    void fullDeviceStopsTheBands();
     void fileIsReplacedOnlyWhenWritten();
 };
 
@@ -357,6 +360,27 @@ void TestGridPicture::tallGridWritesWholeBitmap()
     QCOMPARE(read.pixel(1, 33027 - 15), kGreen);
     QCOMPARE(read.pixel(1, 33027 - 45), kWhite);
     QCOMPARE(read.pixel(0, 0), kGridLine); // the line right of the one-pixel column 0, at the top
+}
+
+void TestGridPicture::fullDeviceStopsTheBands_data()
+{
+    QTest::addColumn<qint64>("capacity");
+    QTest::newRow("within the header") << qint64(20);
+    QTest::newRow("after a few bands") << qint64(3000);
+}
+
+// The bands drawn ahead on other threads are let go when a write fails: the
+// device's reason comes back and nothing more is written.
+void TestGridPicture::fullDeviceStopsTheBands()
+{
+    QFETCH(qint64, capacity);
+    GridModel grid;
+    fill(grid, 1100); // 130 bands of the narrow grid
+    FillingDevice device(capacity);
+    const QString reason = saveGridPictureBmp(grid, narrowColumns(), device);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(reason, device.errorString());
+    QCOMPARE(device.taken.size(), capacity);
 }
 
 void TestGridPicture::fileIsReplacedOnlyWhenWritten()
