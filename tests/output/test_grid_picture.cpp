@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +80,7 @@ private slots:
     void scaledImageHoldsMorePixels();
     void scaledImageDrawsTheSameGrid();
     void textFollowsCellAlignment();
+    void textTheFontLacksComesFromAnother();
     void bmpReadsBackAsDrawn_data();
     void bmpReadsBackAsDrawn();
     void tallGridWritesWholeBitmap();
@@ -213,6 +216,36 @@ void TestGridPicture::textFollowsCellAlignment()
         for (int y = rightHalf.top(); y <= rightHalf.bottom() && !sawRed; ++y)
             sawRed = redText.pixel(x, y) == qRgb(255, 0, 0);
     QVERIFY(sawRed);
+}
+
+// Letters the grid's font has no glyphs for are drawn with a font that has
+// them, placed as the text's alignment says.
+void TestGridPicture::textTheFontLacksComesFromAnother()
+{
+    GridPictureStyle style;
+    style.font = QFont(QStringLiteral("Noto Sans CJK SC"), 12, QFont::Bold);
+    const QString georgian = QStringLiteral("ქართული");
+    if (QRawFont::fromFont(style.font).supportsCharacter(georgian.at(0)) ||
+        QFontDatabase::families(QFontDatabase::Georgian).isEmpty())
+        QSKIP("needs a grid font without Georgian letters and another font with them");
+    GridModel grid;
+    fill(grid, 2);
+    grid.setText(1, 2, georgian);
+    grid.setAlignment(1, 2, Qt::AlignRight | Qt::AlignVCenter);
+    grid.setText(2, 2, georgian + QStringLiteral(" 工作"));
+    const QImage image = renderGridImage(grid, style);
+    const int left = 133;
+    // Right-aligned in row 1: in the right half, ending at the cell's margin.
+    QVERIFY(hasOtherThan(image, QRect(left + 220, 27, 219, 29), kWhite));
+    QVERIFY(!hasOtherThan(image, QRect(left, 27, 220, 29), kWhite));
+    QVERIFY(!hasOtherThan(image, QRect(left + 437, 27, 2, 29), kWhite));
+    QVERIFY(hasOtherThan(image, QRect(left + 420, 27, 16, 29), kWhite));
+    // Mixed with the grid's own font in row 2, from the left margin on.
+    QVERIFY(hasOtherThan(image, QRect(left + 2, 57, 10, 29), kWhite));
+    const QList<QRgb> allowed = gridPictureColours(style);
+    for (int y = 27; y < 87; ++y)
+        for (int x = left; x < left + 439; ++x)
+            QVERIFY(allowed.contains(image.pixel(x, y)));
 }
 
 namespace {
