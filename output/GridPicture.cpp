@@ -79,6 +79,16 @@ QRgb textShade(QRgb background, QRgb text, int steps)
                 mix(qBlue(background), qBlue(text)));
 }
 
+// The shade each coverage of a glyph's pixel takes.
+std::array<quint8, 256> stepsOfCoverage(bool smooth)
+{
+    std::array<quint8, 256> steps{};
+    for (int coverage = 0; coverage < 256; ++coverage)
+        steps[size_t(coverage)] =
+            quint8(smooth ? std::lround(coverage * kTextSteps / 255.0) : (coverage >= 128 ? kTextSteps : 0));
+    return steps;
+}
+
 // A glyph's coverage, and where its top left corner lies from its origin on the baseline.
 struct GlyphMask {
     QImage coverage; // Format_Alpha8
@@ -100,7 +110,7 @@ struct ShapedText {
     int width = 0;
 };
 
-// A cell's text in the image's pixels, and the indexes its shades take.
+// The palette indexes of a text colour's five shades over its background.
 struct TextShadeIndexes {
     std::array<quint8, kTextSteps + 1> indexOfStep{};
     std::array<quint8, 256> stepOfIndex{}; // the shade an index already holds, for glyphs that overlap
@@ -338,16 +348,6 @@ private:
     uchar *m_pixels = nullptr;                      // the image being drawn
     qsizetype m_stride = 0;
     QRect m_bounds;
-
-public:
-    static std::array<quint8, 256> stepsOfCoverage(bool smooth)
-    {
-        std::array<quint8, 256> steps{};
-        for (int coverage = 0; coverage < 256; ++coverage)
-            steps[size_t(coverage)] =
-                quint8(smooth ? std::lround(coverage * kTextSteps / 255.0) : (coverage >= 128 ? kTextSteps : 0));
-        return steps;
-    }
 };
 
 } // namespace
