@@ -18,6 +18,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -478,11 +479,21 @@ public:
         const int threads = std::clamp(QThread::idealThreadCount(), 1, kMostThreads);
         m_slots.resize(size_t(threads * kBandsAheadPerThread));
         std::vector<std::thread> workers;
-        for (int i = 0; i < std::min(threads, m_bands); ++i)
-            workers.emplace_back([this] { drawBands(); });
+        try {
+            for (int i = 0; i < std::min(threads, m_bands); ++i)
+                workers.emplace_back([this] { drawBands(); });
+        } catch (const std::system_error &) {
+            // The system gives no more threads: the bands are drawn by those it
+            // gave, or by this one.
+        }
+        std::optional<BandDrawer> here;
+        if (workers.empty())
+            here.emplace(*this);
         bool written = true;
         for (int band = 0; band < m_bands && written; ++band) {
             Slot &slot = slotOf(band);
+            if (here)
+                here->draw(band, slot);
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [&] { return slot.done; });
             lock.unlock();
@@ -508,11 +519,44 @@ private:
 
     Slot &slotOf(int band) { return m_slots[size_t(band) % m_slots.size()]; }
 
+    // What one thread keeps from band to band.
+    class BandDrawer {
+    public:
+        explicit BandDrawer(BandWriter &writer)
+            : m_writer(writer), m_painter(writer.m_grid, writer.m_style, writer.m_layout),
+              m_encoder(writer.m_writer.encoder())
+        {
+        }
+
+        // Draws and encodes the band (0 is the bottom of the picture) into its
+        // slot, which is this thread's alone until it is marked done.
+        void draw(int band, Slot &slot)
+        {
+            const GridLayout &layout = m_writer.m_layout;
+            const qint64 bottom = layout.height() - qint64(band) * kBandHeight;
+            const qint64 top = std::max<qint64>(0, bottom - kBandHeight);
+            const int height = int(bottom - top);
+            if (m_image.height() != height)
+                m_image = indexImage(layout.width(), height, m_painter.colours());
+            m_painter.draw(m_image, top, layout.width(), height);
+            slot.codes.resize(0);
+            slot.encoded = m_encoder.appendBandBottomUp(m_image, slot.codes);
+            slot.rows = height;
+            const std::lock_guard lock(m_writer.m_mutex);
+            slot.done = true;
+            m_writer.m_changed.notify_all();
+        }
+
+    private:
+        BandWriter &m_writer;
+        BandPainter m_painter;
+        BmpRowEncoder m_encoder;
+        QImage m_image;
+    };
+
     void drawBands()
     {
-        BandPainter painter(m_grid, m_style, m_layout);
-        BmpRowEncoder encoder = m_writer.encoder();
-        QImage image;
+        BandDrawer drawer(*this);
         for (;;) {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock,
@@ -521,22 +565,7 @@ private:
                 return;
             const int band = m_next++;
             lock.unlock();
-
-            // Band 0 is the bottom of the picture.
-            const qint64 bottom = m_layout.height() - qint64(band) * kBandHeight;
-            const qint64 top = std::max<qint64>(0, bottom - kBandHeight);
-            const int height = int(bottom - top);
-            if (image.height() != height)
-                image = indexImage(m_layout.width(), height, painter.colours());
-            painter.draw(image, top, m_layout.width(), height);
-            Slot &slot = slotOf(band); // this thread's alone until it is done
-            slot.codes.resize(0);
-            slot.encoded = encoder.appendBandBottomUp(image, slot.codes);
-            slot.rows = height;
-
-            lock.lock();
-            slot.done = true;
-            m_changed.notify_all();
+            drawer.draw(band, slotOf(band));
         }
     }
 
