@@ -4,21 +4,29 @@
 #include "core/Twips.h"
 #include "output/BmpWriter.h"
 
-#include <QBuffer>
-#include <QFileDevice>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
-#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QThread>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr int kTextMargin = 2;                      // pixels between a cell's side and its text
-constexpr int kBandHeight = 1024;                   // pixel rows drawn at once when writing a file
-constexpr qint64 kKeptCellBytes = 16 * 1024 * 1024; // cells kept for copying while writing a file
+constexpr int kTextMargin = 2;   // pixels between a cell's side and its text
+constexpr int kBandHeight = 256; // pixel rows drawn at once when writing a file
 
 int pixelsOf(int twips)
 {
@@ -58,63 +66,101 @@ private:
     std::vector<qint64> m_rowY;
 };
 
-// A pixel span [from, to) of the picture clipped to [0, limit) of the band.
-struct Span {
-    int from;
-    int to;
-    bool isEmpty() const { return to <= from; }
+// How many quarters of text colour a pixel covered by coverage (0 to 255) of
+// smoothed text takes: the nearest of five shades, from none to all, as
+// desktops' standard font smoothing drew text. A grid so has a few colours
+// (see gridPictureColours) and its picture stays a small palette bitmap, while
+// its text reads as smoothly. Text drawn without smoothing takes none or all.
+constexpr int kTextSteps = 4;
+
+QRgb textShade(QRgb background, QRgb text, int steps)
+{
+    const auto mix = [&](int a, int b) { return int(std::lround(a + double(b - a) * steps / kTextSteps)); };
+    return qRgb(mix(qRed(background), qRed(text)), mix(qGreen(background), qGreen(text)),
+                mix(qBlue(background), qBlue(text)));
+}
+
+// The shade each coverage of a glyph's pixel takes.
+std::array<quint8, 256> stepsOfCoverage(bool smooth)
+{
+    std::array<quint8, 256> steps{};
+    for (int coverage = 0; coverage < 256; ++coverage)
+        steps[size_t(coverage)] =
+            quint8(smooth ? std::lround(coverage * kTextSteps / 255.0) : (coverage >= 128 ? kTextSteps : 0));
+    return steps;
+}
+
+// A glyph's coverage, and where its top left corner lies from its origin on the baseline.
+struct GlyphMask {
+    QImage coverage; // Format_Alpha8
+    int left = 0;
+    int top = 0;
+    const uchar *bits = nullptr; // the coverage's bytes
+    qsizetype stride = 0;
 };
 
-Span clipped(qint64 from, qint64 to, qint64 limit)
-{
-    return {static_cast<int>(std::clamp<qint64>(from, 0, limit)), static_cast<int>(std::clamp<qint64>(to, 0, limit))};
-}
-
-QRect rectOf(Span x, Span y)
-{
-    return QRect(x.from, y.from, x.to - x.from, y.to - y.from);
-}
-
-// What a cell looks like depends on these alone; two cells that agree in all
-// of them have the same pixels.
-struct CellLook {
-    QString text;
-    int column = 0;
-    int height = 0;
-    int alignment = 0;
-    bool selected = false;
-    friend bool operator==(const CellLook &, const CellLook &) = default;
+// A text shaped once: its glyphs' places from the text's origin on the
+// baseline, in the image's pixels, and its width.
+struct ShapedText {
+    struct Placed {
+        const GlyphMask *mask;
+        int x;
+        int y;
+    };
+    std::vector<Placed> glyphs;
+    int width = 0;
 };
 
-size_t qHash(const CellLook &look, size_t seed = 0)
-{
-    return qHashMulti(seed, look.text, look.column, look.height, look.alignment, look.selected);
-}
+// The palette indexes of a text colour's five shades over its background.
+struct TextShadeIndexes {
+    std::array<quint8, kTextSteps + 1> indexOfStep{};
+    std::array<quint8, 256> stepOfIndex{}; // the shade an index already holds, for glyphs that overlap
+};
 
+// Draws rows of the grid as palette indexes into gridPictureColours: cell
+// backgrounds, the grid's lines along the right and the bottom of every cell,
+// and each cell's text clipped to the cell within its lines. The file, the
+// image on screen and the charts all come from here, so they agree pixel for
+// pixel. Texts are shaped once and glyphs rasterised once; an index band is
+// cheap to fill and to encode. Not for several threads at once: each thread
+// has its own painter.
 class BandPainter {
 public:
-    BandPainter(const GridModel &grid, const GridPictureStyle &style, const GridLayout &layout)
-        : m_grid(grid), m_style(style), m_layout(layout)
+    BandPainter(const GridModel &grid, const GridPictureStyle &style, const GridLayout &layout, qreal ratio = 1.0)
+        : m_grid(grid), m_style(style), m_layout(layout), m_ratio(ratio), m_colours(gridPictureColours(style))
     {
+        // Pictures are at 96 pixels an inch (15 twips a pixel), whatever the screen.
+        QFont font = style.font;
+        if (font.pixelSize() <= 0)
+            font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 96 / 72))));
+        m_unscaledFont = font;
+        m_metrics.emplace(font);
+        m_stepOfCoverage = stepsOfCoverage(!(font.styleStrategy() & QFont::NoAntialias));
+        if (ratio != 1.0)
+            font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * ratio))));
+        m_font = font;
+        m_rawFont = QRawFont::fromFont(font);
+        m_background = indexOf(style.background.rgb());
+        m_line = indexOf(style.gridLineColour.rgb());
+        m_selection = indexOf(style.selectionColour.rgb());
+        m_plain = shadeIndexes(style.background.rgb(), style.textColour.rgb());
+        m_selected = shadeIndexes(style.selectionColour.rgb(), style.highlightTextColour.rgb());
     }
 
-    // Cells whose look comes again (dates, times and settings repeat from row
-    // to row) are drawn once and copied from then on. For the file, whose
-    // bands are drawn one after the other; the image on screen draws every
-    // cell, and the tests hold the two to the same pixels.
-    void keepRepeatedCells() { m_keepCells = true; }
+    const QList<QRgb> &colours() const { return m_colours; }
 
     // Picture rows [top, top + height) and columns [0, width), at ratio image
-    // pixels to a picture pixel.
-    QImage draw(qint64 top, int width, int height, qreal ratio = 1.0) const
+    // pixels to a picture pixel, as indexes into image, an Indexed8 image of at
+    // least that many pixels.
+    void draw(QImage &image, qint64 top, int width, int height)
     {
-        QImage image(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
-                     QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        image.fill(m_style.background);
-        QPainter painter(&image);
-        painter.setFont(m_style.font);
-        const QFontMetrics metrics = painter.fontMetrics();
+        const int deviceWidth = std::min(image.width(), int(std::ceil(width * m_ratio)));
+        const int deviceHeight = std::min(image.height(), int(std::ceil(height * m_ratio)));
+        m_pixels = image.bits();
+        m_stride = image.bytesPerLine();
+        m_bounds = QRect(0, 0, deviceWidth, deviceHeight);
+        for (int y = 0; y < deviceHeight; ++y)
+            std::memset(rowAt(y), m_background, size_t(deviceWidth));
         for (int r = m_layout.firstRowBelow(top); r < m_layout.rows() && m_layout.rowY(r) < top + height; ++r) {
             const qint64 y0 = m_layout.rowY(r) - top;
             const qint64 y1 = m_layout.rowY(r + 1) - top;
@@ -123,71 +169,58 @@ public:
             for (int c = 0; c < GridModel::kColumns; ++c) {
                 const int x0 = m_layout.columnX(c);
                 const int x1 = m_layout.columnX(c + 1);
-                if (x1 <= x0 || x0 >= width)
-                    continue;
-                if (const QImage *kept = m_keepCells ? keptCell(metrics, r, c, x1 - x0, int(y1 - y0)) : nullptr)
-                    painter.drawImage(QPoint(x0, static_cast<int>(y0)), *kept);
-                else
-                    drawCell(painter, metrics, r, c, {x0, x1}, y0, y1, width, height);
+                if (x1 > x0 && x0 < width)
+                    drawCell(r, c, x0, x1, y0, y1);
             }
         }
-        return image;
+        m_pixels = nullptr;
     }
 
 private:
-    // The cell's picture when its look has come before; drawn the second time.
-    const QImage *keptCell(const QFontMetrics &metrics, int r, int c, int width, int height) const
+    uchar *rowAt(int y) const { return m_pixels + y * m_stride; }
+
+    quint8 indexOf(QRgb colour) const { return quint8(m_colours.indexOf(colour | 0xff000000u)); }
+
+    TextShadeIndexes shadeIndexes(QRgb background, QRgb text) const
     {
-        const CellLook look{m_grid.row(r).texts[c], c, height, int(m_grid.alignment(r, c)),
-                            m_style.selection && m_style.selection->contains(r, c)};
-        auto it = m_cells.find(look);
-        if (it == m_cells.end()) {
-            m_cells.insert(look, QImage()); // seen once: drawn in place
-            return nullptr;
+        TextShadeIndexes shades;
+        for (int step = kTextSteps; step >= 0; --step) {
+            const quint8 index = indexOf(textShade(background, text, step));
+            shades.indexOfStep[size_t(step)] = index;
+            shades.stepOfIndex[index] = quint8(step);
         }
-        if (it->isNull()) {
-            // A bounded store: beyond it, cells are drawn in place.
-            const qint64 bytes = qint64(width) * height * 4;
-            if (m_keptBytes + bytes > kKeptCellBytes)
-                return nullptr;
-            m_keptBytes += bytes;
-            QImage cell(width, height, QImage::Format_RGB32);
-            cell.fill(m_style.background);
-            QPainter painter(&cell);
-            painter.setFont(m_style.font);
-            drawCell(painter, metrics, r, c, {0, width}, 0, height, width, height);
-            *it = cell;
-        }
-        return &*it;
+        return shades;
     }
 
-    void drawCell(QPainter &painter, const QFontMetrics &metrics, int r, int c, Span columnX, qint64 y0, qint64 y1,
-                  int width, int height) const
+    // Picture pixels to image pixels; a side of a rectangle lands on the nearest.
+    int toImage(qint64 picture) const { return int(std::lround(double(picture) * m_ratio)); }
+
+    void fill(int x0, qint64 y0, int x1, qint64 y1, quint8 index)
     {
-        const int x0 = columnX.from;
-        const int x1 = columnX.to;
-        const Span xs = clipped(x0, x1, width);
-        const Span ys = clipped(y0, y1, height);
+        const QRect area = QRect(QPoint(toImage(x0), toImage(y0)), QPoint(toImage(x1) - 1, toImage(y1) - 1)) & m_bounds;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memset(rowAt(y) + area.left(), index, size_t(area.width()));
+    }
+
+    void drawCell(int r, int c, int x0, int x1, qint64 y0, qint64 y1)
+    {
         const bool selected = m_style.selection && m_style.selection->contains(r, c);
         if (selected)
-            painter.fillRect(rectOf(xs, ys), m_style.selectionColour);
-
+            fill(x0, y0, x1, y1, m_selection);
         // The grid's lines run along the right and the bottom of every cell.
-        if (x1 - 1 < width)
-            painter.fillRect(rectOf({x1 - 1, x1}, ys), m_style.gridLineColour);
-        if (y1 - 1 >= 0 && y1 - 1 < height)
-            painter.fillRect(rectOf(xs, clipped(y1 - 1, y1, height)), m_style.gridLineColour);
+        fill(x1 - 1, y0, x1, y1, m_line);
+        fill(x0, y1 - 1, x1, y1, m_line);
 
         const QString &text = m_grid.row(r).texts[c];
         if (text.isEmpty())
             return;
-        const Span inner = clipped(y0, y1 - 1, height);
-        const QRect clip = rectOf(clipped(x0, x1 - 1, width), inner);
+        const QRect clip =
+            QRect(QPoint(toImage(x0), toImage(y0)), QPoint(toImage(x1 - 1) - 1, toImage(y1 - 1) - 1)) & m_bounds;
         if (clip.isEmpty())
             return;
         const Qt::Alignment align = m_grid.alignment(r, c);
-        const int textWidth = metrics.horizontalAdvance(text);
-        const int textHeight = metrics.height();
+        const int textWidth = shaped(text, false).width;
+        const int textHeight = m_metrics->height();
         int x = x0 + kTextMargin;
         if (align & Qt::AlignRight)
             x = x1 - 1 - kTextMargin - textWidth;
@@ -198,21 +231,124 @@ private:
             y = y0 + kTextMargin;
         else if (align & Qt::AlignBottom)
             y = y1 - 1 - kTextMargin - textHeight;
-        if (y + textHeight <= 0 || y >= height)
-            return;
-        painter.save();
-        painter.setClipRect(clip);
-        painter.setPen(selected ? m_style.highlightTextColour : m_style.textColour);
-        painter.drawText(QPoint(x, static_cast<int>(y) + metrics.ascent()), text);
-        painter.restore();
+        drawText(shaped(text, m_ratio != 1.0), toImage(x), toImage(y + m_metrics->ascent()), clip,
+                 selected ? m_selected : m_plain);
     }
+
+    void drawText(const ShapedText &text, int x, int baseline, const QRect &clip, const TextShadeIndexes &shades)
+    {
+        for (const ShapedText::Placed &glyph : text.glyphs) {
+            const GlyphMask &mask = *glyph.mask;
+            const QRect place(x + glyph.x + mask.left, baseline + glyph.y + mask.top, mask.coverage.width(),
+                              mask.coverage.height());
+            const QRect area = place & clip;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const uchar *from = mask.bits + (y - place.top()) * mask.stride + (area.left() - place.left());
+                quint8 *to = rowAt(y) + area.left();
+                for (int i = 0; i < area.width(); ++i) {
+                    const int step = m_stepOfCoverage[from[i]];
+                    if (step > shades.stepOfIndex[to[i]])
+                        to[i] = shades.indexOfStep[size_t(step)];
+                }
+            }
+        }
+    }
+
+    // The text shaped in the grid's font, at ratio 1 or at the painter's ratio.
+    const ShapedText &shaped(const QString &text, bool scaled)
+    {
+        QHash<QString, ShapedText> &cache = scaled ? m_scaledTexts : m_texts;
+        if (cache.size() > kShapedTextsKept)
+            cache.clear(); // texts that come again are few; a long list of single ones is let go
+        auto it = cache.find(text);
+        if (it != cache.end())
+            return *it;
+        ShapedText shape;
+        const QRawFont &raw = scaled ? m_rawFont : primaryRawFont();
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        if (!glyphs.contains(0u) && glyphs.size() == text.size()) {
+            // Every character in the grid's own font, one glyph each: placed by their advances.
+            const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+            qreal pen = 0;
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                shape.glyphs.push_back({&mask(raw, glyphs[i]), int(std::lround(pen)), 0});
+                pen += advances[i].x();
+            }
+            shape.width = int(std::lround(pen));
+        } else {
+            // Other fonts fill in what the grid's font lacks: laid out as the font system does.
+            QTextLayout layout(text, scaled ? m_font : m_unscaledFont);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                const QRawFont runFont = run.rawFont();
+                const QList<quint32> indexes = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype i = 0; i < indexes.size(); ++i)
+                    shape.glyphs.push_back({&mask(runFont, indexes[i]), int(std::lround(positions[i].x())),
+                                            int(std::lround(positions[i].y() - line.ascent()))});
+            }
+            shape.width = int(std::lround(line.horizontalAdvance()));
+        }
+        return *cache.insert(text, std::move(shape));
+    }
+
+    const QRawFont &primaryRawFont()
+    {
+        if (!m_primaryRawFont.isValid())
+            m_primaryRawFont = QRawFont::fromFont(m_unscaledFont);
+        return m_primaryRawFont;
+    }
+
+    const GlyphMask &mask(const QRawFont &font, quint32 glyph)
+    {
+        qsizetype fontIndex = m_glyphFonts.indexOf(font);
+        if (fontIndex < 0) {
+            fontIndex = m_glyphFonts.size();
+            m_glyphFonts.append(font);
+        }
+        const quint64 key = quint64(fontIndex) << 32 | glyph;
+        auto it = m_masks.find(key);
+        if (it == m_masks.end()) {
+            GlyphMask mask;
+            mask.coverage =
+                font.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing).convertToFormat(QImage::Format_Alpha8);
+            const QRectF bounds = font.boundingRect(glyph);
+            mask.left = int(std::floor(bounds.x()));
+            mask.top = int(std::floor(bounds.y()));
+            mask.bits = mask.coverage.constBits();
+            mask.stride = mask.coverage.bytesPerLine();
+            it = m_masks.emplace(key, std::move(mask)).first;
+        }
+        return it->second;
+    }
+
+    static constexpr qsizetype kShapedTextsKept = 4096;
 
     const GridModel &m_grid;
     const GridPictureStyle &m_style;
     const GridLayout &m_layout;
-    bool m_keepCells = false;
-    mutable QHash<CellLook, QImage> m_cells;
-    mutable qint64 m_keptBytes = 0;
+    const qreal m_ratio;
+    const QList<QRgb> m_colours;
+    std::optional<QFontMetrics> m_metrics; // the grid's font at ratio 1, for placing text
+    QFont m_unscaledFont;                  // the grid's font in pixels
+    QFont m_font;                          // at the painter's ratio
+    QRawFont m_rawFont;                    // at the painter's ratio
+    QRawFont m_primaryRawFont;             // at ratio 1, for text widths
+    quint8 m_background = 0;
+    quint8 m_line = 0;
+    quint8 m_selection = 0;
+    TextShadeIndexes m_plain;
+    TextShadeIndexes m_selected;
+    std::array<quint8, 256> m_stepOfCoverage{};
+    QHash<QString, ShapedText> m_texts;
+    QHash<QString, ShapedText> m_scaledTexts;
+    QList<QRawFont> m_glyphFonts;
+    std::unordered_map<quint64, GlyphMask> m_masks; // its elements stay in place as it grows
+    uchar *m_pixels = nullptr;                      // the image being drawn
+    qsizetype m_stride = 0;
+    QRect m_bounds;
 };
 
 } // namespace
@@ -229,6 +365,48 @@ GridPictureSize gridPictureSize(const GridModel &grid, const GridMeasures &measu
     return {layout.width(), layout.height()};
 }
 
+QList<QRgb> gridPictureColours(const GridLook &look)
+{
+    QList<QRgb> colours;
+    const auto add = [&colours](QRgb colour) {
+        if (!colours.contains(colour))
+            colours.append(colour);
+    };
+    add(look.background.rgb());
+    add(look.gridLineColour.rgb());
+    add(look.selectionColour.rgb());
+    for (int steps = 1; steps <= kTextSteps; ++steps) {
+        add(textShade(look.background.rgb(), look.textColour.rgb(), steps));
+        add(textShade(look.selectionColour.rgb(), look.highlightTextColour.rgb(), steps));
+    }
+    return colours;
+}
+
+namespace {
+
+QImage indexImage(int width, int height, const QList<QRgb> &colours)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable(colours);
+    return image;
+}
+
+// Picture rows [top, top + height) at the ratio, as an RGB32 image that carries the ratio.
+QImage drawnImage(const GridModel &grid, const GridPictureStyle &style, const GridLayout &layout, qint64 top, int width,
+                  int height, qreal ratio)
+{
+    BandPainter painter(grid, style, layout, ratio);
+    QImage image = indexImage(int(std::ceil(width * ratio)), int(std::ceil(height * ratio)), painter.colours());
+    if (image.isNull())
+        return {};
+    painter.draw(image, top, width, height);
+    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    rgb.setDevicePixelRatio(ratio);
+    return rgb;
+}
+
+} // namespace
+
 QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, int firstRow, int rowCount)
 {
     const GridLayout layout(grid, style.measures);
@@ -239,7 +417,7 @@ QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, i
     const int width = std::min(layout.width(), kGridImageMaxSide);
     if (width <= 0 || height <= 0)
         return {};
-    return BandPainter(grid, style, layout).draw(top, width, height);
+    return drawnImage(grid, style, layout, top, width, height, 1.0);
 }
 
 QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qreal devicePixelRatio)
@@ -256,7 +434,7 @@ QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qre
     const int height = static_cast<int>(std::min<qint64>(layout.height(), limit));
     if (width <= 0 || height <= 0)
         return {};
-    return BandPainter(grid, style, layout).draw(0, width, height, ratio);
+    return drawnImage(grid, style, layout, 0, width, height, ratio);
 }
 
 namespace {
@@ -281,32 +459,131 @@ QString pictureProblem(const GridLayout &layout)
     return {};
 }
 
-// One pass of drawing and writing, from the bottom of the grid to its top
-// (bitmap rows are stored bottom-up).
-bool writeBands(const GridLayout &layout, const BandPainter &painter, BmpWriter &writer)
-{
-    if (!writer.begin())
-        return false;
-    for (qint64 bottom = layout.height(); bottom > 0;) {
-        const qint64 top = std::max<qint64>(0, bottom - kBandHeight);
-        if (!writer.writeBandBottomUp(painter.draw(top, layout.width(), static_cast<int>(bottom - top))))
-            return false;
-        bottom = top;
+// The grid drawn and encoded in bands from its bottom to its top (bitmap rows
+// are stored bottom-up), on as many threads as the machine has cores, and
+// written in order as the bands come. A band is drawn only a few bands ahead
+// of the writing, so memory stays small; each thread keeps its band image and
+// its buffers of codes from band to band.
+class BandWriter {
+public:
+    BandWriter(const GridModel &grid, const GridPictureStyle &style, const GridLayout &layout, BmpWriter &writer)
+        : m_grid(grid), m_style(style), m_layout(layout), m_writer(writer),
+          m_bands(int((layout.height() + kBandHeight - 1) / kBandHeight))
+    {
     }
-    return writer.finish();
-}
 
-// Cuts what a longer first attempt left after the device's position.
-bool cutAtPosition(QIODevice &device)
-{
-    if (auto *file = qobject_cast<QFileDevice *>(&device))
-        return file->size() <= file->pos() || file->resize(file->pos());
-    if (auto *buffer = qobject_cast<QBuffer *>(&device)) {
-        buffer->buffer().truncate(buffer->pos());
-        return true;
+    bool write()
+    {
+        if (!m_writer.begin())
+            return false;
+        const int threads = std::clamp(QThread::idealThreadCount(), 1, kMostThreads);
+        m_slots.resize(size_t(threads * kBandsAheadPerThread));
+        std::vector<std::thread> workers;
+        try {
+            for (int i = 0; i < std::min(threads, m_bands); ++i)
+                workers.emplace_back([this] { drawBands(); });
+        } catch (const std::system_error &) {
+            // The system gives no more threads: the bands are drawn by those it
+            // gave, or by this one.
+        }
+        std::optional<BandDrawer> here;
+        if (workers.empty())
+            here.emplace(*this);
+        bool written = true;
+        for (int band = 0; band < m_bands && written; ++band) {
+            Slot &slot = slotOf(band);
+            if (here)
+                here->draw(band, slot);
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return slot.done; });
+            lock.unlock();
+            written = slot.encoded && m_writer.writeEncodedRows(slot.codes, slot.rows);
+            lock.lock();
+            slot.done = false;
+            m_written = band + 1;
+            m_stop = !written;
+            m_changed.notify_all();
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+        return written && m_writer.finish();
     }
-    return device.size() <= device.pos();
-}
+
+private:
+    struct Slot {
+        QByteArray codes;
+        int rows = 0;
+        bool encoded = false;
+        bool done = false;
+    };
+
+    Slot &slotOf(int band) { return m_slots[size_t(band) % m_slots.size()]; }
+
+    // What one thread keeps from band to band.
+    class BandDrawer {
+    public:
+        explicit BandDrawer(BandWriter &writer)
+            : m_writer(writer), m_painter(writer.m_grid, writer.m_style, writer.m_layout),
+              m_encoder(writer.m_writer.encoder())
+        {
+        }
+
+        // Draws and encodes the band (0 is the bottom of the picture) into its
+        // slot, which is this thread's alone until it is marked done.
+        void draw(int band, Slot &slot)
+        {
+            const GridLayout &layout = m_writer.m_layout;
+            const qint64 bottom = layout.height() - qint64(band) * kBandHeight;
+            const qint64 top = std::max<qint64>(0, bottom - kBandHeight);
+            const int height = int(bottom - top);
+            if (m_image.height() != height)
+                m_image = indexImage(layout.width(), height, m_painter.colours());
+            m_painter.draw(m_image, top, layout.width(), height);
+            slot.codes.resize(0);
+            slot.encoded = m_encoder.appendBandBottomUp(m_image, slot.codes);
+            slot.rows = height;
+            const std::lock_guard lock(m_writer.m_mutex);
+            slot.done = true;
+            m_writer.m_changed.notify_all();
+        }
+
+    private:
+        BandWriter &m_writer;
+        BandPainter m_painter;
+        BmpRowEncoder m_encoder;
+        QImage m_image;
+    };
+
+    void drawBands()
+    {
+        BandDrawer drawer(*this);
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock,
+                           [&] { return m_stop || m_next >= m_bands || m_next < m_written + int(m_slots.size()); });
+            if (m_stop || m_next >= m_bands)
+                return;
+            const int band = m_next++;
+            lock.unlock();
+            drawer.draw(band, slotOf(band));
+        }
+    }
+
+    static constexpr int kMostThreads = 4;
+    static constexpr int kBandsAheadPerThread = 2;
+
+    const GridModel &m_grid;
+    const GridPictureStyle &m_style;
+    const GridLayout &m_layout;
+    BmpWriter &m_writer;
+    const int m_bands;
+    std::vector<Slot> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_next = 0;    // the next band to draw
+    int m_written = 0; // bands written
+    bool m_stop = false;
+};
 
 } // namespace
 
@@ -316,22 +593,13 @@ QString saveGridPictureBmp(const GridModel &grid, const GridPictureStyle &style,
     const QString problem = pictureProblem(layout);
     if (!problem.isEmpty())
         return problem;
-    BandPainter painter(grid, style, layout);
-    painter.keepRepeatedCells();
-    const qint64 start = device.pos();
-    BmpWriter palette(device, layout.width(), layout.height(), BmpWriter::Encoding::PaletteRle8);
-    if (writeBands(layout, painter, palette))
+    // The grid's few colours are the palette, known before anything is drawn,
+    // so that bands can be encoded apart.
+    BmpWriter writer(device, layout.width(), layout.height(), BmpEncoding::PaletteRle4);
+    if (writer.setPalette(gridPictureColours(style), true) && BandWriter(grid, style, layout, writer).write())
         return {};
-    if (palette.failure() == BmpWriter::Failure::TooManyColors) {
-        // More colours than a palette holds: drawn again, three bytes a pixel.
-        BmpWriter rgb(device, layout.width(), layout.height(), BmpWriter::Encoding::Rgb24);
-        if (device.seek(start) && writeBands(layout, painter, rgb) && cutAtPosition(device))
-            return {};
-        if (rgb.failure() == BmpWriter::Failure::Size)
-            return tooBigForBitmap();
-    } else if (palette.failure() == BmpWriter::Failure::Size) {
+    if (writer.failure() == BmpWriter::Failure::Size)
         return tooBigForBitmap();
-    }
     return device.errorString().isEmpty() ? QStringLiteral("写入失败") : device.errorString();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "core/GridModel.h"
 #include "core/FileWriteResult.h"
+#include "core/GridModel.h"
 #include "output/GridLook.h"
 #include "output/GridMeasures.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -26,9 +27,7 @@ struct GridCellRange {
 // How the grid draws itself: its look, its cells' sizes and the cells shown selected.
 struct GridPictureStyle : GridLook {
     GridPictureStyle() = default;
-    explicit GridPictureStyle(const GridLook &look, const GridMeasures &sizes = {}) : GridLook(look), measures(sizes)
-    {
-    }
+    explicit GridPictureStyle(const GridLook &look, const GridMeasures &sizes = {}) : GridLook(look), measures(sizes) {}
     GridMeasures measures;
     std::optional<GridCellRange> selection;
 };
@@ -55,8 +54,15 @@ QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, i
 // that is not a number from 1 to 8 counts as 1 or 8.
 QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qreal devicePixelRatio = 1.0);
 
-// The whole grid as a bitmap file (see BmpWriter: a palette of 256 colours,
-// run-length encoded, or 24-bit pixels when the grid uses more colours), drawn
+// Every colour a picture of the grid can hold in this look, each once: the
+// background, the lines, the selection, and the text and the selected text each
+// in five shades over their background (smoothed text is drawn in these shades
+// only). At most 11 colours.
+QList<QRgb> gridPictureColours(const GridLook &look);
+
+// The whole grid as a bitmap file (see BmpWriter: a palette of 16 colours,
+// run-length encoded; a larger palette or 24-bit pixels only should the
+// drawing hold more colours than gridPictureColours), drawn
 // and written in bands, so a grid of any number of rows fits in little memory.
 // The device must allow seeking. Empty when written; otherwise why not, in
 // Chinese for a grid that cannot be a picture (empty, or wider than

@@ -202,7 +202,8 @@ void TestBmpReaders::gridPictures_data()
     QTest::newRow("taller than 32,767 pixels") << 1100 << 45;
 }
 
-// Today's picture as the program writes it: a palette picture run-length encoded.
+// Today's picture as the program writes it: smoothed text in a few shades, a
+// palette of 16 colours run-length encoded.
 void TestBmpReaders::gridPictures()
 {
     QFETCH(int, records);
@@ -213,11 +214,10 @@ void TestBmpReaders::gridPictures()
     if (columnTwips > 0)
         for (int c = 0; c < GridModel::kColumns; ++c)
             style.measures.columnWidths[size_t(c)] = columnTwips * (c + 1);
-    style.font.setStyleStrategy(QFont::NoAntialias); // few colours whatever the fonts
     style.selection = GridCellRange{records, 0, records, 3};
     const QString path = m_dir.filePath(QStringLiteral("5-16.bmp"));
     QVERIFY(saveGridPictureBmp(grid, style, path).ok());
-    QCOMPARE(bitsPerPixel(path), quint16(8));
+    QCOMPARE(bitsPerPixel(path), quint16(4));
     const Decoded read = readBack(path);
     QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
     QImage expected;

@@ -212,9 +212,9 @@ void TestChartPicture::longTitleIsCutOffOnTheLeft()
     QCOMPARE(titleInk(chart).leftmostX, 0);
 }
 
-// A chart whose colours fit a palette is run-length encoded; smoothed text in
-// two colours (the red title, the black grid) may need more than 256, and then
-// the chart is written with 24-bit pixels. Either way a reader sees the chart.
+// A chart whose colours fit a palette is run-length encoded, with 16 or 256
+// colours; the smoothed title may need more than 256, and then the chart is
+// written with 24-bit pixels. Either way a reader sees the chart.
 void TestChartPicture::bitmapFileOfTheChart()
 {
     GridModel grid;
@@ -224,18 +224,19 @@ void TestChartPicture::bitmapFileOfTheChart()
     for (int y = 0; y < chart.height(); ++y)
         for (int x = 0; x < chart.width(); ++x)
             colours.insert(chart.pixel(x, y));
-    const bool palette = colours.size() <= 256;
+    const int bits = colours.size() <= 16 ? 4 : colours.size() <= 256 ? 8 : 24;
+    const int paletteBytes = bits == 24 ? 0 : 4 << bits;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(writeImageBmp(chart, buffer));
     const QByteArray bmp = buffer.data();
     QCOMPARE(bmp.left(2), QByteArray("BM"));
     QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 2), quint32(bmp.size()));
-    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 10), quint32(palette ? 54 + 1024 : 54));
+    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 10), quint32(54 + paletteBytes));
     QCOMPARE(qFromLittleEndian<qint32>(bmp.constData() + 18), 660);
     QCOMPARE(qFromLittleEndian<qint32>(bmp.constData() + 22), 950);
-    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), quint16(palette ? 8 : 24));
-    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 30), quint32(palette ? 1 : 0)); // BI_RLE8 or BI_RGB
+    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), quint16(bits));
+    QCOMPARE(qFromLittleEndian<quint32>(bmp.constData() + 30), quint32(bits == 4 ? 2 : bits == 8 ? 1 : 0));
     QCOMPARE(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32), chart);
 }
 
@@ -280,8 +281,8 @@ void TestChartPicture::bitmapWriteFailures()
     FillingDevice device(54 + 100);
     QVERIFY(!writeImageBmp(image, device));
     QVERIFY(writeImageBmp(image, buffer));
-    // Header, palette, ten rows of one run and end-of-line, end-of-picture.
-    QCOMPARE(buffer.size(), 54 + 1024 + 10 * 4 + 2);
+    // Header, a palette of 16 colours, ten rows of one run and end-of-line, end-of-picture.
+    QCOMPARE(buffer.size(), 54 + 64 + 10 * 4 + 2);
 }
 
 QTEST_MAIN(TestChartPicture)

@@ -1,8 +1,11 @@
+#include "FillingDevice.h"
 #include "core/ScheduleRecord.h"
 #include "output/GridPicture.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,7 +21,6 @@ GridPictureStyle narrowColumns()
     style.measures.columnWidths = {15, 30, 45, 60};
     return style;
 }
-
 
 const QRgb kGridLine = qRgb(0x40, 0x40, 0x40);
 const QRgb kGreen = qRgb(0, 128, 0);
@@ -78,9 +80,12 @@ private slots:
     void scaledImageHoldsMorePixels();
     void scaledImageDrawsTheSameGrid();
     void textFollowsCellAlignment();
+    void textTheFontLacksComesFromAnother();
     void bmpReadsBackAsDrawn_data();
     void bmpReadsBackAsDrawn();
     void tallGridWritesWholeBitmap();
+    void fullDeviceStopsTheBands_data();
+    void fullDeviceStopsTheBands();
     void fileIsReplacedOnlyWhenWritten();
 };
 
@@ -213,27 +218,59 @@ void TestGridPicture::textFollowsCellAlignment()
     QVERIFY(sawRed);
 }
 
+// Letters the grid's font has no glyphs for are drawn with a font that has
+// them, placed as the text's alignment says.
+void TestGridPicture::textTheFontLacksComesFromAnother()
+{
+    GridPictureStyle style;
+    style.font = QFont(QStringLiteral("Noto Sans CJK SC"), 12, QFont::Bold);
+    const QString georgian = QStringLiteral("ქართული");
+    if (QRawFont::fromFont(style.font).supportsCharacter(georgian.at(0)) ||
+        QFontDatabase::families(QFontDatabase::Georgian).isEmpty())
+        QSKIP("needs a grid font without Georgian letters and another font with them");
+    GridModel grid;
+    fill(grid, 2);
+    grid.setText(1, 2, georgian);
+    grid.setAlignment(1, 2, Qt::AlignRight | Qt::AlignVCenter);
+    grid.setText(2, 2, georgian + QStringLiteral(" 工作"));
+    const QImage image = renderGridImage(grid, style);
+    const int left = 133;
+    // Right-aligned in row 1: in the right half, ending at the cell's margin.
+    QVERIFY(hasOtherThan(image, QRect(left + 220, 27, 219, 29), kWhite));
+    QVERIFY(!hasOtherThan(image, QRect(left, 27, 220, 29), kWhite));
+    QVERIFY(!hasOtherThan(image, QRect(left + 437, 27, 2, 29), kWhite));
+    QVERIFY(hasOtherThan(image, QRect(left + 420, 27, 16, 29), kWhite));
+    // Mixed with the grid's own font in row 2, from the left margin on.
+    QVERIFY(hasOtherThan(image, QRect(left + 2, 57, 10, 29), kWhite));
+    const QList<QRgb> allowed = gridPictureColours(style);
+    for (int y = 27; y < 87; ++y)
+        for (int x = left; x < left + 439; ++x)
+            QVERIFY(allowed.contains(image.pixel(x, y)));
+}
+
 namespace {
 
-// The file's header as a reader takes it: a palette picture run-length encoded,
-// or 24-bit pixels; the sizes agree with the bytes.
+// The file's header as a reader takes it: a palette picture of 16 or 256
+// colours run-length encoded, or 24-bit pixels; the sizes agree with the bytes.
 void checkHeader(const QByteArray &bytes, int width, int height)
 {
     QCOMPARE(bytes.left(2), QByteArray("BM"));
     QCOMPARE(u32At(bytes, 2), quint32(bytes.size())); // file size
     QCOMPARE(u32At(bytes, 14), 40u);                  // BITMAPINFOHEADER
     QCOMPARE(i32At(bytes, 18), width);
-    QCOMPARE(i32At(bytes, 22), height); // positive: bottom-up, as RLE8 must be
+    QCOMPARE(i32At(bytes, 22), height); // positive: bottom-up, as run-length codes must be
     QCOMPARE(u16At(bytes, 26), quint16(1));
-    if (u16At(bytes, 28) == 8) {
-        QCOMPARE(u32At(bytes, 30), 1u); // BI_RLE8
-        QCOMPARE(u32At(bytes, 10), 54u + 1024u);
-        QCOMPARE(u32At(bytes, 34), quint32(bytes.size() - 54 - 1024));
-        QCOMPARE(u32At(bytes, 46), 256u);
+    const quint16 bits = u16At(bytes, 28);
+    if (bits == 4 || bits == 8) {
+        const quint32 colours = 1u << bits;
+        QCOMPARE(u32At(bytes, 30), bits == 4 ? 2u : 1u); // BI_RLE4, BI_RLE8
+        QCOMPARE(u32At(bytes, 10), 54u + 4 * colours);
+        QCOMPARE(u32At(bytes, 34), quint32(bytes.size() - 54 - 4 * colours));
+        QCOMPARE(u32At(bytes, 46), colours);
         // The last row ends with end-of-line, the picture with end-of-picture.
         QCOMPARE(bytes.right(4), QByteArray("\0\0\0\1", 4));
     } else {
-        QCOMPARE(u16At(bytes, 28), quint16(24));
+        QCOMPARE(bits, quint16(24));
         QCOMPARE(u32At(bytes, 30), 0u);
         QCOMPARE(u32At(bytes, 10), 54u);
         QCOMPARE(bytes.size(), qsizetype(54 + (width * 3 + 3) / 4 * 4 * qint64(height)));
@@ -258,7 +295,8 @@ void TestGridPicture::bmpReadsBackAsDrawn_data()
     QTest::addColumn<GridLook>("look");
     QTest::addColumn<bool>("selection");
     QTest::addColumn<int>("bitsPerPixel");
-    QTest::newRow("program look") << GridLook() << false << 8;
+    QTest::addColumn<bool>("smoothed");
+    QTest::newRow("program look") << GridLook() << false << 4 << true;
     GridLook plain;
     plain.font.setStyleStrategy(QFont::NoAntialias); // few colours whatever the fonts
     plain.textColour = QColor(0x20, 0x30, 0xa0);
@@ -266,13 +304,13 @@ void TestGridPicture::bmpReadsBackAsDrawn_data()
     plain.gridLineColour = QColor(0x80, 0x10, 0x10);
     plain.selectionColour = QColor(0x10, 0x90, 0x30);
     plain.highlightTextColour = QColor(0xf0, 0xf0, 0x00);
-    QTest::newRow("every colour, selected rows") << plain << true << 8;
-    // Smoothed text on two backgrounds in two colours: more than a palette holds.
+    QTest::newRow("every colour, selected rows") << plain << true << 4 << false;
+    // Smoothed text on two backgrounds in two colours: each edge in a few shades.
     GridLook smooth;
     smooth.font.setStyleStrategy(QFont::PreferAntialias);
     smooth.textColour = QColor(0x20, 0x30, 0xa0);
     smooth.highlightTextColour = QColor(0xf0, 0xf0, 0x00);
-    QTest::newRow("many colours") << smooth << true << 24;
+    QTest::newRow("smoothed text, selected rows") << smooth << true << 4 << true;
 }
 
 void TestGridPicture::bmpReadsBackAsDrawn()
@@ -280,6 +318,7 @@ void TestGridPicture::bmpReadsBackAsDrawn()
     QFETCH(GridLook, look);
     QFETCH(bool, selection);
     QFETCH(int, bitsPerPixel);
+    QFETCH(bool, smoothed);
     GridModel grid;
     fill(grid, 80); // 27 + 2400 pixels: more than one band
     for (int r = 1; r <= 80; r += 7)
@@ -299,16 +338,26 @@ void TestGridPicture::bmpReadsBackAsDrawn()
     const QImage drawn = renderGridImage(grid, style).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(readBmp(bytes), drawn);
 
-    // The text colours are really there.
+    // Every pixel is one of the look's few colours, and the grid's colours are really there.
+    const QList<QRgb> allowed = gridPictureColours(style);
+    QVERIFY(allowed.size() <= 11);
     QSet<QRgb> colours;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
             colours.insert(drawn.pixel(x, y));
-    QVERIFY(colours.contains(style.textColour.rgb()) || colours.size() > 256);
+    for (const QRgb colour : colours)
+        QVERIFY2(allowed.contains(colour), qPrintable(QString::number(colour, 16)));
+    QVERIFY(colours.contains(style.textColour.rgb()));
     QVERIFY(colours.contains(style.gridLineColour.rgb()));
-    if (selection)
+    if (selection) {
         QVERIFY(colours.contains(style.selectionColour.rgb()));
-    QCOMPARE(colours.size() > 256, bitsPerPixel == 24);
+        QVERIFY(colours.contains(style.highlightTextColour.rgb()));
+    }
+    // Smoothed text has its middle shade; text drawn without smoothing has none.
+    const QRgb halfway = qRgb((qRed(style.textColour.rgb()) + qRed(style.background.rgb()) + 1) / 2,
+                              (qGreen(style.textColour.rgb()) + qGreen(style.background.rgb()) + 1) / 2,
+                              (qBlue(style.textColour.rgb()) + qBlue(style.background.rgb()) + 1) / 2);
+    QCOMPARE(colours.contains(halfway), smoothed);
 }
 
 // More rows than a signed 16-bit height: the file's height is the whole grid's
@@ -316,7 +365,7 @@ void TestGridPicture::bmpReadsBackAsDrawn()
 void TestGridPicture::tallGridWritesWholeBitmap()
 {
     GridModel grid;
-    fill(grid, 1100); // 27 + 33000 pixels
+    fill(grid, 1100);                         // 27 + 33000 pixels
     GridPictureStyle style = narrowColumns(); // 1 + 2 + 3 + 4 pixels: a small file
     const GridPictureSize size = gridPictureSize(grid, style.measures);
     QCOMPARE(size.width, 10);
@@ -331,7 +380,7 @@ void TestGridPicture::tallGridWritesWholeBitmap()
     checkHeader(bytes, 10, 33027);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(u16At(bytes, 28), quint16(8));
+    QCOMPARE(u16At(bytes, 28), quint16(4));
 
     const QImage read = readBmp(bytes);
     QCOMPARE(read.size(), QSize(10, 33027));
@@ -344,6 +393,27 @@ void TestGridPicture::tallGridWritesWholeBitmap()
     QCOMPARE(read.pixel(1, 33027 - 15), kGreen);
     QCOMPARE(read.pixel(1, 33027 - 45), kWhite);
     QCOMPARE(read.pixel(0, 0), kGridLine); // the line right of the one-pixel column 0, at the top
+}
+
+void TestGridPicture::fullDeviceStopsTheBands_data()
+{
+    QTest::addColumn<qint64>("capacity");
+    QTest::newRow("within the header") << qint64(20);
+    QTest::newRow("after a few bands") << qint64(3000);
+}
+
+// The bands drawn ahead on other threads are let go when a write fails: the
+// device's reason comes back and nothing more is written.
+void TestGridPicture::fullDeviceStopsTheBands()
+{
+    QFETCH(qint64, capacity);
+    GridModel grid;
+    fill(grid, 1100); // 130 bands of the narrow grid
+    FillingDevice device(capacity);
+    const QString reason = saveGridPictureBmp(grid, narrowColumns(), device);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(reason, device.errorString());
+    QCOMPARE(device.taken.size(), capacity);
 }
 
 void TestGridPicture::fileIsReplacedOnlyWhenWritten()
