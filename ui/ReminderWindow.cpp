@@ -6,6 +6,7 @@
 #include "ui/MenuActions.h"
 #include "ui/ReminderIcons.h"
 #include "ui/ReminderPlace.h"
+#include "ui/StepTiming.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -56,6 +57,10 @@ protected:
     {
         if (!m_picture)
             return;
+        if (!m_painted) {
+            m_painted = true;
+            StepTiming::mark("reminder-picture-painted");
+        }
         QPainter painter(this);
         painter.setClipRegion(event->region());
         m_picture->paint(painter, event->rect());
@@ -63,6 +68,7 @@ protected:
 
 private:
     std::unique_ptr<const ReminderPicture> m_picture;
+    bool m_painted = false;
 };
 
 } // namespace
