@@ -24,14 +24,22 @@ void PictureFileWriter::start(const GridModel &grid, const GridPictureStyle &sty
     m_rows->replaceRows(grid.rows());
     m_path = path;
     // The writer outlives the thread (its destructor waits for it); the queued
-    // call tells the result as soon as it is there, unless finish() came first.
-    m_pending = std::async(std::launch::async, [this, rows = m_rows.get(), style, path] {
+    // call tells the result as soon as it is there, unless finish() came first
+    // (a later write is not waited for by it).
+    const quint64 serial = ++m_serial;
+    m_pending = std::async(std::launch::async, [this, serial, rows = m_rows.get(), style, path] {
         FileWriteResult written;
         {
             const StepTiming timing("picture-file");
             written = saveGridPictureBmp(*rows, style, path);
         }
-        QMetaObject::invokeMethod(this, &PictureFileWriter::finish, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial] {
+                if (serial == m_serial)
+                    finish();
+            },
+            Qt::QueuedConnection);
         return written;
     });
 }

@@ -34,4 +34,5 @@ private:
     std::unique_ptr<GridModel> m_rows; // what the thread draws; kept here until it is done
     QString m_path;
     std::future<FileWriteResult> m_pending;
+    quint64 m_serial = 0; // of the latest write started
 };
