@@ -88,25 +88,15 @@ menu_shown() {
 
 # run_once off|on <number>: one start of the program; appends "<way> <step> <ms> <answer ms>" lines to results.
 run_once() {
-    local way=$1 number=$2 listener_pid="" bus_pid=""
+    local way=$1 number=$2 events_before="0 0"
     data="$work/$way-$number"
     mkdir -p "$data"
     cp "$work/list/Tavrel.db" "$data/"
     local -a environment=(TAVREL_TIMING=1 DONT_FAKE_MONOTONIC=1)
     if [[ $way == on ]]; then
-        dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
-        bus_pid=$!
-        pids+=("$bus_pid")
-        bus_known() { [[ -s $work/bus ]]; }
-        wait_for 10 "session bus" bus_known
-        DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+        DBUS_SESSION_BUS_ADDRESS=$bus_address
         export DBUS_SESSION_BUS_ADDRESS
-        rm -f "$work/events"
-        /usr/bin/python3 "$here/a11y_listener.py" "$work/events" 2>"$work/listener.log" &
-        listener_pid=$!
-        pids+=("$listener_pid")
-        listening() { [[ -s $work/events ]]; }
-        wait_for 20 "the screen reader's listener" listening
+        events_before=$(head -n 1 "$work/events")
         environment+=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0)
     else
         unset DBUS_SESSION_BUS_ADDRESS
@@ -146,16 +136,18 @@ run_once() {
     "$screenshot_tool" "$out/e2e-a11y-cost-$way.png" || true
 
     if [[ $way == on ]]; then
-        sleep 1 # the listener's last count written
-        echo "$way events $(head -n 1 "$work/events")" >>"$work/results"
+        sleep 1.5 # the listener's count written
+        local after
+        after=$(head -n 1 "$work/events")
+        echo "$way events $((${after% *} - ${events_before% *})) $((${after#* } - ${events_before#* }))" >>"$work/results"
         cp "$work/events" "$work/events-$number.log"
     fi
     cp "$work/program.log" "$work/program-$way-$number.log"
-    # The program itself (under faketime), then the listener and the bus, by the pids started here.
-    for pid in $tavrel_pid "$program_pid" $listener_pid $bus_pid; do
+    # The program itself (under faketime) and faketime, by the pids started here.
+    for pid in $tavrel_pid "$program_pid"; do
         kill -TERM "$pid" 2>/dev/null || true
     done
-    for pid in $tavrel_pid "$program_pid" $listener_pid $bus_pid; do
+    for pid in $tavrel_pid "$program_pid"; do
         for _ in 1 2 3 4 5 6 7 8 9 10; do
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.2
@@ -165,6 +157,19 @@ run_once() {
     program_pid=""
     unset "${environment[@]%%=*}"
 }
+
+# One session bus for the runs with the accessibility bus (started from it on
+# demand), and the listener on it for all of them: a bus started again would
+# leave the desktop naming the accessibility bus of the one before.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+pids+=($!)
+bus_known() { [[ -s $work/bus ]]; }
+wait_for 10 "session bus" bus_known
+bus_address=$(head -n 1 "$work/bus")
+DBUS_SESSION_BUS_ADDRESS=$bus_address /usr/bin/python3 "$here/a11y_listener.py" "$work/events" 2>"$work/listener.log" &
+pids+=($!)
+listening() { [[ -s $work/events ]]; }
+wait_for 20 "the screen reader's listener" listening
 
 for ((i = 1; i <= runs; i++)); do
     run_once off "$i"
