@@ -8,6 +8,8 @@
 #include "ui/ReminderPlace.h"
 #include "ui/StepTiming.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -44,6 +46,7 @@ QLabel *makeIcon(QWidget *parent, const char *name, const QImage &image, int lef
 // Picture1: paints the part of today's picture that is on screen, whenever it
 // is asked to; no image of the whole list is ever made.
 class PictureLabel : public QLabel {
+    Q_OBJECT
 public:
     explicit PictureLabel(QWidget *parent) : QLabel(parent) {}
     void setPicture(std::unique_ptr<const ReminderPicture> picture)
@@ -71,6 +74,15 @@ private:
     bool m_painted = false;
 };
 
+// Read by a screen reader as the picture it is (a label without a pixmap would
+// be read as text), with its name and the description of today's items.
+QAccessibleInterface *pictureAccessibility(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("PictureLabel") || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+}
+
 } // namespace
 
 ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
@@ -91,6 +103,11 @@ ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
     chartIcon = makeIcon(m_inner, "Image2", ReminderIcons::pencilHolder(), kImage2Left);
 
     // Created last, so it lies above the icons it is dragged over.
+    static const bool pictureReadAsPicture = [] {
+        QAccessible::installFactory(pictureAccessibility);
+        return true;
+    }();
+    Q_UNUSED(pictureReadAsPicture)
     pictureLabel = new PictureLabel(m_inner);
     pictureLabel->setObjectName(QStringLiteral("Picture1"));
     pictureLabel->setFrameShape(QFrame::NoFrame);
@@ -292,3 +309,5 @@ bool ReminderWindow::pictureMouseEvent(QEvent *event)
     pictureLabel->setCursor(Qt::ArrowCursor);
     return true;
 }
+
+#include "ReminderWindow.moc"

@@ -5,6 +5,7 @@
 #include "ui/ReminderWindow.h"
 #include "ui/TrayIcon.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
@@ -247,6 +248,12 @@ void ReminderHandoverTest::pictureDescribesTodaysItems()
     QVERIFY(!description.contains(QStringLiteral("下月的事")));
     QVERIFY(!picture->accessibleName().isEmpty());
     QVERIFY(!picture->accessibleName().contains(QStringLiteral("\r\n")));
+    // Read as a picture, the way it is told to a screen reader.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(picture);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Graphic);
+    QCOMPARE(accessible->text(QAccessible::Name), picture->accessibleName());
+    QCOMPARE(accessible->text(QAccessible::Description), description);
 }
 
 void ReminderHandoverTest::documentThatDoesNotOpenIsTold_data()
