@@ -75,4 +75,9 @@ awk -v p="$pressed" -v n="$note_at" -v r="$reminder_at" -v b="$picture_bytes" -v
     printf "today'"'"'s picture 5-16.bmp:           %6.1f MB (%d bytes)\n", b / 1e6, b
     printf "resident memory after the hand-over: %6.1f MB\n", m / 1024
 }'
+# The program's own clock: from the load's end to the reminder window's picture first painted.
+awk '$1 == "tavrel-timing:" && $2 == "startup-load" && !load { load = $4 }
+     $1 == "tavrel-timing:" && $2 == "reminder-picture-painted" && !painted { painted = $4 }
+     END { if (load && painted) printf "reminder window painted after the load (program'"'"'s clock): %.2f s (designed 1.50 s)\n", (painted - load) / 1000 }' \
+    "$work/program.log"
 grep "^tavrel-timing:" "$work/program.log" || true
