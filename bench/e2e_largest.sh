@@ -32,7 +32,7 @@ cp "$program" "$folder/Tavrel"
 rm -f "$folder/reminders.rem"
 
 start_desktop tray
-export TMPDIR="$work/tmp" DONT_FAKE_MONOTONIC=1 # timers keep the real monotonic clock
+export TMPDIR="$work/tmp" DONT_FAKE_MONOTONIC=1 TAVREL_TIMING=1 # timers keep the real monotonic clock
 start_program faketime -f '@2025-05-16 08:00:00' "$folder/Tavrel"
 
 about_title="《Tavrel》使用"
@@ -49,10 +49,13 @@ until note_written; do
     sleep 0.02
 done
 note_at=$(now)
-until has_window "$reminder_title"; do
+# Shown: mapped and viewable on the screen (one xdotool call a round, so the
+# polling itself costs little).
+viewable() { [[ -n $(xdotool search --onlyvisible --name "$reminder_title" 2>/dev/null | head -n 1) ]]; }
+until viewable; do
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended before the reminder window"
     (($(date +%s) - ${pressed%.*} < 90)) || fail "no reminder window 90 s after the About window's button"
-    sleep 0.02
+    sleep 0.01
 done
 reminder_at=$(now)
 sleep 2 # the hand-over settles: the main window hides, the picture is on screen
@@ -68,7 +71,13 @@ due=$(($(iconv -f GBK -t UTF-8 "$folder/note.csv" | grep -c .) - 2))
 awk -v p="$pressed" -v n="$note_at" -v r="$reminder_at" -v b="$picture_bytes" -v m="$rss_kb" -v d="$due" 'BEGIN {
     printf "items 32767, due on 2025-05-16: about %d (lines of note.csv)\n", d
     printf "note.csv written after \"确定\":      %6.2f s\n", n - p
-    printf "reminder window shown after \"确定\": %6.2f s\n", r - p
+    printf "reminder window shown after \"确定\": %6.2f s (%.2f s after note.csv; designed 1.50 s)\n", r - p, r - n
     printf "today'"'"'s picture 5-16.bmp:           %6.1f MB (%d bytes)\n", b / 1e6, b
     printf "resident memory after the hand-over: %6.1f MB\n", m / 1024
 }'
+# The program's own clock: from the load's end to the reminder window's picture first painted.
+awk '$1 == "tavrel-timing:" && $2 == "startup-load" && !load { load = $4 }
+     $1 == "tavrel-timing:" && $2 == "reminder-picture-painted" && !painted { painted = $4 }
+     END { if (load && painted) printf "reminder window painted after the load (program'"'"'s clock): %.2f s (designed 1.50 s)\n", (painted - load) / 1000 }' \
+    "$work/program.log"
+grep "^tavrel-timing:" "$work/program.log" || true

@@ -21,6 +21,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Program.h"
 #include "ui/ProgramIcon.h"
+#include "ui/StepTiming.h"
 #include "ui/TaskBarKeeper.h"
 #include "ui/TrayIcon.h"
 
@@ -175,6 +176,7 @@ int runTavrel(int argc, char *argv[])
     std::unique_ptr<TaskBarKeeper> keeper;
     QPointer<AboutWindow> about;
     auto createMainWindow = [&] {
+        const StepTiming timing("program-start");
         program = std::make_unique<Program>(services);
         keeper = std::make_unique<TaskBarKeeper>(&program->mainWindow(), &TrayIcon::isAvailable, &dialogs);
         // After the About window has gone: the box must not sit over it.

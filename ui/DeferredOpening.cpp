@@ -1,5 +1,7 @@
 #include "ui/DeferredOpening.h"
 
+#include "ui/StepTiming.h"
+
 #include <QTimer>
 
 namespace {
@@ -10,6 +12,8 @@ DeferredOpening::DeferredOpening(OpeningDelay &delay, int ticksNeeded, std::func
     : QObject(parent), m_delay(delay), m_ticksNeeded(ticksNeeded), m_open(std::move(open)), m_timer(new QTimer(this))
 {
     m_timer->setInterval(kTickMs);
+    // Ticks of a coarse timer may come 5 % late each; the opening is due 1.5 s after its start.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &DeferredOpening::tick);
 }
 
@@ -33,6 +37,7 @@ void DeferredOpening::cancel()
 
 void DeferredOpening::tick()
 {
+    StepTiming::mark("opening-tick");
     if (++m_delay.ticks < m_ticksNeeded)
         return;
     m_delay.ticks = 0;

@@ -6,6 +6,7 @@
 #include "core/ScheduleStore.h"
 #include "platform/Dialogs.h"
 #include "ui/RecordMenu.h"
+#include "ui/StepTiming.h"
 
 #include <QAction>
 
@@ -41,12 +42,14 @@ void FilterCommands::keywordFilter(KeywordFilter filter)
     // Cancel and an empty answer both leave the grid as it is.
     if (keyword.isEmpty())
         return;
+    const StepTiming timing("filter");
     ScheduleStore &store = m_context.store;
     store.filterOut(keywordFilterRemovals(store.recordGrid(), keywordFilterColumn(filter), keyword));
 }
 
 void FilterCommands::showDoneOnly()
 {
+    const StepTiming timing("filter");
     ScheduleStore &store = m_context.store;
     store.setPartialList();
     const AlarmPause pause(m_context.alarm);

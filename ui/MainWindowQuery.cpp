@@ -6,12 +6,14 @@
 #include "core/ScheduleStore.h"
 #include "ui/GridView.h"
 #include "ui/MainWindowControls.h"
+#include "ui/StepTiming.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 
 void MainWindow::queryPeriod()
 {
+    const StepTiming timing("query");
     // Marking and deleting follow the store: only "全部" lists every record.
     m_store.query(queryPeriodOf(ui->periodBox->currentText()), ui->referenceDate->date(),
                   m_services.clock->today().year());

@@ -9,6 +9,7 @@
 #include "ui/GridView.h"
 #include "ui/NoticeBox.h"
 #include "ui/RecordMenu.h"
+#include "ui/StepTiming.h"
 
 #include <QAction>
 
@@ -65,6 +66,7 @@ void MarkCommands::remark()
 
 void MarkCommands::store(int row, const QString &mark, const GridModel::Texts &confirmed)
 {
+    const StepTiming timing("mark");
     // The grid keeps its rows, order and selection; the record items stay enabled.
     // The row must still hold the record named in the box.
     reportChange(m_ctx, m_ctx.window, m_ctx.store.mark(row, mark, confirmed), QStringLiteral("标记"));

@@ -21,9 +21,12 @@
 #include "ui/MainWindow.h"
 #include "ui/MarkCommands.h"
 #include "ui/MenuActions.h"
+#include "ui/PictureFileWriter.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ProgramLook.h"
 #include "ui/ReminderWindow.h"
+#include "ui/ShownGridPicture.h"
+#include "ui/StepTiming.h"
 #include "ui/TrayIcon.h"
 #include "ui/WriteReport.h"
 
@@ -106,6 +109,11 @@ Program::Program(Services services, QObject *parent)
     m_handOver = new DeferredOpening(
         m_openingDelay, kHandOverTicks, [this] { openReminderWindow(); }, this);
     m_handOver->timer()->setObjectName(QStringLiteral("Timer2"));
+    m_pictureFile = new PictureFileWriter(
+        [this](const QString &path, const FileWriteResult &written) {
+            reportWriteFailure(*m_services.dialogs, m_window.get(), QStringLiteral("今日提示图片"), path, written);
+        },
+        this);
 
     // The grid commands, each an object of its own acting through the store.
     m_context.reset(new CommandContext{*m_store, m_window->recordView(), m_window->recordMenu(), *m_alarmClock,
@@ -133,6 +141,7 @@ Program::~Program()
 
 void Program::showAlarm(const QString &title, const QString &text)
 {
+    StepTiming::mark("alarm-shown");
     const int serial = ++m_alarmSerial;
     m_alarmRecords.insert(serial, m_alarmClock->ringingRecords());
     while (m_alarmRecords.size() > kAlarmsRemembered)
@@ -237,6 +246,11 @@ QString Program::todaysPictureFile() const
 void Program::runStartupLoad()
 {
     m_startupLoadTimer->stop();
+    const StepTiming timing("startup-load");
+    // The load lets pending events run now and then; an alarm's box opened in
+    // one of them would hold the load, note.csv and the reminder window until
+    // the user answers it. The alarms of the minutes it takes ring after it.
+    const AlarmPause pause(*m_alarmClock);
     TodayLoadInput input;
     input.store = m_store;
     input.today = m_services.clock->today();
@@ -307,13 +321,9 @@ GridPictureStyle Program::todayPictureStyle() const
 void Program::openReminderWindow()
 {
     m_handOver->cancel();
-    // Only the picture being shown stays in the temporary folder.
-    TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(todaysPictureFile()).fileName());
-    // A picture that cannot be written is told; the window still opens.
-    const QString picture = todaysPictureFile();
-    if (const FileWriteResult written = saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(), picture);
-        !written.ok())
-        reportWriteFailure(*m_services.dialogs, m_window.get(), QStringLiteral("今日提示图片"), picture, written);
+    const StepTiming timing("hand-over");
+    // A picture still being written from an earlier hand-over is finished first.
+    m_pictureFile->finish();
 
     // An open reminder window is brought forward with its old picture.
     if (!m_reminderWindow) {
@@ -321,9 +331,12 @@ void Program::openReminderWindow()
         setup.shell = m_services.shell;
         setup.dialogs = m_services.dialogs;
         setup.noteCsvPath = noteCsvPath();
-        setup.todaysPicturePath = [this] { return todaysPictureFile(); };
-        setup.takePicture = [this](qreal ratio) {
-            return renderGridImage(m_store->todayGrid(), todayPictureStyle(), ratio);
+        setup.todaysPicturePath = [this] {
+            finishTodaysPicture();
+            return todaysPictureFile();
+        };
+        setup.takePicture = [this]() -> std::unique_ptr<ReminderPicture> {
+            return std::make_unique<ShownGridPicture>(m_store->todayGrid(), todayPictureStyle());
         };
         setup.workAreaWidthTwips = m_services.workAreaWidthTwips;
         setup.todaysItemsText = [this] { return todaysItemsText(m_store->todayGrid()); };
@@ -340,4 +353,16 @@ void Program::openReminderWindow()
         m_window->hide();
     else
         m_window->showMinimized();
+
+    // The picture file is written while the window shows: it is read only when
+    // the user opens it, which waits for it. One that cannot be written is
+    // told once it has failed; the window is open all the same. Only the
+    // picture being shown stays in the temporary folder.
+    TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(todaysPictureFile()).fileName());
+    m_pictureFile->start(m_store->todayGrid(), todayPictureStyle(), todaysPictureFile());
+}
+
+void Program::finishTodaysPicture()
+{
+    m_pictureFile->finish();
 }

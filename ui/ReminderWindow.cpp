@@ -6,7 +6,10 @@
 #include "ui/MenuActions.h"
 #include "ui/ReminderIcons.h"
 #include "ui/ReminderPlace.h"
+#include "ui/StepTiming.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -15,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QWheelEvent>
@@ -38,6 +43,46 @@ QLabel *makeIcon(QWidget *parent, const char *name, const QImage &image, int lef
     return icon;
 }
 
+// Picture1: paints the part of today's picture that is on screen, whenever it
+// is asked to; no image of the whole list is ever made.
+class PictureLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureLabel(QWidget *parent) : QLabel(parent) {}
+    void setPicture(std::unique_ptr<const ReminderPicture> picture)
+    {
+        m_picture = std::move(picture);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!m_picture)
+            return;
+        if (!m_painted) {
+            m_painted = true;
+            StepTiming::mark("reminder-picture-painted");
+        }
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        m_picture->paint(painter, event->rect());
+    }
+
+private:
+    std::unique_ptr<const ReminderPicture> m_picture;
+    bool m_painted = false;
+};
+
+// Read by a screen reader as the picture it is (a label without a pixmap would
+// be read as text), with its name and the description of today's items.
+QAccessibleInterface *pictureAccessibility(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("PictureLabel") || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+}
+
 } // namespace
 
 ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
@@ -58,7 +103,12 @@ ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
     chartIcon = makeIcon(m_inner, "Image2", ReminderIcons::pencilHolder(), kImage2Left);
 
     // Created last, so it lies above the icons it is dragged over.
-    pictureLabel = new QLabel(m_inner);
+    static const bool pictureReadAsPicture = [] {
+        QAccessible::installFactory(pictureAccessibility);
+        return true;
+    }();
+    Q_UNUSED(pictureReadAsPicture)
+    pictureLabel = new PictureLabel(m_inner);
     pictureLabel->setObjectName(QStringLiteral("Picture1"));
     pictureLabel->setFrameShape(QFrame::NoFrame);
     pictureLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -104,15 +154,14 @@ void ReminderWindow::load()
 {
     // The picture is taken once; a later opening of the list brings this window
     // forward with the picture it already has.
-    QImage picture;
-    if (m_setup.takePicture)
-        picture = m_setup.takePicture(devicePixelRatioF());
-    pictureLabel->setPixmap(QPixmap::fromImage(picture));
+    std::unique_ptr<ReminderPicture> picture = m_setup.takePicture ? m_setup.takePicture() : nullptr;
+    const QSize size = picture ? picture->size() : QSize();
+    static_cast<PictureLabel *>(pictureLabel)->setPicture(std::move(picture));
     pictureLabel->setAccessibleName(QStringLiteral("今日提示"));
     if (m_setup.todaysItemsText)
         pictureLabel->setAccessibleDescription(m_setup.todaysItemsText());
-    // Sized in the window's own units: a picture drawn at twice the pixels fills the same place.
-    pictureLabel->resize(picture.deviceIndependentSize().toSize());
+    // Sized in the window's own units: on a scaled screen it is painted with more pixels in the same place.
+    pictureLabel->resize(size);
     m_drag.top = 0;
     m_drag.left = kPictureLeft;
     emit opened();
@@ -260,3 +309,5 @@ bool ReminderWindow::pictureMouseEvent(QEvent *event)
     pictureLabel->setCursor(Qt::ArrowCursor);
     return true;
 }
+
+#include "ReminderWindow.moc"

@@ -3,15 +3,30 @@
 #include "ui/ReminderDrag.h"
 
 #include <QColor>
-#include <QImage>
 #include <QMainWindow>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
+class QPainter;
 class Dialogs;
 class Shell;
+
+// The picture the reminder window shows: its size in the window's own units,
+// and a painting of any part of it. The window asks only for the part on
+// screen, so a list of thousands of rows costs what the window shows.
+class ReminderPicture {
+public:
+    virtual ~ReminderPicture() = default;
+    virtual QSize size() const = 0;
+    // Paints at least `area` (the picture's own coordinates, which are the
+    // painter's) at the device pixel ratio of the painter's device.
+    virtual void paint(QPainter &painter, const QRect &area) const = 0;
+};
 
 // What the reminder window takes from the main window and the desktop.
 struct ReminderWindowSetup {
@@ -19,10 +34,10 @@ struct ReminderWindowSetup {
     Dialogs *dialogs = nullptr;                 // tells a file that could not be opened
     QString noteCsvPath;                        // program folder + "/note.csv"
     std::function<QString()> todaysPicturePath; // named after the reference date when it is opened
-    // The today grid as it looks when the window opens, drawn for the given
-    // device pixel ratio (the image carries that ratio), so it is sharp on a
-    // scaled screen.
-    std::function<QImage(qreal devicePixelRatio)> takePicture;
+    // The today grid as it looks when the window opens; later changes of the
+    // grid do not reach it. Painted at the screen's pixel ratio, so it is sharp
+    // on a scaled screen.
+    std::function<std::unique_ptr<ReminderPicture>()> takePicture;
     // Today's list as text, which a screen reader reads for the picture.
     std::function<QString()> todaysItemsText;
     std::function<int()> workAreaWidthTwips;         // desktop work-area width
@@ -77,7 +92,7 @@ private:
     QWidget *m_inner = nullptr;
     QLabel *tableIcon = nullptr;
     QLabel *chartIcon = nullptr;
-    QLabel *pictureLabel = nullptr;
+    QLabel *pictureLabel = nullptr; // paints the picture taken at the load
     QAction *mainWindowItem = nullptr;
     QAction *closeItem = nullptr;
     QAction *separatorItem = nullptr;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,6 +32,30 @@ void dragTo(QWidget *widget, QPoint pos)
 {
     sendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
 }
+
+// A white picture of the given size that notes every part it is asked to
+// paint and the pixel ratio of the device it paints on.
+class NotingPicture : public ReminderPicture {
+public:
+    struct Painting {
+        QRect area;
+        qreal ratio = 0;
+    };
+    NotingPicture(QSize size, std::shared_ptr<QList<Painting>> paintings)
+        : m_size(size), m_paintings(std::move(paintings))
+    {
+    }
+    QSize size() const override { return m_size; }
+    void paint(QPainter &painter, const QRect &area) const override
+    {
+        m_paintings->append({area, painter.device()->devicePixelRatioF()});
+        painter.fillRect(area, Qt::white);
+    }
+
+private:
+    QSize m_size;
+    std::shared_ptr<QList<NotingPicture::Painting>> m_paintings;
+};
 
 } // namespace
 
@@ -61,7 +86,7 @@ private slots:
     void iconFollowsPointer_data();
     void iconFollowsPointer();
     void wheelMovesPictureWithinRange();
-    void pictureTakenAtScreenPixelRatio();
+    void onlyThePartOnScreenIsPainted();
 
 private:
     ReminderWindow *make(QSize picture = QSize(300, 200), int workArea = 19200);
@@ -69,6 +94,7 @@ private:
     std::unique_ptr<FakeShell> m_shell;
     QPointer<ReminderWindow> m_window;
     int m_pictures = 0;
+    std::shared_ptr<QList<NotingPicture::Painting>> m_paintings;
 };
 
 ReminderWindow *TestReminderWindow::make(QSize picture, int workArea)
@@ -77,11 +103,9 @@ ReminderWindow *TestReminderWindow::make(QSize picture, int workArea)
     setup.shell = m_shell.get();
     setup.noteCsvPath = kNoteCsv;
     setup.todaysPicturePath = [] { return kPicture; };
-    setup.takePicture = [this, picture](qreal) {
+    setup.takePicture = [this, picture]() -> std::unique_ptr<ReminderPicture> {
         ++m_pictures;
-        QImage image(picture, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        return image;
+        return std::make_unique<NotingPicture>(picture, m_paintings);
     };
     setup.workAreaWidthTwips = [workArea] { return workArea; };
     m_window = new ReminderWindow(std::move(setup));
@@ -92,6 +116,7 @@ void TestReminderWindow::init()
 {
     m_shell = std::make_unique<FakeShell>();
     m_pictures = 0;
+    m_paintings = std::make_shared<QList<NotingPicture::Painting>>();
 }
 
 void TestReminderWindow::cleanup()
@@ -432,33 +457,43 @@ void TestReminderWindow::wheelMovesPictureWithinRange()
     QCOMPARE(int(window->dragState().top), maximum - 450);
 }
 
-void TestReminderWindow::pictureTakenAtScreenPixelRatio()
+// A list far taller than the window: only the part on screen is painted, at
+// the screen's pixel ratio (more pixels in the same place on a scaled screen).
+void TestReminderWindow::onlyThePartOnScreenIsPainted()
 {
-    qreal asked = 0;
-    ReminderWindowSetup setup;
-    setup.shell = m_shell.get();
-    setup.takePicture = [this, &asked](qreal ratio) {
-        ++m_pictures;
-        asked = ratio;
-        // As drawn for a screen of twice the pixels.
-        QImage image(QSize(300, 200) * 2, QImage::Format_RGB32);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::white);
-        return image;
-    };
-    setup.workAreaWidthTwips = [] { return 19200; };
-    m_window = new ReminderWindow(std::move(setup));
-    m_window->show();
+    ReminderWindow *window = make(QSize(600, 300000));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->repaint();
+    const auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
+    QCOMPARE(picture->geometry(), QRect(64, 0, 600, 300000));
+    QCOMPARE(m_pictures, 1);
+    QVERIFY(!m_paintings->isEmpty());
+    const int inner = window->centralWidget()->height();
+    for (const NotingPicture::Painting &painting : std::as_const(*m_paintings)) {
+        QVERIFY2(
+            painting.area.top() >= 0 && painting.area.bottom() < inner,
+            qPrintable(QStringLiteral("painted rows %1..%2").arg(painting.area.top()).arg(painting.area.bottom())));
+        QCOMPARE(painting.ratio, window->devicePixelRatioF());
+    }
 
-    QCOMPARE(asked, m_window->devicePixelRatioF());
-    QCOMPARE(m_pictures, 1); // taken once, at the window's ratio
-    const auto *picture = m_window->findChild<QLabel *>(QStringLiteral("Picture1"));
-    // Twice the pixels in the same place: the range follows the place, not the pixels.
-    QCOMPARE(picture->geometry(), QRect(64, 0, 300, 200));
-    QCOMPARE(picture->pixmap().size(), QSize(600, 400));
-    QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
-    const int inner = Twips::fromPixels(m_window->centralWidget()->height());
-    QCOMPARE(int(m_window->dragState().range.maximum), 6000 + inner);
+    // Dragged up by the wheel, the rows that come into view are painted.
+    m_paintings->clear();
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(QPointF(100, 50), QPointF(window->mapToGlobal(QPoint(100, 50))), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window, &wheel);
+    }
+    window->repaint();
+    QCOMPARE(picture->y(), -90);
+    QVERIFY(!m_paintings->isEmpty());
+    int lowest = 0;
+    for (const NotingPicture::Painting &painting : std::as_const(*m_paintings)) {
+        QVERIFY(painting.area.top() >= 90);
+        QVERIFY(painting.area.bottom() < 90 + inner);
+        lowest = std::max(lowest, painting.area.bottom());
+    }
+    QVERIFY2(lowest >= inner, "the rows brought into view are painted");
 }
 
 QTEST_MAIN(TestReminderWindow)

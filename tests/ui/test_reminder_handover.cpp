@@ -5,6 +5,7 @@
 #include "ui/ReminderWindow.h"
 #include "ui/TrayIcon.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
@@ -53,7 +54,9 @@ void ReminderHandoverTest::thirdTickShowsTheReminderWindow()
     QCOMPARE(QString::number(f.program().openingDelay().ticks), QStringLiteral("0"));
     QVERIFY(!control<QPushButton>(w, "Command5")->isEnabled());
 
-    // The picture of the today grid: title row and header row, 850 twips high.
+    // The picture of the today grid: title row and header row, 850 twips high,
+    // written while the window shows.
+    f.program().finishTodaysPicture();
     const QString picture = f.temp.filePath(QStringLiteral("5-16.bmp"));
     QCOMPARE(f.program().todaysPictureFile(), picture);
     QImageReader reader(picture);
@@ -115,6 +118,10 @@ void ReminderHandoverTest::pictureThatCannotBeWrittenIsToldWithItsReason()
     for (int tick = 0; tick < 3; ++tick)
         f.program().tickReminderHandOver();
     QVERIFY(f.program().reminderWindow());
+    // Told once the write has failed, without anyone waiting for it; once only.
+    QTRY_COMPARE(f.dialogs.messages.size(), 1);
+    f.program().finishTodaysPicture();
+    QCoreApplication::processEvents();
     QCOMPARE(f.dialogs.messages.size(), 1);
     const QString text = f.dialogs.messages[0].text;
     QVERIFY2(text.startsWith(QStringLiteral("今日提示图片“%1”未能写入（")
@@ -241,6 +248,12 @@ void ReminderHandoverTest::pictureDescribesTodaysItems()
     QVERIFY(!description.contains(QStringLiteral("下月的事")));
     QVERIFY(!picture->accessibleName().isEmpty());
     QVERIFY(!picture->accessibleName().contains(QStringLiteral("\r\n")));
+    // Read as a picture, the way it is told to a screen reader.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(picture);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Graphic);
+    QCOMPARE(accessible->text(QAccessible::Name), picture->accessibleName());
+    QCOMPARE(accessible->text(QAccessible::Description), description);
 }
 
 void ReminderHandoverTest::documentThatDoesNotOpenIsTold_data()

@@ -65,6 +65,7 @@ private slots:
     void unwritableNoteIsTold();
     void command5RestartsTheWait();
     void loadHandsOverToTimer2();
+    void alarmsRingAfterTheLoad();
 };
 
 void StartupLoadTest::missingFileKeepsTheEmptyGrid()
@@ -177,6 +178,28 @@ void StartupLoadTest::loadHandsOverToTimer2()
     f.program().runStartupLoad();
     QVERIFY(!control<QTimer>(f.program(), "Timer1")->isActive());
     QVERIFY(control<QTimer>(f.program(), "Timer2")->isActive());
+}
+
+// The load lets pending events run; an alarm's tick among them does not open
+// its box in the middle of the load (which would hold note.csv and the
+// reminder window until answered). The minute's alarm rings after the load.
+void StartupLoadTest::alarmsRingAfterTheLoad()
+{
+    MainWindowFixture f; // 09:00
+    writeFile(f.path(QStringLiteral("Tavrel.db")), line({QStringLiteral("每天"), QStringLiteral("09:00"),
+                                                         QStringLiteral("晨会"), QStringLiteral("指定那天")}));
+    f.open();
+    bool noteWrittenAtAlarm = false;
+    f.dialogs.onMessage = [&] { noteWrittenAtAlarm = QFile::exists(f.path(QStringLiteral("note.csv"))); };
+    QMetaObject::invokeMethod(&f.program(), &Program::checkAlarms, Qt::QueuedConnection);
+    f.program().runStartupLoad();
+    QCOMPARE(f.dialogs.onTopShown, 0);
+    QVERIFY(QFile::exists(f.path(QStringLiteral("note.csv"))));
+
+    f.program().checkAlarms();
+    QCOMPARE(f.dialogs.onTopShown, 1);
+    QVERIFY(noteWrittenAtAlarm);
+    QVERIFY2(f.dialogs.messages[0].text.contains(QStringLiteral("晨会")), qPrintable(f.dialogs.messages[0].text));
 }
 
 // A note.csv that cannot be replaced (a folder of that name) is told, naming
