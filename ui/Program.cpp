@@ -21,7 +21,6 @@
 #include "ui/MainWindow.h"
 #include "ui/MarkCommands.h"
 #include "ui/MenuActions.h"
-#include "ui/PictureFileWriter.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ProgramLook.h"
 #include "ui/ReminderWindow.h"
@@ -109,11 +108,6 @@ Program::Program(Services services, QObject *parent)
     m_handOver = new DeferredOpening(
         m_openingDelay, kHandOverTicks, [this] { openReminderWindow(); }, this);
     m_handOver->timer()->setObjectName(QStringLiteral("Timer2"));
-    m_pictureFile = new PictureFileWriter(
-        [this](const QString &path, const FileWriteResult &written) {
-            reportWriteFailure(*m_services.dialogs, m_window.get(), QStringLiteral("今日提示图片"), path, written);
-        },
-        this);
 
     // The grid commands, each an object of its own acting through the store.
     m_context.reset(new CommandContext{*m_store, m_window->recordView(), m_window->recordMenu(), *m_alarmClock,
@@ -322,8 +316,18 @@ void Program::openReminderWindow()
 {
     m_handOver->cancel();
     const StepTiming timing("hand-over");
-    // A picture still being written from an earlier hand-over is finished first.
-    m_pictureFile->finish();
+    // Only the picture being shown stays in the temporary folder.
+    TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(todaysPictureFile()).fileName());
+    // The picture file is written before the window shows; one that cannot be
+    // written is told, and the window still opens.
+    const QString picture = todaysPictureFile();
+    FileWriteResult written;
+    {
+        const StepTiming pictureTiming("picture-file");
+        written = saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(), picture);
+    }
+    if (!written.ok())
+        reportWriteFailure(*m_services.dialogs, m_window.get(), QStringLiteral("今日提示图片"), picture, written);
 
     // An open reminder window is brought forward with its old picture.
     if (!m_reminderWindow) {
@@ -331,10 +335,7 @@ void Program::openReminderWindow()
         setup.shell = m_services.shell;
         setup.dialogs = m_services.dialogs;
         setup.noteCsvPath = noteCsvPath();
-        setup.todaysPicturePath = [this] {
-            finishTodaysPicture();
-            return todaysPictureFile();
-        };
+        setup.todaysPicturePath = [this] { return todaysPictureFile(); };
         setup.takePicture = [this]() -> std::unique_ptr<ReminderPicture> {
             return std::make_unique<ShownGridPicture>(m_store->todayGrid(), todayPictureStyle());
         };
@@ -353,16 +354,4 @@ void Program::openReminderWindow()
         m_window->hide();
     else
         m_window->showMinimized();
-
-    // The picture file is written while the window shows: it is read only when
-    // the user opens it, which waits for it. One that cannot be written is
-    // told once it has failed; the window is open all the same. Only the
-    // picture being shown stays in the temporary folder.
-    TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(todaysPictureFile()).fileName());
-    m_pictureFile->start(m_store->todayGrid(), todayPictureStyle(), todaysPictureFile());
-}
-
-void Program::finishTodaysPicture()
-{
-    m_pictureFile->finish();
 }

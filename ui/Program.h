@@ -20,7 +20,6 @@ class ExportCommands;
 class FilterCommands;
 class MainWindow;
 class MarkCommands;
-class PictureFileWriter;
 class QMenu;
 class QTimer;
 class ReminderWindow;
@@ -67,9 +66,6 @@ public slots:
     void tickReminderHandOver(); // one half-second tick of the hand-over
     void checkAlarms();          // once a second
     void openReminderWindow();
-    // Waits for today's picture file that the hand-over is writing, if any,
-    // and tells a failure to write it.
-    void finishTodaysPicture();
     void showMainWindow();
     // The tray icon's click and a second start: the main window, and the
     // reminder window closed so that it does not stay over the entry form.
@@ -103,7 +99,6 @@ private:
     QTimer *m_startupLoadTimer;
     QTimer *m_alarmTimer;
     DeferredOpening *m_handOver;
-    PictureFileWriter *m_pictureFile; // owned as a child
     std::unique_ptr<CommandContext> m_context;
     MarkCommands *m_markCommands;
     DeleteCommands *m_deleteCommands;

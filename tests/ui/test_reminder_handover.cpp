@@ -54,9 +54,7 @@ void ReminderHandoverTest::thirdTickShowsTheReminderWindow()
     QCOMPARE(QString::number(f.program().openingDelay().ticks), QStringLiteral("0"));
     QVERIFY(!control<QPushButton>(w, "Command5")->isEnabled());
 
-    // The picture of the today grid: title row and header row, 850 twips high,
-    // written while the window shows.
-    f.program().finishTodaysPicture();
+    // The picture of the today grid: title row and header row, 850 twips high.
     const QString picture = f.temp.filePath(QStringLiteral("5-16.bmp"));
     QCOMPARE(f.program().todaysPictureFile(), picture);
     QImageReader reader(picture);
@@ -118,10 +116,6 @@ void ReminderHandoverTest::pictureThatCannotBeWrittenIsToldWithItsReason()
     for (int tick = 0; tick < 3; ++tick)
         f.program().tickReminderHandOver();
     QVERIFY(f.program().reminderWindow());
-    // Told once the write has failed, without anyone waiting for it; once only.
-    QTRY_COMPARE(f.dialogs.messages.size(), 1);
-    f.program().finishTodaysPicture();
-    QCoreApplication::processEvents();
     QCOMPARE(f.dialogs.messages.size(), 1);
     const QString text = f.dialogs.messages[0].text;
     QVERIFY2(text.startsWith(QStringLiteral("今日提示图片“%1”未能写入（")
