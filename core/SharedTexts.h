@@ -88,7 +88,9 @@ public:
     }
 
 private:
-    static constexpr qsizetype kBlockUnits = 64 * 1024;
+    // 64 KB: small enough that the allocator keeps a freed block for the next
+    // read rather than giving it back to the system and getting fresh pages.
+    static constexpr qsizetype kBlockUnits = 32 * 1024 - 64;
     QString m_block;
     qsizetype m_used = 0;
 };
