@@ -258,7 +258,7 @@ private:
     const ScheduleFile::DateSpecFilter &m_listed;
     const ScheduleFile::RecordTaker &m_take;
     SharedTexts<1024> m_dateSpecs; // a year has 366 fixed dates, and 39 other rules
-    SharedTexts<256> m_times;
+    SharedTexts<1024> m_times;     // a day has 1,440 minutes; lists use a few hundred
     SharedTexts<256> m_settings;
     TextBlocks m_summaries;
     qsizetype m_lines = 0;

@@ -6,8 +6,21 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
+
+// Short texts that recur in every data file (date rules, times, reminder
+// settings), kept for the whole run of the program once seen. A string of a
+// kept text refers to it without a reference count (as a string literal does),
+// so copying and dropping it costs nothing however many rows share it. A
+// limited number of texts is kept; beyond that, texts are decoded as usual.
+namespace LastingTexts {
+// The longest field kept, in bytes.
+inline constexpr qsizetype kLongest = 24;
+// The text of these GBK bytes; *clean becomes false when they are not valid GBK.
+QString decode(QByteArrayView raw, bool *clean);
+} // namespace LastingTexts
 
 // Date rules, times and reminder settings repeat from record to record; equal
 // texts share one string instead of each record allocating its own. The slots
@@ -17,7 +30,7 @@ template <std::size_t SlotCount> class SharedTexts {
 public:
     struct Slot {
         qsizetype size = -1;
-        char key[24] = {};
+        char key[LastingTexts::kLongest] = {};
         QString text;
         bool clean = true; // the bytes were valid GBK
         std::optional<bool> selected;
@@ -29,19 +42,22 @@ public:
         if (raw.size() > qsizetype(sizeof(Slot::key)))
             return nullptr;
         // These fields are a few bytes long: a short inline hash and compare
-        // cost less than decoding and building a string.
+        // cost less than decoding and building a string. The hash is spread
+        // over the whole word and its top bits taken, as texts such as times
+        // differ in few bits; a text whose slot is taken looks a few slots on
+        // before it takes the place of another.
         std::size_t hash = std::size_t(raw.size());
         for (const char c : raw)
             hash = hash * 31 + static_cast<unsigned char>(c);
-        Slot &slot = m_slots[hash % SlotCount];
-        if (slot.size != raw.size() || std::memcmp(slot.key, raw.data(), std::size_t(raw.size())) != 0) {
-            slot.size = raw.size();
-            std::memcpy(slot.key, raw.data(), std::size_t(raw.size()));
-            slot.clean = true;
-            slot.text = Gbk::decode(raw.data(), raw.size(), &slot.clean);
-            slot.selected.reset();
+        const std::size_t home = (hash * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits);
+        for (std::size_t probe = 0; probe < kProbes; ++probe) {
+            Slot &slot = m_slots[(home + probe) % SlotCount];
+            if (slot.size == raw.size() && std::memcmp(slot.key, raw.data(), std::size_t(raw.size())) == 0)
+                return &slot;
+            if (slot.size < 0)
+                return &fill(slot, raw);
         }
-        return &slot;
+        return &fill(m_slots[home], raw);
     }
 
     // The field's text; *clean becomes false when its bytes are not valid GBK.
@@ -56,6 +72,20 @@ public:
     }
 
 private:
+    static constexpr int kSlotBits = std::countr_zero(SlotCount);
+    static_assert(SlotCount == std::size_t(1) << kSlotBits, "a power of two");
+    static constexpr std::size_t kProbes = 4;
+
+    Slot &fill(Slot &slot, QByteArrayView raw)
+    {
+        slot.size = raw.size();
+        std::memcpy(slot.key, raw.data(), std::size_t(raw.size()));
+        slot.clean = true;
+        slot.text = LastingTexts::decode(raw, &slot.clean);
+        slot.selected.reset();
+        return slot;
+    }
+
     std::array<Slot, SlotCount> m_slots;
 };
 

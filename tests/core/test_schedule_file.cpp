@@ -87,6 +87,7 @@ private slots:
     void parse_data();
     void parse();
     void summariesShareBlocksYetBehaveAsOwnStrings();
+    void repeatedTextsBehaveAsOwnStrings();
     void unreadableDataFile();
     void refusals_data();
     void refusals();
@@ -388,6 +389,39 @@ void TestScheduleFile::summariesShareBlocksYetBehaveAsOwnStrings()
     last.append(more);
     QCOMPARE(middle, summaries[10] + more);
     QCOMPARE(last, summaries[4999] + more);
+}
+
+// Date rules, times and settings are kept for the whole run and shared by
+// every record and every read; a record's copy still changes alone, and bytes
+// that are not GBK are told at every read, not only the first.
+void TestScheduleFile::repeatedTextsBehaveAsOwnStrings()
+{
+    const QByteArray badRule = "\"\x81\x30-01\",\"07:45\",\"x\",\"\xd6\xb8\xb6\xa8\xc4\xc7\xcc\xec\"\r\n";
+    QByteArray bytes;
+    for (int i = 0; i < 3; ++i)
+        bytes.append(kMayLine);
+    for (int pass = 0; pass < 2; ++pass) {
+        ReadResult read = ScheduleFile::parse(bytes);
+        QVERIFY(read.readWhole);
+        QCOMPARE(read.records, QList<ScheduleRecord>(3, kMayRecord));
+        read.records[0].dateSpec.append(QStringLiteral("日"));
+        read.records[1].time[0] = QChar(u'1');
+        read.records[2].reminderSetting.chop(2);
+        QCOMPARE(read.records[0].dateSpec, QStringLiteral("05-12日"));
+        QCOMPARE(read.records[1].time, QStringLiteral("19:30"));
+        QCOMPARE(read.records[2].reminderSetting, QStringLiteral("指定"));
+        QCOMPARE(read.records[1].dateSpec, kMayRecord.dateSpec);
+        QCOMPARE(read.records[2].time, kMayRecord.time);
+        QCOMPARE(read.records[0].reminderSetting, kMayRecord.reminderSetting);
+        // Handed to code that wants the characters followed by a NUL.
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(read.records[2].dateSpec.utf16())),
+                 kMayRecord.dateSpec);
+
+        const ReadResult bad = ScheduleFile::parse(badRule + kMayLine);
+        QVERIFY2(!bad.readWhole, pass == 0 ? "first read" : "second read");
+        QCOMPARE(bad.records.size(), 2);
+        QCOMPARE(bad.records[0].dateSpec, QStringLiteral("\uFFFD0-01"));
+    }
 }
 
 void TestScheduleFile::unreadableDataFile()
