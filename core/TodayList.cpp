@@ -108,8 +108,10 @@ ReadResult readDueRecords(const ScheduleFile &file, QDate today)
         }
         return false;
     };
-    // Only the due records are kept, as they are read.
+    // Only the due records are kept, as they are read. Room for as many as the
+    // file may hold: the pages that are not written are never touched.
     QList<ScheduleRecord> due;
+    due.reserve(ScheduleFile::recordsToReserve(file.size()));
     DueMemo memo(today);
     const auto keepIfDue = [&](ScheduleRecord &&record) {
         if (memo.isDue(record.dateSpec, record.reminderSetting))
