@@ -37,35 +37,47 @@ private:
     unsigned m_steps = 0;
 };
 
-// The due test remembered for pairs of texts seen before. Records read from
-// the file share one string for each different date rule and each setting, so
-// a few hundred pairs answer for thousands of records. A pair is known by its
-// strings' data, which the memo holds on to: data shared with the memo is
-// never changed in place nor freed, so the same data is the same text.
+// The due test remembered per date rule. Whether a record is due depends on
+// its date rule and on how many days early its setting reminds, so each rule
+// keeps the answer for each of the four settings once worked out. Records read
+// from the file share one string per date rule, so a few hundred rules answer
+// for thousands of records. A rule is known by its string's data, which the
+// memo holds on to: data shared with the memo is never changed in place nor
+// freed, so the same data is the same text.
 class DueMemo {
 public:
     explicit DueMemo(QDate today) : m_day(today), m_entries(kEntries) {}
 
     bool isDue(const QString &dateSpec, const QString &setting)
     {
-        const size_t hash = (quintptr(dateSpec.constData()) >> 4) * 31 + (quintptr(setting.constData()) >> 4);
-        Entry &entry = m_entries[hash % kEntries];
-        if (!sameData(entry.dateSpec, dateSpec) || !sameData(entry.setting, setting))
-            entry = Entry{dateSpec, setting, isDueToday(dateSpec, setting, m_day)};
-        return entry.due;
+        const std::optional<int> k = leadDaysOf(setting);
+        if (!k)
+            return false;
+        const size_t hash = (quintptr(dateSpec.constData()) * 0x9E3779B97F4A7C15ULL) >> (64 - kEntryBits);
+        Entry &entry = m_entries[hash];
+        if (entry.dateSpec.constData() != dateSpec.constData() || entry.dateSpec.size() != dateSpec.size() ||
+            entry.dateSpec.isNull())
+            entry = Entry{dateSpec, 0, 0};
+        const unsigned bit = 1u << *k;
+        if (!(entry.known & bit)) {
+            entry.known |= bit;
+            if (isDueToday(dateSpec, *kSettings[*k], m_day))
+                entry.due |= bit;
+        }
+        return entry.due & bit;
     }
 
 private:
     struct Entry {
         QString dateSpec;
-        QString setting;
-        bool due = false;
+        unsigned known = 0; // one bit per lead (0..3): worked out
+        unsigned due = 0;   // one bit per lead: due today
     };
-    static bool sameData(const QString &a, const QString &b)
-    {
-        return a.constData() == b.constData() && a.size() == b.size() && !a.isNull();
-    }
-    static constexpr size_t kEntries = 1024;
+    static constexpr int kEntryBits = 10;
+    static constexpr size_t kEntries = size_t(1) << kEntryBits;
+    // The setting of each lead, 0..3 days.
+    static constexpr const QString *kSettings[] = {&ReminderSettings::onTheDay, &ReminderSettings::oneDayEarly,
+                                                   &ReminderSettings::twoDaysEarly, &ReminderSettings::threeDaysEarly};
     const DueDay m_day;
     std::vector<Entry> m_entries;
 };
