@@ -28,9 +28,14 @@ QString decode(QByteArrayView raw, bool *clean);
 // a date rule's slot can also remember whether a query lists it.
 template <std::size_t SlotCount> class SharedTexts {
 public:
+    // A field's bytes as three words, zero after its end: hashed and compared
+    // a word at a time.
+    using Key = std::array<quint64, 3>;
+    static_assert(sizeof(Key) == LastingTexts::kLongest);
+
     struct Slot {
         qsizetype size = -1;
-        char key[LastingTexts::kLongest] = {};
+        Key key{};
         QString text;
         bool clean = true; // the bytes were valid GBK
         std::optional<bool> selected;
@@ -39,25 +44,26 @@ public:
     // The slot holding this field's text; nothing for a field too long to keep.
     Slot *find(QByteArrayView raw)
     {
-        if (raw.size() > qsizetype(sizeof(Slot::key)))
+        if (raw.size() > LastingTexts::kLongest)
             return nullptr;
         // These fields are a few bytes long: a short inline hash and compare
         // cost less than decoding and building a string. The hash is spread
         // over the whole word and its top bits taken, as texts such as times
         // differ in few bits; a text whose slot is taken looks a few slots on
         // before it takes the place of another.
-        std::size_t hash = std::size_t(raw.size());
-        for (const char c : raw)
-            hash = hash * 31 + static_cast<unsigned char>(c);
-        const std::size_t home = (hash * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits);
+        Key key{};
+        std::memcpy(key.data(), raw.data(), std::size_t(raw.size()));
+        const quint64 hash = (key[0] * 0x9E3779B97F4A7C15ULL) ^ (key[1] * 0xC2B2AE3D27D4EB4FULL) ^
+                             (key[2] * 0x165667B19E3779F9ULL) ^ quint64(raw.size());
+        const std::size_t home = std::size_t((hash * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
         for (std::size_t probe = 0; probe < kProbes; ++probe) {
             Slot &slot = m_slots[(home + probe) % SlotCount];
-            if (slot.size == raw.size() && std::memcmp(slot.key, raw.data(), std::size_t(raw.size())) == 0)
+            if (slot.size == raw.size() && slot.key == key)
                 return &slot;
             if (slot.size < 0)
-                return &fill(slot, raw);
+                return &fill(slot, raw, key);
         }
-        return &fill(m_slots[home], raw);
+        return &fill(m_slots[home], raw, key);
     }
 
     // The field's text; *clean becomes false when its bytes are not valid GBK.
@@ -76,10 +82,10 @@ private:
     static_assert(SlotCount == std::size_t(1) << kSlotBits, "a power of two");
     static constexpr std::size_t kProbes = 4;
 
-    Slot &fill(Slot &slot, QByteArrayView raw)
+    Slot &fill(Slot &slot, QByteArrayView raw, const Key &key)
     {
         slot.size = raw.size();
-        std::memcpy(slot.key, raw.data(), std::size_t(raw.size()));
+        slot.key = key;
         slot.clean = true;
         slot.text = LastingTexts::decode(raw, &slot.clean);
         slot.selected.reset();
