@@ -52,6 +52,15 @@ qsizetype decodeInto(const char *data, qsizetype size, char16_t *out, bool *clea
             if (c) {
                 *o++ = c;
                 p += 2;
+                // Chinese text comes in runs of double-byte characters: the
+                // rest of the run is taken here, with fewer tests per character.
+                while (end - p >= 2 && isLeadByte(p[0])) {
+                    const char16_t next = GbkTables::pairs[((p[0] - 0x80) << 8) | p[1]];
+                    if (!next)
+                        break;
+                    *o++ = next;
+                    p += 2;
+                }
                 continue;
             }
             // A bad pair: a high trail belongs to it, an ASCII byte starts the next character.
