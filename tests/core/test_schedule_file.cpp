@@ -336,6 +336,14 @@ void TestScheduleFile::parse_data()
         << "\"a\r\",\"b\",\"c\",\"d\"\r\n"_bytes << QList<ScheduleRecord>{{"a\r", "b", "c", "d"}} << true;
     QTest::newRow("only blanks") << "   "_bytes << QList<ScheduleRecord>{} << true;
     QTest::newRow("nothing") << QByteArray() << QList<ScheduleRecord>{} << true;
+    QTest::newRow("CR at the very end") << "\"a\",\"b\",\"c\",\"d\"\r"_bytes << QList<ScheduleRecord>{abcd} << true;
+    QTest::newRow("eight quotation marks, a semicolon for a comma")
+        << "\"a\";\"b\",\"c\",\"d\"\r\n"_bytes << QList<ScheduleRecord>{} << false;
+    QTest::newRow("a ninth quotation mark")
+        << "\"a\",\"b\",\"c\",\"d\"\"\r\n"_bytes << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("line longer than sixteen bytes with CR inside")
+        << "\"05-12\",\"09:30\",\"a\rb\",\"d\"\r\n"_bytes << QList<ScheduleRecord>{{"05-12", "09:30", "a\rb", "d"}}
+        << true;
     QTest::newRow("NUL bytes") << "\"a\0\",\"b\",\"c\",\"d\"\r\n"_bytes
                                << QList<ScheduleRecord>{{QString("a") + QChar(0), "b", "c", "d"}} << true;
 }
