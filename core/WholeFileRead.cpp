@@ -45,7 +45,9 @@ FileReadStatus readFileInLines(const QString &path, const std::function<void(QBy
         status.error = file.errorString();
         return status;
     }
-    qsizetype capacity = 2 * kBlockSize;
+    // Room for a block after the start of a line; less than the size at which
+    // the allocator maps fresh pages from the system for every read.
+    qsizetype capacity = kBlockSize + 4096;
     std::unique_ptr<char[]> buffer(new char[size_t(capacity)]);
     qsizetype kept = 0; // the start of an unfinished line, at the front of the buffer
     status.digest = kDigestSeed;
