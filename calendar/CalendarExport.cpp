@@ -9,10 +9,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
+#include <QStringEncoder>
 #include <array>
 #include <cstdlib>
 #include <libical/ical.h>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -315,23 +317,68 @@ private:
     QHash<int, QByteArray> m_rules;
 };
 
-// The three texts that name an item, in UTF-8, joined by a unit separator.
-QByteArray itemKey(const QString &dateSpec, const QString &time, const QByteArray &summary)
+// Text appended to out in UTF-8, without a string of its own on the way.
+void appendUtf8(QByteArray &out, QStringView text)
 {
-    return dateSpec.toUtf8() + '\x1f' + time.toUtf8() + '\x1f' + summary;
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 3);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    char *const end = utf8.appendToBuffer(out.data() + at, text);
+    out.truncate(end - out.constData());
 }
 
-QByteArray uidOfKey(const QByteArray &key, int sameBefore)
+// The three texts that name an item, in UTF-8, joined by a unit separator,
+// into key (its room is reused from item to item).
+void itemKeyInto(QByteArray &key, const QString &dateSpec, const QString &time, QByteArrayView summary)
 {
-    return QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex() + '-' + QByteArray::number(sameBefore) +
-           "@tavrel";
+    key.truncate(0);
+    appendUtf8(key, dateSpec);
+    key.append('\x1f');
+    appendUtf8(key, time);
+    key.append('\x1f');
+    key.append(summary);
 }
+
+// The SHA-1 of an item's key, which names it among the items.
+using ItemDigest = std::array<char, 20>;
+
+struct ItemDigestHash {
+    size_t operator()(const ItemDigest &digest) const noexcept { return qHashBits(digest.data(), digest.size(), 0); }
+};
+
+// "<digest in hex>-<how many items with the same key come before>@tavrel"
+void uidInto(QByteArray &uid, const ItemDigest &digest, int sameBefore)
+{
+    uid = QByteArray::fromRawData(digest.data(), qsizetype(digest.size())).toHex();
+    uid.append('-').append(QByteArray::number(sameBefore)).append("@tavrel");
+}
+
+// Digests one item's key after another, with one hasher.
+class ItemDigester {
+public:
+    ItemDigest digestOf(const QByteArray &key)
+    {
+        m_sha1.reset();
+        m_sha1.addData(key);
+        const QByteArrayView result = m_sha1.resultView();
+        ItemDigest digest;
+        std::copy(result.begin(), result.end(), digest.begin());
+        return digest;
+    }
+
+private:
+    QCryptographicHash m_sha1{QCryptographicHash::Sha1};
+};
 
 } // namespace
 
 QByteArray calendarUidOf(const QString &dateSpec, const QString &time, const QString &summary, int sameBefore)
 {
-    return uidOfKey(itemKey(dateSpec, time, summary.toUtf8()), sameBefore);
+    QByteArray key;
+    itemKeyInto(key, dateSpec, time, summary.toUtf8());
+    QByteArray uid;
+    uidInto(uid, ItemDigester().digestOf(key), sameBefore);
+    return uid;
 }
 
 CalendarFile calendarOf(const QList<ScheduleRecord> &records, QDate from, const QDateTime &stamp)
@@ -358,12 +405,19 @@ CalendarFile calendarOf(const QList<ScheduleRecord> &records, QDate from, const 
     result.bytes.append(head);
 
     EventWriter writer(stamp);
-    QHash<QByteArray, int> seen;
-    seen.reserve(records.size());
+    ItemDigester digester;
+    // Items with the same key are told apart by how many came before.
+    std::unordered_map<ItemDigest, int, ItemDigestHash> seen;
+    seen.reserve(size_t(records.size()));
+    QByteArray summary;
+    QByteArray key;
+    QByteArray uid;
     for (const ScheduleRecord &record : records) {
-        const QByteArray summary = record.summary.toUtf8();
-        const QByteArray key = itemKey(record.dateSpec, record.time, summary);
-        const int sameBefore = seen[key]++;
+        summary.truncate(0);
+        appendUtf8(summary, record.summary);
+        itemKeyInto(key, record.dateSpec, record.time, summary);
+        const ItemDigest digest = digester.digestOf(key);
+        const int sameBefore = seen[digest]++;
         if (record.reminderSetting == ReminderSettings::workDone) {
             ++result.counts.markedDone;
             continue;
@@ -373,7 +427,8 @@ CalendarFile calendarOf(const QList<ScheduleRecord> &records, QDate from, const 
             ++result.counts.neverOnADay;
             continue;
         }
-        writer.write(*plan, uidOfKey(key, sameBefore), summary, result.bytes);
+        uidInto(uid, digest, sameBefore);
+        writer.write(*plan, uid, summary, result.bytes);
         ++result.counts.exported;
     }
     result.bytes.append(tail);

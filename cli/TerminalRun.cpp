@@ -73,8 +73,13 @@ QByteArray recordText(const QList<ScheduleRecord> &records, bool json)
         }
         return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
     }
+    // Room for the longest the lines can be (a UTF-16 unit gives at most three
+    // bytes of UTF-8), so the text never grows by copying.
+    qsizetype room = 0;
+    for (const ScheduleRecord &r : records)
+        room += 3 * (r.dateSpec.size() + r.time.size() + r.summary.size() + r.reminderSetting.size()) + 4;
     QByteArray out;
-    out.reserve(records.size() * 64);
+    out.reserve(room);
     for (const ScheduleRecord &r : records) {
         appendField(out, r.dateSpec);
         out.append('\t');
@@ -174,8 +179,9 @@ TerminalResult addRecord(const TerminalCommand &command, const QString &dataFold
                            .arg(path, written.file.detail()));
     }
     if (!written) {
-        return refused(TerminalExit::fileProblem,
-                       QStringLiteral("Tavrel记录未能保存到文件“%1”（%2）；文件保持原样。").arg(path, written.file.detail()));
+        return refused(
+            TerminalExit::fileProblem,
+            QStringLiteral("Tavrel记录未能保存到文件“%1”（%2）；文件保持原样。").arg(path, written.file.detail()));
     }
     return {};
 }

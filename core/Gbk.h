@@ -5,12 +5,12 @@
 #include <QStringView>
 #include <optional>
 
-// Code page 936 (GBK). The tables are built once from Qt's ICU-backed converter;
-// after that decoding and encoding are plain table lookups.
+// Code page 936 (GBK). Decoding and encoding are plain lookups in constant
+// tables, written at build time from Qt's ICU-backed converter.
 namespace Gbk {
 
-// False when Qt offers no GBK converter on this system; the program cannot
-// read or write its files then and says so at start.
+// False when the program was built where Qt offered no GBK converter; it
+// cannot read or write its files then and says so at start.
 bool isAvailable();
 
 // Bytes to text. A byte sequence that is not GBK becomes U+FFFD and sets

@@ -75,6 +75,20 @@ void GridModel::replaceRows(QList<Row> rows)
     endResetModel();
 }
 
+void GridModel::startRefill(qsizetype rowsToReserve)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(rowsToReserve);
+}
+
+void GridModel::finishRefill()
+{
+    if (m_rows.isEmpty())
+        m_rows.append(Row());
+    endResetModel();
+}
+
 void GridModel::rearrangeRows(const QList<int> &order)
 {
     if (order.size() != m_rows.size())

@@ -55,6 +55,16 @@ public:
     Qt::Alignment alignment(int r, int c) const { return m_rows[r].alignments[c]; }
     void setAlignment(int r, int c, Qt::Alignment alignment);
 
+protected:
+    // Fills the grid again in place, for a grid read again row by row: every
+    // row goes but their room stays, so reading the same list again reuses it.
+    // Rows are added with appendRefillRow; the views learn of the new rows at
+    // finishRefill, in one step, and must not be asked to draw in between.
+    void startRefill(qsizetype rowsToReserve);
+    Row &appendRefillRow() { return m_rows.emplaceBack(); }
+    // At least row 0 remains.
+    void finishRefill();
+
 signals:
     // After a one-step rearrangement or removal (a model reset that kept rows):
     // for each former row, the row it is now, or -1 when it was removed.

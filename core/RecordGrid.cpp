@@ -24,27 +24,41 @@ GridModel::Row RecordGrid::recordRow(const ScheduleRecord &record)
 
 void RecordGrid::fill(const QList<ScheduleRecord> &records)
 {
-    QList<Row> rows;
-    rows.reserve(records.size() + 1);
-    rows.append(titleRow());
+    startRefill(records.size() + 1);
+    appendRefillRow() = titleRow();
     for (const ScheduleRecord &record : records)
-        rows.append(recordRow(record));
-    replaceRows(std::move(rows));
+        appendRefillRow().texts = {record.dateSpec, record.time, record.summary, record.reminderSetting};
+    finishRefill();
 }
+
+namespace {
+
+void takeTexts(GridModel::Row &row, ScheduleRecord &record)
+{
+    row.texts[0] = std::move(record.dateSpec);
+    row.texts[1] = std::move(record.time);
+    row.texts[2] = std::move(record.summary);
+    row.texts[3] = std::move(record.reminderSetting);
+}
+
+} // namespace
 
 void RecordGrid::fill(QList<ScheduleRecord> &&records)
 {
-    QList<Row> rows;
-    rows.reserve(records.size() + 1);
-    rows.append(titleRow());
-    for (ScheduleRecord &record : records) {
-        Row row;
-        row.texts = {std::move(record.dateSpec), std::move(record.time), std::move(record.summary),
-                     std::move(record.reminderSetting)};
-        rows.append(std::move(row));
-    }
+    startRefill(records.size() + 1);
+    appendRefillRow() = titleRow();
+    for (ScheduleRecord &record : records)
+        takeTexts(appendRefillRow(), record);
     records.clear();
-    replaceRows(std::move(rows));
+    finishRefill();
+}
+
+void RecordGrid::fillFrom(qsizetype expected, const std::function<void(const RecordTaker &take)> &read)
+{
+    startRefill(expected + 1);
+    appendRefillRow() = titleRow();
+    read([this](ScheduleRecord &&record) { takeTexts(appendRefillRow(), record); });
+    finishRefill();
 }
 
 void RecordGrid::appendRecord(const ScheduleRecord &record)

@@ -4,6 +4,7 @@
 #include "core/ScheduleRecord.h"
 
 #include <QList>
+#include <functional>
 
 // The record grid: row 0 holds the column titles, rows 1..n one record each
 // with its four fields in columns 0..3. The main window's views show it, the
@@ -22,6 +23,11 @@ public:
     void fill(const QList<ScheduleRecord> &records);
     // The same, taking the records' texts over rather than sharing them.
     void fill(QList<ScheduleRecord> &&records);
+    // The same, with the records handed over one by one as `read` reads them
+    // (through the taker it is given), about `expected` of them: no list of
+    // records is made first, and the rows' room is reused.
+    using RecordTaker = std::function<void(ScheduleRecord &&record)>;
+    void fillFrom(qsizetype expected, const std::function<void(const RecordTaker &take)> &read);
     void appendRecord(const ScheduleRecord &record);
 
     int recordCount() const { return rowCount() - 1; }

@@ -135,11 +135,6 @@ ScheduleFile::Stamp statStamp(const QString &path)
     return stamp;
 }
 
-size_t digestOf(const QByteArray &bytes)
-{
-    return qHashBits(bytes.constData(), size_t(bytes.size()), 0);
-}
-
 } // namespace
 
 ScheduleFile::Stamp ScheduleFile::stamp() const
@@ -147,9 +142,8 @@ ScheduleFile::Stamp ScheduleFile::stamp() const
     Stamp stamp = statStamp(dataPath());
     if (!stamp.exists)
         return stamp;
-    QFile file(dataPath());
-    if (file.open(QIODevice::ReadOnly))
-        stamp.digest = digestOf(file.readAll());
+    // The same digest as a read of the records takes of the same bytes.
+    stamp.digest = readFileInLines(dataPath(), [](QByteArrayView) {}).digest;
     return stamp;
 }
 
@@ -202,73 +196,131 @@ WriteResult ScheduleFile::appendRecord(const ScheduleRecord &record) const
     return result;
 }
 
-ReadResult ScheduleFile::readAll(const DateSpecFilter &listed, Stamp *stampOfRead) const
+namespace {
+
+// Takes the data file's lines apart as they come, in pieces of whole lines,
+// and hands each record on. Date rules, times and settings repeat from line to
+// line and share their strings; the summaries are decoded into shared blocks.
+class RecordReader {
+public:
+    RecordReader(const ScheduleFile::DateSpecFilter &listed, const ScheduleFile::RecordTaker &take)
+        : m_listed(listed), m_take(take)
+    {
+    }
+
+    void read(QByteArrayView piece)
+    {
+        const char *pos = piece.data();
+        const char *const end = pos + piece.size();
+        LineFields line;
+        while (pos < end) {
+            ++m_lines;
+            if (m_listed) {
+                // The date rule is read first and tested once for each different
+                // rule; a line the filter does not list needs no further reading.
+                const void *lf = std::memchr(pos, '\n', size_t(end - pos));
+                const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
+                const char *contentEnd = lineEnd > pos && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+                const QByteArrayView content(pos, contentEnd - pos);
+                pos = lf ? lineEnd + 1 : end;
+                const QByteArrayView rule = firstField(content);
+                if (auto *slot = m_dateSpecs.find(rule)) {
+                    if (!slot->selected)
+                        slot->selected = m_listed(slot->text);
+                    if (!*slot->selected)
+                        continue;
+                } else if (!m_listed(Gbk::decode(rule.data(), rule.size()))) {
+                    continue;
+                }
+                // Split as the whole read splits: only the CR right before the LF is not content.
+                line = splitLine(QByteArrayView(content.data(), lineEnd - content.data()));
+            } else {
+                pos = splitNextLine(pos, end, line);
+            }
+            m_whole = m_whole && line.whole();
+            if (!line.hasRecord())
+                continue;
+            const auto &f = line.fields;
+            m_take(ScheduleRecord{m_dateSpecs.get(f[0], &m_clean), m_times.get(f[1], &m_clean),
+                                  m_summaries.decode(f[2], &m_clean), m_settings.get(f[3], &m_clean)});
+        }
+    }
+
+    // How the lines read so far came apart.
+    void finish(ReadResult &result) const
+    {
+        result.exists = true;
+        result.lines = m_lines;
+        result.readWhole = m_whole && m_clean;
+    }
+
+private:
+    const ScheduleFile::DateSpecFilter &m_listed;
+    const ScheduleFile::RecordTaker &m_take;
+    SharedTexts<1024> m_dateSpecs; // a year has 366 fixed dates, and 39 other rules
+    SharedTexts<1024> m_times;     // a day has 1,440 minutes; lists use a few hundred
+    SharedTexts<256> m_settings;
+    TextBlocks m_summaries;
+    qsizetype m_lines = 0;
+    bool m_clean = true;
+    bool m_whole = true;
+};
+
+} // namespace
+
+qint64 ScheduleFile::size() const
+{
+    const Stamp stamp = statStamp(dataPath());
+    return stamp.exists ? stamp.size : -1;
+}
+
+// Room for about as many records as the file holds, without counting its
+// lines first: a line as written takes some 50 to 90 bytes. Capped, so a file
+// of short lines reserves little.
+qsizetype ScheduleFile::recordsToReserve(qint64 fileSize)
+{
+    return fileSize <= 0 ? 0 : std::min<qsizetype>(qsizetype(fileSize / 48 + 1), kReserveLimit);
+}
+
+ReadResult ScheduleFile::readEach(const RecordTaker &take, const DateSpecFilter &listed, Stamp *stampOfRead) const
 {
     if (stampOfRead)
         *stampOfRead = statStamp(dataPath());
-    const WholeFileRead file = readWholeFile(dataPath());
+    RecordReader reader(listed, take);
+    const FileReadStatus file = readFileInLines(dataPath(), [&reader](QByteArrayView piece) { reader.read(piece); });
     if (stampOfRead && stampOfRead->exists)
-        stampOfRead->digest = digestOf(file.bytes);
+        stampOfRead->digest = file.digest;
     if (!file.exists)
         return {{}, false, true};
-    if (file.bytes.isEmpty() && !file.readWhole)
-        return {{}, true, false};
-    ReadResult result = parse(file.bytes, listed);
+    ReadResult result;
+    reader.finish(result);
     result.readWhole = result.readWhole && file.readWhole;
+    return result;
+}
+
+ReadResult ScheduleFile::readAll(const DateSpecFilter &listed, Stamp *stampOfRead) const
+{
+    QList<ScheduleRecord> records;
+    // A list that must grow moves its records by plain copy.
+    if (!listed)
+        records.reserve(recordsToReserve(size()));
+    ReadResult result =
+        readEach([&records](ScheduleRecord &&record) { records.append(std::move(record)); }, listed, stampOfRead);
+    result.records = std::move(records);
     return result;
 }
 
 ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &listed)
 {
-    ReadResult result;
-    result.exists = true;
-    // Room for about as many records as the file holds, without counting its
-    // lines first: a line as written takes some 50 to 90 bytes. A list that
-    // must grow moves its records by plain copy. Capped, so a file of short
-    // lines reserves little.
+    QList<ScheduleRecord> records;
     if (!listed)
-        result.records.reserve(std::min<qsizetype>(bytes.size() / 48 + 1, kReserveLimit));
-    SharedTexts<1024> dateSpecs; // a year has 366 fixed dates, and 39 other rules
-    SharedTexts<256> times;
-    SharedTexts<256> settings;
-    TextBlocks summaries;
-    bool clean = true;
-    bool whole = true;
-    const char *pos = bytes.constData();
-    const char *const end = pos + bytes.size();
-    LineFields line;
-    while (pos < end) {
-        ++result.lines;
-        if (listed) {
-            // The date rule is read first and tested once for each different
-            // rule; a line the filter does not list needs no further reading.
-            const void *lf = std::memchr(pos, '\n', size_t(end - pos));
-            const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
-            const char *contentEnd = lineEnd > pos && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-            const QByteArrayView content(pos, contentEnd - pos);
-            pos = lf ? lineEnd + 1 : end;
-            const QByteArrayView rule = firstField(content);
-            if (auto *slot = dateSpecs.find(rule)) {
-                if (!slot->selected)
-                    slot->selected = listed(slot->text);
-                if (!*slot->selected)
-                    continue;
-            } else if (!listed(Gbk::decode(rule.data(), rule.size()))) {
-                continue;
-            }
-            // Split as the whole read splits: only the CR right before the LF is not content.
-            line = splitLine(QByteArrayView(content.data(), lineEnd - content.data()));
-        } else {
-            pos = splitNextLine(pos, end, line);
-        }
-        whole = whole && line.whole();
-        if (!line.hasRecord())
-            continue;
-        const auto &f = line.fields;
-        result.records.append(ScheduleRecord{dateSpecs.get(f[0], &clean), times.get(f[1], &clean),
-                                             summaries.decode(f[2], &clean), settings.get(f[3], &clean)});
-    }
-    result.readWhole = whole && clean;
+        records.reserve(recordsToReserve(bytes.size()));
+    const RecordTaker take = [&records](ScheduleRecord &&record) { records.append(std::move(record)); };
+    RecordReader reader(listed, take);
+    reader.read(bytes);
+    ReadResult result;
+    reader.finish(result);
+    result.records = std::move(records);
     return result;
 }
 

@@ -82,6 +82,18 @@ public:
     // digest of the bytes read, so the file is not read a second time for it.
     ReadResult readAll(const DateSpecFilter &listed = {}, Stamp *stampOfRead = nullptr) const;
 
+    // Receives the records of a read one by one, in file order.
+    using RecordTaker = std::function<void(ScheduleRecord &&record)>;
+    // The same read handing each record to `take` as soon as it is read, so
+    // the records need not be gathered in a list first; the result's list
+    // stays empty. The file is read through a small buffer, never whole.
+    ReadResult readEach(const RecordTaker &take, const DateSpecFilter &listed = {}, Stamp *stampOfRead = nullptr) const;
+
+    // The data file's size in bytes, -1 when it is not there.
+    qint64 size() const;
+    // How many records to make room for before reading a file of this size.
+    static qsizetype recordsToReserve(qint64 fileSize);
+
     // Parses file bytes; exposed so tests and the fuzzer read without a file.
     static ReadResult parse(const QByteArray &bytes, const DateSpecFilter &listed = {});
 

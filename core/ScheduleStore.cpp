@@ -2,13 +2,26 @@
 
 #include "core/RowOrdering.h"
 
+ReadResult readEachForPeriod(const ScheduleFile &file, const ScheduleFile::RecordTaker &take, QueryPeriod period,
+                             QDate reference, int currentYear, ScheduleFile::Stamp *stampOfRead)
+{
+    if (period == QueryPeriod::All)
+        return file.readEach(take, {}, stampOfRead);
+    const PeriodSelector selector(period, reference, currentYear);
+    return file.readEach(take, [&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
+}
+
 ReadResult readForPeriod(const ScheduleFile &file, QueryPeriod period, QDate reference, int currentYear,
                          ScheduleFile::Stamp *stampOfRead)
 {
+    QList<ScheduleRecord> records;
     if (period == QueryPeriod::All)
-        return file.readAll({}, stampOfRead);
-    const PeriodSelector selector(period, reference, currentYear);
-    return file.readAll([&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
+        records.reserve(ScheduleFile::recordsToReserve(file.size()));
+    ReadResult read = readEachForPeriod(
+        file, [&records](ScheduleRecord &&record) { records.append(std::move(record)); }, period, reference,
+        currentYear, stampOfRead);
+    read.records = std::move(records);
+    return read;
 }
 
 ScheduleStore::ScheduleStore(const QString &folder, QObject *parent) : QObject(parent), m_file(folder)
@@ -38,14 +51,17 @@ void ScheduleStore::rememberFile()
 ScheduleStore::LoadResult ScheduleStore::loadAll()
 {
     LoadResult result;
-    if (!m_file.exists())
+    const qint64 size = m_file.size();
+    if (size < 0)
         return result;
-    // Taken by the read itself: a change during the read then shows as a change.
-    ReadResult read = m_file.readAll({}, &m_stamp);
+    // The records go straight into the grid's rows. The stamp is taken by the
+    // read itself: a change during the read then shows as a change.
+    ReadResult read;
+    m_recordGrid.fillFrom(ScheduleFile::recordsToReserve(size),
+                          [&](const RecordGrid::RecordTaker &take) { read = m_file.readEach(take, {}, &m_stamp); });
     result.fileExists = true;
     result.readWhole = read.readWhole;
     m_readWhole = read.readWhole;
-    m_recordGrid.fill(std::move(read.records));
     return result;
 }
 
@@ -53,7 +69,8 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
 {
     const bool all = period == QueryPeriod::All;
     setListsEveryRecord(all);
-    if (!period || !m_file.exists()) {
+    const qint64 size = period ? m_file.size() : -1;
+    if (size < 0) {
         if (all) {
             rememberFile();
             m_readWhole = true;
@@ -61,12 +78,15 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
         m_recordGrid.fill({});
         return;
     }
-    // A read of every line also takes the file's stamp.
-    ReadResult read = readForPeriod(m_file, *period, reference, currentYear, all ? &m_stamp : nullptr);
+    // A read of every line also takes the file's stamp. The records go
+    // straight into the grid's rows; a period lists fewer than the file holds.
+    ReadResult read;
+    m_recordGrid.fillFrom(all ? ScheduleFile::recordsToReserve(size) : 0, [&](const RecordGrid::RecordTaker &take) {
+        read = readEachForPeriod(m_file, take, *period, reference, currentYear, all ? &m_stamp : nullptr);
+    });
     // Only a read of every line says whether the file is whole.
     if (all)
         m_readWhole = read.readWhole;
-    m_recordGrid.fill(std::move(read.records));
 }
 
 WriteResult ScheduleStore::append(const ScheduleRecord &record)

@@ -16,6 +16,9 @@
 // period lists for reference date R and current year Y, in file order.
 ReadResult readForPeriod(const ScheduleFile &file, QueryPeriod period, QDate reference, int currentYear,
                          ScheduleFile::Stamp *stampOfRead = nullptr);
+// The same read handing each record to `take` as it is read (see ScheduleFile::readEach).
+ReadResult readEachForPeriod(const ScheduleFile &file, const ScheduleFile::RecordTaker &take, QueryPeriod period,
+                             QDate reference, int currentYear, ScheduleFile::Stamp *stampOfRead = nullptr);
 
 // The one place where stored items change. It owns the data file and the grids
 // the windows show, and every operation changes the record grid and the file

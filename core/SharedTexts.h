@@ -6,8 +6,21 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
+
+// Short texts that recur in every data file (date rules, times, reminder
+// settings), kept for the whole run of the program once seen. A string of a
+// kept text refers to it without a reference count (as a string literal does),
+// so copying and dropping it costs nothing however many rows share it. A
+// limited number of texts is kept; beyond that, texts are decoded as usual.
+namespace LastingTexts {
+// The longest field kept, in bytes.
+inline constexpr qsizetype kLongest = 24;
+// The text of these GBK bytes; *clean becomes false when they are not valid GBK.
+QString decode(QByteArrayView raw, bool *clean);
+} // namespace LastingTexts
 
 // Date rules, times and reminder settings repeat from record to record; equal
 // texts share one string instead of each record allocating its own. The slots
@@ -15,9 +28,14 @@
 // a date rule's slot can also remember whether a query lists it.
 template <std::size_t SlotCount> class SharedTexts {
 public:
+    // A field's bytes as three words, zero after its end: hashed and compared
+    // a word at a time.
+    using Key = std::array<quint64, 3>;
+    static_assert(sizeof(Key) == LastingTexts::kLongest);
+
     struct Slot {
         qsizetype size = -1;
-        char key[24] = {};
+        Key key{};
         QString text;
         bool clean = true; // the bytes were valid GBK
         std::optional<bool> selected;
@@ -26,22 +44,26 @@ public:
     // The slot holding this field's text; nothing for a field too long to keep.
     Slot *find(QByteArrayView raw)
     {
-        if (raw.size() > qsizetype(sizeof(Slot::key)))
+        if (raw.size() > LastingTexts::kLongest)
             return nullptr;
         // These fields are a few bytes long: a short inline hash and compare
-        // cost less than decoding and building a string.
-        std::size_t hash = std::size_t(raw.size());
-        for (const char c : raw)
-            hash = hash * 31 + static_cast<unsigned char>(c);
-        Slot &slot = m_slots[hash % SlotCount];
-        if (slot.size != raw.size() || std::memcmp(slot.key, raw.data(), std::size_t(raw.size())) != 0) {
-            slot.size = raw.size();
-            std::memcpy(slot.key, raw.data(), std::size_t(raw.size()));
-            slot.clean = true;
-            slot.text = Gbk::decode(raw.data(), raw.size(), &slot.clean);
-            slot.selected.reset();
+        // cost less than decoding and building a string. The hash is spread
+        // over the whole word and its top bits taken, as texts such as times
+        // differ in few bits; a text whose slot is taken looks a few slots on
+        // before it takes the place of another.
+        Key key{};
+        std::memcpy(key.data(), raw.data(), std::size_t(raw.size()));
+        const quint64 hash = (key[0] * 0x9E3779B97F4A7C15ULL) ^ (key[1] * 0xC2B2AE3D27D4EB4FULL) ^
+                             (key[2] * 0x165667B19E3779F9ULL) ^ quint64(raw.size());
+        const std::size_t home = std::size_t((hash * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+        for (std::size_t probe = 0; probe < kProbes; ++probe) {
+            Slot &slot = m_slots[(home + probe) % SlotCount];
+            if (slot.size == raw.size() && slot.key == key)
+                return &slot;
+            if (slot.size < 0)
+                return &fill(slot, raw, key);
         }
-        return &slot;
+        return &fill(m_slots[home], raw, key);
     }
 
     // The field's text; *clean becomes false when its bytes are not valid GBK.
@@ -56,6 +78,20 @@ public:
     }
 
 private:
+    static constexpr int kSlotBits = std::countr_zero(SlotCount);
+    static_assert(SlotCount == std::size_t(1) << kSlotBits, "a power of two");
+    static constexpr std::size_t kProbes = 4;
+
+    Slot &fill(Slot &slot, QByteArrayView raw, const Key &key)
+    {
+        slot.size = raw.size();
+        slot.key = key;
+        slot.clean = true;
+        slot.text = LastingTexts::decode(raw, &slot.clean);
+        slot.selected.reset();
+        return slot;
+    }
+
     std::array<Slot, SlotCount> m_slots;
 };
 
@@ -88,7 +124,9 @@ public:
     }
 
 private:
-    static constexpr qsizetype kBlockUnits = 64 * 1024;
+    // 64 KB: small enough that the allocator keeps a freed block for the next
+    // read rather than giving it back to the system and getting fresh pages.
+    static constexpr qsizetype kBlockUnits = 32 * 1024 - 64;
     QString m_block;
     qsizetype m_used = 0;
 };

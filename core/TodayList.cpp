@@ -9,28 +9,77 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 const QString kTodayCell = QStringLiteral("提示");
 
 // Yields at most every few milliseconds: a yield per record would cost more
-// than the whole load of a long list.
+// than the whole load of a long list, and so would asking the clock at every
+// record; it is asked every few hundred.
 class Yielder {
 public:
     explicit Yielder(const std::function<void()> &yield) : m_yield(yield) { m_timer.start(); }
     void maybe()
     {
-        if (m_timer.elapsed() >= 15) {
-            m_yield();
-            m_timer.restart();
-        }
+        if (++m_steps % kStepsPerLook != 0 || m_timer.elapsed() < 15)
+            return;
+        m_yield();
+        m_timer.restart();
     }
     void now() { m_yield(); }
 
 private:
+    static constexpr unsigned kStepsPerLook = 256;
     const std::function<void()> &m_yield;
     QElapsedTimer m_timer;
+    unsigned m_steps = 0;
+};
+
+// The due test remembered per date rule. Whether a record is due depends on
+// its date rule and on how many days early its setting reminds, so each rule
+// keeps the answer for each of the four settings once worked out. Records read
+// from the file share one string per date rule, so a few hundred rules answer
+// for thousands of records. A rule is known by its string's data, which the
+// memo holds on to: data shared with the memo is never changed in place nor
+// freed, so the same data is the same text.
+class DueMemo {
+public:
+    explicit DueMemo(QDate today) : m_day(today), m_entries(kEntries) {}
+
+    bool isDue(const QString &dateSpec, const QString &setting)
+    {
+        const std::optional<int> k = leadDaysOf(setting);
+        if (!k)
+            return false;
+        const size_t hash = (quintptr(dateSpec.constData()) * 0x9E3779B97F4A7C15ULL) >> (64 - kEntryBits);
+        Entry &entry = m_entries[hash];
+        if (entry.dateSpec.constData() != dateSpec.constData() || entry.dateSpec.size() != dateSpec.size() ||
+            entry.dateSpec.isNull())
+            entry = Entry{dateSpec, 0, 0};
+        const unsigned bit = 1u << *k;
+        if (!(entry.known & bit)) {
+            entry.known |= bit;
+            if (isDueToday(dateSpec, *kSettings[*k], m_day))
+                entry.due |= bit;
+        }
+        return entry.due & bit;
+    }
+
+private:
+    struct Entry {
+        QString dateSpec;
+        unsigned known = 0; // one bit per lead (0..3): worked out
+        unsigned due = 0;   // one bit per lead: due today
+    };
+    static constexpr int kEntryBits = 10;
+    static constexpr size_t kEntries = size_t(1) << kEntryBits;
+    // The setting of each lead, 0..3 days.
+    static constexpr const QString *kSettings[] = {&ReminderSettings::onTheDay, &ReminderSettings::oneDayEarly,
+                                                   &ReminderSettings::twoDaysEarly, &ReminderSettings::threeDaysEarly};
+    const DueDay m_day;
+    std::vector<Entry> m_entries;
 };
 
 } // namespace
@@ -71,14 +120,26 @@ ReadResult readDueRecords(const ScheduleFile &file, QDate today)
         }
         return false;
     };
-    ReadResult read = file.readAll(mayBeDue);
+    // Only the due records are kept, as they are read. Room for as many as the
+    // file may hold: the pages that are not written are never touched.
+    QList<ScheduleRecord> due;
+    due.reserve(ScheduleFile::recordsToReserve(file.size()));
+    DueMemo memo(today);
+    const auto keepIfDue = [&](ScheduleRecord &&record) {
+        if (memo.isDue(record.dateSpec, record.reminderSetting))
+            due.append(std::move(record));
+    };
+    ReadResult read = file.readEach(keepIfDue, mayBeDue);
     if (read.lines > kTodayListLimit) {
-        read = file.readAll();
-        read.records = dueRecords(read.records, today);
-        return read;
+        // A record's place then matters: read every line, and look at the first records only.
+        due.clear();
+        qsizetype taken = 0;
+        read = file.readEach([&](ScheduleRecord &&record) {
+            if (taken++ < kTodayListLimit)
+                keepIfDue(std::move(record));
+        });
     }
-    // No more records than the limit: only the setting is left to test.
-    read.records.removeIf([&day](const ScheduleRecord &r) { return !isDueToday(r.dateSpec, r.reminderSetting, day); });
+    read.records = std::move(due);
     return read;
 }
 
@@ -99,14 +160,11 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
     rows[1] = RecordGrid::titleRow(); // the header row: the record grid's titles
 
     // The grid may be changed by a handler while we yield: read its size each step.
-    const DueDay day(in.today);
+    DueMemo memo(in.today);
     for (int r = 1; r < records.rowCount() && r <= kTodayListLimit; ++r) {
         const GridModel::Row &row = records.row(r);
-        if (isDueToday(row.texts[0], row.texts[3], day)) {
-            GridModel::Row due;
-            due.texts = row.texts;
-            rows.append(due);
-        }
+        if (memo.isDue(row.texts[0], row.texts[3]))
+            rows.emplaceBack().texts = row.texts;
         yield.maybe();
     }
     result.dueCount = static_cast<int>(rows.size()) - 2;

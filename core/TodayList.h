@@ -19,7 +19,6 @@ inline const QString kNoteFileName = QStringLiteral("note.csv");
 // "今天: 5月16日星期四      有3条工作提示 " (weekday in the given language).
 QString todayTitle(QDate today, int dueCount, const QLocale &locale);
 
-
 // The load looks at the first 32,767 records only.
 inline constexpr int kTodayListLimit = 32767;
 

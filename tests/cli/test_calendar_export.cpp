@@ -19,6 +19,8 @@
 
 using namespace TerminalFixture;
 
+Q_DECLARE_METATYPE(ScheduleRecord)
+
 class TestCalendarExport : public QObject {
     Q_OBJECT
 private slots:
@@ -28,6 +30,8 @@ private slots:
     void startIsTheNextOccurrence();
     void startTimesAreFloating();
     void uidsAreStableAndUnique();
+    void uidsStayAsEarlierExportsWroteThem_data();
+    void uidsStayAsEarlierExportsWroteThem();
     void textsComeBackUnchanged();
     void textIsWhatTheLibraryWrites();
     void markedItems();
@@ -348,6 +352,33 @@ void TestCalendarExport::uidsAreStableAndUnique()
     const auto later = uids(calendarOf(changed, QDate(2026, 3, 1), kStamp.addDays(300)).bytes);
     for (const auto &[summary, list] : later)
         QCOMPARE(list, first.at(summary));
+}
+
+// A calendar that imported an earlier export knows its items by these UIDs:
+// the SHA-1 of date rule, time and summary in UTF-8 joined by U+001F, and how
+// many equal items come before.
+void TestCalendarExport::uidsStayAsEarlierExportsWroteThem_data()
+{
+    QTest::addColumn<ScheduleRecord>("record");
+    QTest::addColumn<int>("sameBefore");
+    QTest::addColumn<QByteArray>("uid");
+    QTest::newRow("fixed date") << ScheduleRecord{"05-12", "09:30", "交季度报表", "指定那天"} << 0
+                                << QByteArray("8e13038db06f7762b03c584ecb527dfdd55fddad-0@tavrel");
+    QTest::newRow("weekly, empty summary") << ScheduleRecord{"每周3", "14:00", "", "提早一天"} << 2
+                                           << QByteArray("4d8b634155697d048be9dbea00ef13c7309ec824-2@tavrel");
+    QTest::newRow("daily, separators") << ScheduleRecord{"每天", "08:00", "a,b;c", "提早三天"} << 1
+                                       << QByteArray("74af353af6279a233a5098c5b58e720f560eb376-1@tavrel");
+}
+
+void TestCalendarExport::uidsStayAsEarlierExportsWroteThem()
+{
+    QFETCH(ScheduleRecord, record);
+    QFETCH(int, sameBefore);
+    QFETCH(QByteArray, uid);
+    QCOMPARE(calendarUidOf(record.dateSpec, record.time, record.summary, sameBefore), uid);
+    // The export writes the same UID for the item that many equal ones follow.
+    const CalendarFile file = calendarOf(QList<ScheduleRecord>(sameBefore + 1, record), QDate(2025, 1, 1), kStamp);
+    QVERIFY(file.bytes.contains("UID:" + uid + "\r\n"));
 }
 
 // Separators, a tab and a long Chinese text come back exactly; lines are

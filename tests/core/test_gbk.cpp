@@ -89,6 +89,12 @@ void TestGbk::invalidBytes_data()
     QTest::newRow("bad trail 0x7F") << QByteArray("\xbd\x7fz") << QString("\uFFFD\x7fz");
     QTest::newRow("bad trail 0xFF") << QByteArray("\xbd\xff") << QString("\uFFFD\uF8F5");
     QTest::newRow("rest still decodes") << QByteArray("\xbd\x30\xbd\xbb") << QString("\uFFFD0交");
+    // Runs of double-byte characters are taken in a loop of their own; what ends a run is still checked.
+    QTest::newRow("bad trail after a run of pairs")
+        << QByteArray("\xbd\xbb\xbd\xbb\xbd\x7fz") << QString("交交\uFFFD\x7fz");
+    QTest::newRow("bad pair with a high trail after a run")
+        << QByteArray("\xbd\xbb\xbd\xff") << QString("交\uFFFD\uF8F5");
+    QTest::newRow("lone lead after a run of pairs") << QByteArray("\xbd\xbb\xbd\xbb\xbd") << QString("交交\uFFFD");
     // The fast path takes ASCII eight bytes at a time; what follows such a run is still checked.
     QTest::newRow("lone lead after eight ASCII bytes") << QByteArray("12345678\xbd") << QString("12345678\uFFFD");
     QTest::newRow("bad trail after nine ASCII bytes")

@@ -45,6 +45,28 @@ const QByteArray kMayLine =
     "\"05-12\",\"09:30\",\"\xbd\xbb\xbc\xbe\xb6\xc8\xb1\xa8\xb1\xed\",\"\xd6\xb8\xb6\xa8\xc4\xc7\xcc\xec\"\r\n";
 const ScheduleRecord kMayRecord{"05-12", "09:30", "交季度报表", "指定那天"};
 
+// A record's line with a summary of `length` bytes, Chinese and ASCII mixed
+// (a GBK pair never split), ending in CR LF.
+QByteArray lineWithSummary(qsizetype length, int serial)
+{
+    QByteArray summary = QByteArray::number(serial) + ' ';
+    while (summary.size() + 2 <= length)
+        summary.append("\xb1\xa8");
+    while (summary.size() < length)
+        summary.append('x');
+    return "\"05-12\",\"09:30\",\"" + summary + "\",\"\xd6\xb8\xb6\xa8\xc4\xc7\xcc\xec\"\r\n";
+}
+
+// Lines of about 70 bytes appended until the bytes end at exactly `size`.
+void appendLinesUpTo(QByteArray &bytes, qsizetype size)
+{
+    const qsizetype plainLine = lineWithSummary(30, 0).size() - 30;
+    int serial = 0;
+    while (size - bytes.size() >= 2 * (plainLine + 30))
+        bytes.append(lineWithSummary(30, ++serial));
+    bytes.append(lineWithSummary(size - bytes.size() - plainLine, ++serial));
+}
+
 } // namespace
 
 class TestScheduleFile : public QObject {
@@ -59,10 +81,13 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void missingAndEmptyFiles();
+    void longFileReadAsParsedWhole_data();
+    void longFileReadAsParsedWhole();
     void readsIndependentSample();
     void parse_data();
     void parse();
     void summariesShareBlocksYetBehaveAsOwnStrings();
+    void repeatedTextsBehaveAsOwnStrings();
     void unreadableDataFile();
     void refusals_data();
     void refusals();
@@ -185,6 +210,65 @@ void TestScheduleFile::missingAndEmptyFiles()
     QVERIFY(read.records.isEmpty());
 }
 
+// The file is read in 64 KB blocks through one buffer: what comes apart at a
+// block's end reads as the same bytes taken whole, and the file's digest
+// covers every block.
+void TestScheduleFile::longFileReadAsParsedWhole_data()
+{
+    constexpr qsizetype kBlock = 64 * 1024;
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray bytes;
+    appendLinesUpTo(bytes, kBlock);
+    QTest::newRow("a line ends at the block's end") << bytes + lineWithSummary(10, 1) + lineWithSummary(10, 2);
+    QTest::newRow("exactly one block") << bytes;
+    bytes.clear();
+    appendLinesUpTo(bytes, kBlock + 1);
+    QTest::newRow("CR and LF in two blocks") << bytes + lineWithSummary(10, 1);
+    bytes.clear();
+    appendLinesUpTo(bytes, kBlock - 20);
+    QTest::newRow("a GBK pair across the block's end") << bytes + lineWithSummary(40, 1) + lineWithSummary(10, 2);
+    QTest::newRow("a line longer than two blocks")
+        << bytes + lineWithSummary(2 * kBlock + 100, 1) + lineWithSummary(10, 2);
+    QTest::newRow("blank lines across the block's end") << bytes + QByteArray(40, '\n') + lineWithSummary(10, 1);
+    QTest::newRow("last line without its line end, in the second block")
+        << bytes + lineWithSummary(40, 1) + "\"06-01\",\"10:00\",\"x\",\"\xd6\xb8\xb6\xa8\xc4\xc7\xcc\xec\"";
+    QTest::newRow("a torn line across the block's end")
+        << bytes + "\"06-01\",\"10:00\",\"" + QByteArray(100, 'y') + "\r\n" + lineWithSummary(10, 1);
+    bytes.clear();
+    appendLinesUpTo(bytes, 3 * kBlock + 12345);
+    QTest::newRow("several blocks") << bytes;
+}
+
+void TestScheduleFile::longFileReadAsParsedWhole()
+{
+    QFETCH(QByteArray, bytes);
+    const ScheduleFile file(m_dir->path());
+    QVERIFY(writeBytes(file.dataPath(), bytes));
+    const ReadResult whole = ScheduleFile::parse(bytes);
+    QVERIFY(whole.records.size() > 900);
+
+    ScheduleFile::Stamp stampOfRead;
+    const ReadResult read = file.readAll({}, &stampOfRead);
+    QCOMPARE(read.records, whole.records);
+    QCOMPARE(read.lines, whole.lines);
+    QCOMPARE(read.readWhole, whole.readWhole);
+    QVERIFY(read.exists);
+    QCOMPARE(stampOfRead, file.stamp());
+
+    // Handed over one by one, in the same order.
+    QList<ScheduleRecord> taken;
+    file.readEach([&taken](ScheduleRecord &&record) { taken.append(std::move(record)); });
+    QCOMPARE(taken, whole.records);
+
+    // A digit of the last line's time changed, the size kept: the digest differs.
+    QByteArray changed = bytes;
+    const qsizetype digit = changed.lastIndexOf(':') + 1;
+    QVERIFY(digit > bytes.size() - 100);
+    changed[digit] = char(changed[digit] ^ 1);
+    QVERIFY(writeBytes(file.dataPath(), changed));
+    QVERIFY(file.stamp().digest != stampOfRead.digest);
+}
+
 void TestScheduleFile::readsIndependentSample()
 {
     const ScheduleFile file(QStringLiteral(TAVREL_FIXTURES_DIR));
@@ -252,6 +336,14 @@ void TestScheduleFile::parse_data()
         << "\"a\r\",\"b\",\"c\",\"d\"\r\n"_bytes << QList<ScheduleRecord>{{"a\r", "b", "c", "d"}} << true;
     QTest::newRow("only blanks") << "   "_bytes << QList<ScheduleRecord>{} << true;
     QTest::newRow("nothing") << QByteArray() << QList<ScheduleRecord>{} << true;
+    QTest::newRow("CR at the very end") << "\"a\",\"b\",\"c\",\"d\"\r"_bytes << QList<ScheduleRecord>{abcd} << true;
+    QTest::newRow("eight quotation marks, a semicolon for a comma")
+        << "\"a\";\"b\",\"c\",\"d\"\r\n"_bytes << QList<ScheduleRecord>{} << false;
+    QTest::newRow("a ninth quotation mark")
+        << "\"a\",\"b\",\"c\",\"d\"\"\r\n"_bytes << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("line longer than sixteen bytes with CR inside")
+        << "\"05-12\",\"09:30\",\"a\rb\",\"d\"\r\n"_bytes << QList<ScheduleRecord>{{"05-12", "09:30", "a\rb", "d"}}
+        << true;
     QTest::newRow("NUL bytes") << "\"a\0\",\"b\",\"c\",\"d\"\r\n"_bytes
                                << QList<ScheduleRecord>{{QString("a") + QChar(0), "b", "c", "d"}} << true;
 }
@@ -305,6 +397,39 @@ void TestScheduleFile::summariesShareBlocksYetBehaveAsOwnStrings()
     last.append(more);
     QCOMPARE(middle, summaries[10] + more);
     QCOMPARE(last, summaries[4999] + more);
+}
+
+// Date rules, times and settings are kept for the whole run and shared by
+// every record and every read; a record's copy still changes alone, and bytes
+// that are not GBK are told at every read, not only the first.
+void TestScheduleFile::repeatedTextsBehaveAsOwnStrings()
+{
+    const QByteArray badRule = "\"\x81\x30-01\",\"07:45\",\"x\",\"\xd6\xb8\xb6\xa8\xc4\xc7\xcc\xec\"\r\n";
+    QByteArray bytes;
+    for (int i = 0; i < 3; ++i)
+        bytes.append(kMayLine);
+    for (int pass = 0; pass < 2; ++pass) {
+        ReadResult read = ScheduleFile::parse(bytes);
+        QVERIFY(read.readWhole);
+        QCOMPARE(read.records, QList<ScheduleRecord>(3, kMayRecord));
+        read.records[0].dateSpec.append(QStringLiteral("日"));
+        read.records[1].time[0] = QChar(u'1');
+        read.records[2].reminderSetting.chop(2);
+        QCOMPARE(read.records[0].dateSpec, QStringLiteral("05-12日"));
+        QCOMPARE(read.records[1].time, QStringLiteral("19:30"));
+        QCOMPARE(read.records[2].reminderSetting, QStringLiteral("指定"));
+        QCOMPARE(read.records[1].dateSpec, kMayRecord.dateSpec);
+        QCOMPARE(read.records[2].time, kMayRecord.time);
+        QCOMPARE(read.records[0].reminderSetting, kMayRecord.reminderSetting);
+        // Handed to code that wants the characters followed by a NUL.
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(read.records[2].dateSpec.utf16())),
+                 kMayRecord.dateSpec);
+
+        const ReadResult bad = ScheduleFile::parse(badRule + kMayLine);
+        QVERIFY2(!bad.readWhole, pass == 0 ? "first read" : "second read");
+        QCOMPARE(bad.records.size(), 2);
+        QCOMPARE(bad.records[0].dateSpec, QStringLiteral("\uFFFD0-01"));
+    }
 }
 
 void TestScheduleFile::unreadableDataFile()
