@@ -10,7 +10,7 @@
  * Calls: open (opening for writing), write (nothing written), short (the first
  * write stores half and reports that, later writes fail), fsync (of a file),
  * dirsync (fsync of a folder), close (the descriptor is closed all the same),
- * rename, ftruncate, unlink, rmdir. ERRNO is a name such as EIO or ENOSPC. */
+ * rename, ftruncate, unlink, rmdir, read (nothing read). ERRNO is a name such as EIO or ENOSPC. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -26,9 +26,9 @@
 /* Lets a program see that the shim is loaded. */
 int failshim_loaded = 1;
 
-enum Call { OPEN, WRITE, SHORT, FSYNC, DIRSYNC, CLOSE, RENAME, FTRUNCATE, UNLINK, RMDIR, CALLS };
-static const char *const callNames[CALLS] = {"open",  "write",  "short",     "fsync",  "dirsync",
-                                             "close", "rename", "ftruncate", "unlink", "rmdir"};
+enum Call { OPEN, WRITE, SHORT, FSYNC, DIRSYNC, CLOSE, RENAME, FTRUNCATE, UNLINK, RMDIR, READ, CALLS };
+static const char *const callNames[CALLS] = {"open",   "write",     "short",  "fsync", "dirsync", "close",
+                                             "rename", "ftruncate", "unlink", "rmdir", "read"};
 
 struct Rule {
     int error; /* 0: the call is not failed */
@@ -185,6 +185,15 @@ ssize_t write(int fd, const void *data, size_t size)
     if (rules[WRITE].error != 0 && fails(WRITE, descriptorMatches(fd)))
         return -1;
     return NEXT("write", WriteFn)(fd, data, size);
+}
+
+ssize_t read(int fd, void *data, size_t size)
+{
+    typedef ssize_t (*ReadFn)(int, void *, size_t);
+    configure();
+    if (rules[READ].error != 0 && fails(READ, descriptorMatches(fd)))
+        return -1;
+    return NEXT("read", ReadFn)(fd, data, size);
 }
 
 static int syncFails(int fd)

@@ -4,9 +4,11 @@
 //   fault_writer append <folder> <summary>   appends one record
 //   fault_writer rewrite <folder> <summary>  rewrites the file as that one record
 //   fault_writer whole <file> <text>         writes the text as the whole file
+//   fault_writer read <folder> -             reads every record of the data file
 //
 // Prints "shim loaded" or "shim absent", then "ok", "failed <detail>" or
-// "maybe <detail>" (the write failed but may be stored).
+// "maybe <detail>" (the write failed but may be stored); a read prints
+// "whole <records>" or "partial <records>".
 
 #include "core/DurableFile.h"
 #include "core/ScheduleFile.h"
@@ -53,7 +55,7 @@ ScheduleRecord recordWith(const QString &summary)
 int main(int argc, char **argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s append|rewrite|whole <path> <text>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s append|rewrite|whole|read <path> <text>\n", argv[0]);
         return 1;
     }
     const QByteArray mode = argv[1];
@@ -64,6 +66,11 @@ int main(int argc, char **argv)
         return report(ScheduleFile(path).appendRecord(recordWith(text)));
     if (mode == "rewrite")
         return report(ScheduleFile(path).rewriteAll({recordWith(text)}));
+    if (mode == "read") {
+        const ReadResult read = ScheduleFile(path).readAll();
+        say((read.readWhole ? "whole " : "partial ") + QByteArray::number(read.records.size()));
+        return 0;
+    }
     if (mode == "whole") {
         const QString error = DurableFile::writeWhole(path, text.toUtf8()).detail();
         say(error.isEmpty() ? QByteArray("ok") : "failed " + error.toUtf8());

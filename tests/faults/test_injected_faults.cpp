@@ -53,6 +53,24 @@ bool sanitized()
     return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
 }
 
+// The writer's lines, run with the shim failing faults on paths in folder;
+// empty when it did not end normally.
+QStringList runWriter(const QString &faults, const QString &folder, const QStringList &arguments)
+{
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", FAIL_SHIM);
+    environment.insert("FAILSHIM", faults);
+    environment.insert("FAILSHIM_MATCH", folder);
+    // AddressSanitizer wants to come first; behind the shim it still works.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    writer.setProcessEnvironment(environment);
+    writer.start(FAULT_WRITER, arguments);
+    if (!writer.waitForFinished(10000) || writer.exitStatus() != QProcess::NormalExit)
+        return {};
+    return QString::fromUtf8(writer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class TestInjectedFaults : public QObject {
@@ -60,6 +78,8 @@ class TestInjectedFaults : public QObject {
 private slots:
     void writes_data();
     void writes();
+    void readFailingPartway_data();
+    void readFailingPartway();
 };
 
 void TestInjectedFaults::writes_data()
@@ -199,20 +219,10 @@ void TestInjectedFaults::writes()
     if (existed)
         QVERIFY(writeBytes(target, oldBytes));
 
-    QProcess writer;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", FAIL_SHIM);
-    environment.insert("FAILSHIM", faults);
-    environment.insert("FAILSHIM_MATCH", folder);
-    // AddressSanitizer wants to come first; behind the shim it still works.
-    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    writer.setProcessEnvironment(environment);
-    writer.start(FAULT_WRITER, {operation, whole ? target : folder, whole ? QString::fromLatin1(kNewTable) : "new"});
-    QVERIFY(writer.waitForFinished(10000));
-    const QStringList lines = QString::fromUtf8(writer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        runWriter(faults, folder, {operation, whole ? target : folder, whole ? QString::fromLatin1(kNewTable) : "new"});
     if (lines.value(0) != "shim loaded" && sanitized())
         TAVREL_SKIP("the fault shim cannot be preloaded into a sanitizer build here; the plain build runs these cases");
-    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(lines.value(0), QStringLiteral("shim loaded"));
 
     const QString result = lines.value(1);
@@ -234,6 +244,51 @@ void TestInjectedFaults::writes()
     const QStringList left =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(left, QFileInfo::exists(target) ? QStringList{QFileInfo(target).fileName()} : QStringList{});
+}
+
+void TestInjectedFaults::readFailingPartway_data()
+{
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<QString>("told"); // whole or partial
+    QTest::addColumn<bool>("someRead");
+
+    QTest::newRow("no fault") << ""
+                              << "whole" << true;
+    QTest::newRow("the first read fails") << "read=EIO"
+                                          << "partial" << false;
+    // The file is read in pieces: the records of those before the failure are
+    // given, and the read is not taken for the whole file.
+    QTest::newRow("a read halfway fails") << "read=EIO@2"
+                                          << "partial" << true;
+}
+
+void TestInjectedFaults::readFailingPartway()
+{
+    QFETCH(QString, faults);
+    QFETCH(QString, told);
+    QFETCH(bool, someRead);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    // Far more than one piece of the read.
+    constexpr int kRecords = 4000;
+    QByteArray bytes;
+    for (int i = 0; i < kRecords; ++i)
+        bytes += lineOf(QStringLiteral("第%1条工作").arg(i));
+    QVERIFY(writeBytes(QDir(folder).filePath("Tavrel.db"), bytes));
+
+    const QStringList lines = runWriter(faults, folder, {"read", folder, "-"});
+    if (lines.value(0) != "shim loaded" && sanitized())
+        TAVREL_SKIP("the fault shim cannot be preloaded into a sanitizer build here; the plain build runs these cases");
+    QCOMPARE(lines.value(0), QStringLiteral("shim loaded"));
+    const QStringList result = lines.value(1).split(' ');
+    QCOMPARE(result.value(0), told);
+    const int records = result.value(1).toInt();
+    if (told == "whole")
+        QCOMPARE(records, kRecords);
+    else
+        QVERIFY2(someRead ? records > 0 && records < kRecords : records == 0, qPrintable(lines.value(1)));
 }
 
 TAVREL_TEST_GUILESS_MAIN(TestInjectedFaults)
