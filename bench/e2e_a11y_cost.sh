@@ -75,15 +75,8 @@ right_click_grid() {
     # Record row 1 of MSFlexGrid1 (at (100, 200) in Frame2 at (100, 2000)): the
     # menu is for the selected row, which a right click leaves as it is.
     xdotool mousemove --window "$main" $(($(px 200) + $(px 600))) $(($(px 2200) + 2 + $(px 400) + $(px 225))) click 3
-    wait_for 10 "the grid's menu" menu_shown
-}
-# A popup menu of the program is up (the program runs under faketime: its own pid, not faketime's).
-menu_shown() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$tavrel_pid" 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-    done
-    return 1
+    # The program runs under faketime: its own pid, not faketime's.
+    wait_for 10 "the grid's menu" popup_shown "$tavrel_pid"
 }
 
 # run_once off|on <number>: one start of the program; appends "<way> <step> <ms> <answer ms>" lines to results.

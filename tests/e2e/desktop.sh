@@ -209,11 +209,11 @@ window_wider_than() {
     eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
     ((WIDTH > $2))
 }
-# A popup menu of the program is up: a mapped override-redirect window of its
-# process. Keys for the menu are sent only then.
+# popup_shown [pid]: a popup menu of the program is up, a mapped override-redirect
+# window of its process (program_pid unless given). Keys for the menu are sent only then.
 popup_shown() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --pid "${1:-$program_pid}" 2>/dev/null); do
         xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
     done
     return 1
