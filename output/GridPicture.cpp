@@ -407,34 +407,28 @@ QImage drawnImage(const GridModel &grid, const GridPictureStyle &style, const Gr
 
 } // namespace
 
-QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, int firstRow, int rowCount)
-{
-    const GridLayout layout(grid, style.measures);
-    const int first = std::clamp(firstRow, 0, layout.rows());
-    const int end = static_cast<int>(std::clamp<qint64>(qint64(first) + std::max(rowCount, 0), first, layout.rows()));
-    const qint64 top = layout.rowY(first);
-    const int height = static_cast<int>(std::min<qint64>(layout.rowY(end) - top, kGridImageMaxSide));
-    const int width = std::min(layout.width(), kGridImageMaxSide);
-    if (width <= 0 || height <= 0)
-        return {};
-    return drawnImage(grid, style, layout, top, width, height, 1.0);
-}
-
-QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qreal devicePixelRatio)
+QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, int firstRow, int rowCount,
+                         qreal devicePixelRatio)
 {
     const qreal ratio = std::isfinite(devicePixelRatio) ? std::clamp<qreal>(devicePixelRatio, 1.0, 8.0)
                         : devicePixelRatio > 0          ? 8.0
                                                         : 1.0;
-    if (ratio == 1.0)
-        return renderGridPicture(grid, style, 0, grid.rowCount());
     const GridLayout layout(grid, style.measures);
+    const int first = std::clamp(firstRow, 0, layout.rows());
+    const int end = static_cast<int>(std::clamp<qint64>(qint64(first) + std::max(rowCount, 0), first, layout.rows()));
+    const qint64 top = layout.rowY(first);
     // The image's own pixels stay within the limit.
     const int limit = static_cast<int>(std::floor(kGridImageMaxSide / ratio));
+    const int height = static_cast<int>(std::min<qint64>(layout.rowY(end) - top, limit));
     const int width = std::min(layout.width(), limit);
-    const int height = static_cast<int>(std::min<qint64>(layout.height(), limit));
     if (width <= 0 || height <= 0)
         return {};
-    return drawnImage(grid, style, layout, 0, width, height, ratio);
+    return drawnImage(grid, style, layout, top, width, height, ratio);
+}
+
+QImage renderGridImage(const GridModel &grid, const GridPictureStyle &style, qreal devicePixelRatio)
+{
+    return renderGridPicture(grid, style, 0, grid.rowCount(), devicePixelRatio);
 }
 
 namespace {

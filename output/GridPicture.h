@@ -43,8 +43,11 @@ struct GridPictureSize {
 GridPictureSize gridPictureSize(const GridModel &grid, const GridMeasures &measures);
 
 // Rows firstRow .. firstRow + rowCount - 1 (clamped to the grid) drawn as one
-// strip of the grid's full width; at most kGridImageMaxSide pixels of it.
-QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, int firstRow, int rowCount);
+// strip of the grid's full width, with the same pixels as those rows have in
+// the whole grid's image; at most kGridImageMaxSide pixels of it. The device
+// pixel ratio is taken as renderGridImage takes it.
+QImage renderGridPicture(const GridModel &grid, const GridPictureStyle &style, int firstRow, int rowCount,
+                         qreal devicePixelRatio = 1.0);
 
 // The whole grid as one image, for showing on screen. A grid taller or wider
 // than kGridImageMaxSide pixels gives its top left kGridImageMaxSide pixels.

@@ -50,17 +50,6 @@ void ShownGridPicture::paint(QPainter &painter, const QRect &area) const
     const int last = rowAt(wanted.bottom());
     for (int first = rowAt(wanted.top()); first <= last; first += kRowsPerBand) {
         const int end = std::min(last + 1, first + kRowsPerBand);
-        // The band as a grid of its own: its first row keeps the height it has
-        // here, and a selection keeps its rows.
-        GridModel band;
-        band.replaceRows(m_rows.rows().mid(first, end - first));
-        GridPictureStyle style = m_style;
-        if (first > 0)
-            style.measures.titleRowHeight = style.measures.rowHeight;
-        if (style.selection) {
-            style.selection->row1 -= first;
-            style.selection->row2 -= first;
-        }
-        painter.drawImage(QPoint(0, rowTop(first)), renderGridImage(band, style, ratio));
+        painter.drawImage(QPoint(0, rowTop(first)), renderGridPicture(m_rows, m_style, first, end - first, ratio));
     }
 }
