@@ -53,14 +53,16 @@ void GridView::setGridModel(const GridModel *model)
     });
     // Qt's views take a writable model; with no edit triggers this one never writes.
     setModel(const_cast<GridModel *>(model));
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { syncRowHeights(first, last); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first) {
+        if (first == 0)
+            syncTitleRowHeight();
+    });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         m_anchorRow = 0;
-        syncRowHeights(0, m_model->rowCount() - 1);
+        syncTitleRowHeight();
     });
     syncColumnWidths();
-    syncRowHeights(0, model->rowCount() - 1);
+    syncTitleRowHeight();
 }
 
 GridSelection GridView::selection() const
@@ -215,7 +217,7 @@ void GridView::setMeasures(const GridMeasures &measures)
     if (!m_model)
         return;
     syncColumnWidths();
-    syncRowHeights(0, m_model->rowCount() - 1);
+    syncTitleRowHeight();
 }
 
 void GridView::syncColumnWidths()
@@ -240,13 +242,11 @@ void GridView::resizeEvent(QResizeEvent *event)
         syncColumnWidths();
 }
 
-void GridView::syncRowHeights(int first, int last)
+void GridView::syncTitleRowHeight()
 {
-    // Only rows that differ from the default height need a section of their own.
-    const int standard = m_measures.rowHeight;
-    for (int r = first; r <= last && r < m_model->rowCount(); ++r) {
-        const int h = m_measures.heightOf(r);
-        if (h != standard || verticalHeader()->sectionSize(r) != Twips::toPixels(standard))
-            setRowHeight(r, Twips::toPixels(h));
-    }
+    // Qt gives every row it adds the default height, and every row again after
+    // a reset or a new default: that is the grid's row height, so only the
+    // title row needs a height of its own, however long the grid.
+    if (m_model->rowCount() > 0)
+        setRowHeight(0, Twips::toPixels(m_measures.heightOf(0)));
 }

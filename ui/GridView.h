@@ -66,7 +66,7 @@ private:
     void selectCells(int anchorRow, int currentRow, int leftColumn, int rightColumn, int currentColumn);
     QPoint currentRowMenuPos() const;
     void syncColumnWidths();
-    void syncRowHeights(int first, int last);
+    void syncTitleRowHeight();
 
     const GridModel *m_model = nullptr;
     GridMeasures m_measures;

@@ -88,6 +88,7 @@ private slots:
     void parse();
     void summariesShareBlocksYetBehaveAsOwnStrings();
     void repeatedTextsBehaveAsOwnStrings();
+    void nearTextsOfEveryLengthStayApart();
     void unreadableDataFile();
     void refusals_data();
     void refusals();
@@ -430,6 +431,28 @@ void TestScheduleFile::repeatedTextsBehaveAsOwnStrings()
         QCOMPARE(bad.records.size(), 2);
         QCOMPARE(bad.records[0].dateSpec, QStringLiteral("\uFFFD0-01"));
     }
+}
+
+void TestScheduleFile::nearTextsOfEveryLengthStayApart()
+{
+    // Texts up to the longest kept, each a neighbour of the next: the same
+    // length differing in one byte, or one byte longer. Each is read back as
+    // itself in every shared field, however its length falls on the words.
+    QList<ScheduleRecord> written;
+    for (int length = 0; length <= 25; ++length) {
+        for (int changed = -1; changed < length; ++changed) {
+            QString text(length, u'a');
+            if (changed >= 0)
+                text[changed] = u'b';
+            written.append({text, text, QStringLiteral("x"), text});
+        }
+    }
+    QByteArray bytes;
+    for (const ScheduleRecord &record : written)
+        QVERIFY(ScheduleFile::encodeLine(record, bytes).ok());
+    const ReadResult read = ScheduleFile::parse(bytes);
+    QVERIFY(read.readWhole);
+    QCOMPARE(read.records, written);
 }
 
 void TestScheduleFile::unreadableDataFile()
