@@ -53,11 +53,19 @@ void RecordGrid::fill(QList<ScheduleRecord> &&records)
     finishRefill();
 }
 
-void RecordGrid::fillFrom(qsizetype expected, const std::function<void(const RecordTaker &take)> &read)
+void RecordGrid::fillFrom(qsizetype expected, const std::function<void(const RecordTaker &take)> &read,
+                          const RowSeen &seen)
 {
     startRefill(expected + 1);
     appendRefillRow() = titleRow();
-    read([this](ScheduleRecord &&record) { takeTexts(appendRefillRow(), record); });
+    int rowNumber = 0;
+    read([&](ScheduleRecord &&record) {
+        Row &row = appendRefillRow();
+        takeTexts(row, record);
+        ++rowNumber;
+        if (seen)
+            seen(rowNumber, row.texts);
+    });
     finishRefill();
 }
 

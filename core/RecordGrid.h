@@ -26,8 +26,12 @@ public:
     // The same, with the records handed over one by one as `read` reads them
     // (through the taker it is given), about `expected` of them: no list of
     // records is made first, and the rows' room is reused.
+    // `seen`, when given, is told of each record's row as it is added, while
+    // the row is at hand: its row number and texts.
     using RecordTaker = std::function<void(ScheduleRecord &&record)>;
-    void fillFrom(qsizetype expected, const std::function<void(const RecordTaker &take)> &read);
+    using RowSeen = std::function<void(int row, const Texts &texts)>;
+    void fillFrom(qsizetype expected, const std::function<void(const RecordTaker &take)> &read,
+                  const RowSeen &seen = {});
     void appendRecord(const ScheduleRecord &record);
 
     int recordCount() const { return rowCount() - 1; }

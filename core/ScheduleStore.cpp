@@ -48,7 +48,7 @@ void ScheduleStore::rememberFile()
     m_stamp = m_file.stamp();
 }
 
-ScheduleStore::LoadResult ScheduleStore::loadAll()
+ScheduleStore::LoadResult ScheduleStore::loadAll(const RecordGrid::RowSeen &seen)
 {
     LoadResult result;
     const qint64 size = m_file.size();
@@ -57,8 +57,9 @@ ScheduleStore::LoadResult ScheduleStore::loadAll()
     // The records go straight into the grid's rows. The stamp is taken by the
     // read itself: a change during the read then shows as a change.
     ReadResult read;
-    m_recordGrid.fillFrom(ScheduleFile::recordsToReserve(size),
-                          [&](const RecordGrid::RecordTaker &take) { read = m_file.readEach(take, {}, &m_stamp); });
+    m_recordGrid.fillFrom(
+        ScheduleFile::recordsToReserve(size),
+        [&](const RecordGrid::RecordTaker &take) { read = m_file.readEach(take, {}, &m_stamp); }, seen);
     result.fileExists = true;
     result.readWhole = read.readWhole;
     m_readWhole = read.readWhole;

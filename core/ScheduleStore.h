@@ -46,9 +46,10 @@ public:
         bool fileExists = false;
         bool readWhole = true;
     };
-    // The start-up load: every record into the record grid, in file order. A
-    // missing data file leaves the grid as it is.
-    LoadResult loadAll();
+    // The start-up load: every record into the record grid, in file order,
+    // each row shown to `seen` as it is added. A missing data file leaves the
+    // grid as it is.
+    LoadResult loadAll(const RecordGrid::RowSeen &seen = {});
 
     // The start-up load's today list: every row of the today grid replaced in one step.
     void replaceTodayList(QList<GridModel::Row> rows);

@@ -148,24 +148,37 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
     TodayLoadResult result;
     Yielder yield(in.yield);
 
-    // The record grid is refilled only when the data file is there.
-    const ScheduleStore::LoadResult loaded = in.store->loadAll();
+    // The record grid is refilled only when the data file is there. The due
+    // rows are noted as the read adds them, while each row is at hand.
+    DueMemo memo(in.today);
+    QList<int> dueRows;
+    const ScheduleStore::LoadResult loaded = in.store->loadAll([&](int r, const GridModel::Texts &texts) {
+        if (r <= kTodayListLimit && memo.isDue(texts[0], texts[3]))
+            dueRows.append(r);
+    });
     result.fileExists = loaded.fileExists;
     result.readWhole = loaded.readWhole;
-    yield.now();
 
     // The today grid: title row, header row, then the due rows in grid order.
     const GridModel &records = in.store->recordGrid();
     QList<GridModel::Row> rows(2);
     rows[1] = RecordGrid::titleRow(); // the header row: the record grid's titles
-
-    // The grid may be changed by a handler while we yield: read its size each step.
-    DueMemo memo(in.today);
-    for (int r = 1; r < records.rowCount() && r <= kTodayListLimit; ++r) {
-        const GridModel::Row &row = records.row(r);
-        if (memo.isDue(row.texts[0], row.texts[3]))
-            rows.emplaceBack().texts = row.texts;
-        yield.maybe();
+    if (loaded.fileExists) {
+        // Taken before anything else can run and change the grid.
+        rows.reserve(dueRows.size() + 2);
+        for (const int r : std::as_const(dueRows))
+            rows.emplaceBack().texts = records.row(r).texts;
+        yield.now();
+    } else {
+        // The grid as it was. It may be changed by a handler while we yield:
+        // its size is read at each step.
+        yield.now();
+        for (int r = 1; r < records.rowCount() && r <= kTodayListLimit; ++r) {
+            const GridModel::Row &row = records.row(r);
+            if (memo.isDue(row.texts[0], row.texts[3]))
+                rows.emplaceBack().texts = row.texts;
+            yield.maybe();
+        }
     }
     result.dueCount = static_cast<int>(rows.size()) - 2;
     rows[0].texts[0] = kTodayCell;

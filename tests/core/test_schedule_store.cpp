@@ -1,5 +1,6 @@
 #include "core/Gbk.h"
 #include "core/ScheduleStore.h"
+#include "core/TodayList.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
@@ -212,6 +213,48 @@ private slots:
         QCOMPARE(fileBytes(), bytes);
         QCOMPARE(store.recordGrid().records(), (QList<ScheduleRecord>{report(), meeting()}));
         QVERIFY(store.listsEveryRecord());
+    }
+
+    // Today's rows from a fresh read, and from the grid as it was when the
+    // file has gone since; only the first records up to the list's limit count.
+    void todayLoadListsDueRowsInGridOrder()
+    {
+        const ScheduleRecord later{"05-13", "10:00", "明天的事", "提早一天"};
+        const ScheduleRecord done{"每天", "11:00", "做完了", "工作完成"};
+        QList<ScheduleRecord> records(kTodayListLimit, ScheduleRecord{"06-01", "08:00", "不到时候", "指定那天"});
+        records[0] = report();
+        records[1] = done;
+        records[2] = later;
+        records[kTodayListLimit - 1] = meeting();
+        records.append(call()); // a Wednesday, but past the limit
+        writeFile(bytesOf(records));
+        ScheduleStore store(m_dir->path());
+        TodayLoadInput input;
+        input.store = &store;
+        input.today = QDate(2026, 5, 12); // a Tuesday
+        input.noteCsvPath = m_dir->filePath(QStringLiteral("note.csv"));
+        const QList<QStringList> due{{"05-12", "08:30", "交季度报表", "指定那天"},
+                                     {"05-13", "10:00", "明天的事", "提早一天"},
+                                     {"每天", "09:00", "晨会", "指定那天"}};
+        const auto todayRows = [&store] {
+            QList<QStringList> rows;
+            const GridModel &today = store.todayGrid();
+            for (int r = 2; r < today.rowCount(); ++r)
+                rows.append({today.text(r, 0), today.text(r, 1), today.text(r, 2), today.text(r, 3)});
+            return rows;
+        };
+
+        TodayLoadResult result = runTodayLoad(input);
+        QVERIFY(result.fileExists);
+        QCOMPARE(result.dueCount, 3);
+        QCOMPARE(todayRows(), due);
+        QCOMPARE(store.recordGrid().rowCount(), kTodayListLimit + 2);
+
+        QVERIFY(QFile::remove(dataPath()));
+        result = runTodayLoad(input);
+        QVERIFY(!result.fileExists);
+        QCOMPARE(result.dueCount, 3);
+        QCOMPARE(todayRows(), due);
     }
 
     // The grids keep to the item-model rules through every operation.
