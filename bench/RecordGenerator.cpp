@@ -51,9 +51,11 @@ QString summaryOf(Sequence &seq)
     return text;
 }
 
-QString dateSpecOf(Sequence &seq)
+QString dateSpecOf(Sequence &seq, RecordMix mix)
 {
-    const int kind = seq.below(20);
+    // Fixed dates, every day, weekly, monthly: 8:2:5:5 in twenty, or one kind in four.
+    constexpr std::array<int, 4> kFirstOfKind{0, 8, 10, 15};
+    const int kind = mix == RecordMix::Even ? kFirstOfKind[size_t(seq.below(4))] : seq.below(20);
     if (kind < 8)
         return QStringLiteral("%1-%2")
             .arg(1 + seq.below(12), 2, 10, QLatin1Char('0'))
@@ -65,8 +67,14 @@ QString dateSpecOf(Sequence &seq)
     return QStringLiteral("每月%1日").arg(1 + seq.below(30), 2, 10, QLatin1Char('0'));
 }
 
-QString settingOf(Sequence &seq)
+QString settingOf(Sequence &seq, RecordMix mix)
 {
+    if (mix == RecordMix::Even) {
+        const std::array<const QString *, 5> settings{&ReminderSettings::onTheDay, &ReminderSettings::oneDayEarly,
+                                                      &ReminderSettings::twoDaysEarly,
+                                                      &ReminderSettings::threeDaysEarly, &ReminderSettings::workDone};
+        return *settings[size_t(seq.below(int(settings.size())))];
+    }
     const int pick = seq.below(20);
     if (pick < 8)
         return ReminderSettings::onTheDay;
@@ -83,19 +91,19 @@ QString settingOf(Sequence &seq)
 
 } // namespace
 
-QList<ScheduleRecord> generateRecords(int count, unsigned seed)
+QList<ScheduleRecord> generateRecords(int count, unsigned seed, RecordMix mix)
 {
     Sequence seq(seed);
     QList<ScheduleRecord> records;
     records.reserve(count);
     for (int i = 0; i < count; ++i) {
         ScheduleRecord record;
-        record.dateSpec = dateSpecOf(seq);
+        record.dateSpec = dateSpecOf(seq, mix);
         record.time = QStringLiteral("%1:%2")
                           .arg(seq.below(24), 2, 10, QLatin1Char('0'))
                           .arg(seq.below(12) * 5, 2, 10, QLatin1Char('0'));
         record.summary = summaryOf(seq);
-        record.reminderSetting = settingOf(seq);
+        record.reminderSetting = settingOf(seq, mix);
         records.append(std::move(record));
     }
     return records;

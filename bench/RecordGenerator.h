@@ -5,10 +5,22 @@
 #include <QList>
 #include <QString>
 
-// A realistic list of items for the benchmarks: all four date kinds, all four
-// reminder settings (and a few marks), Chinese summaries of 10 to 40 characters.
-// The same seed gives the same list. About 2 MB of file at 32,767 records.
-QList<ScheduleRecord> generateRecords(int count, unsigned seed = 20261212);
+// How the generated items' date kinds and settings are mixed.
+enum class RecordMix {
+    // As a list kept over years looks: fixed dates most, then weekly and
+    // monthly items, few daily ones; most reminders on the day, some marked.
+    Everyday,
+    // Each of the four date kinds and each of the five settings equally often,
+    // with no marks: far more items are due on a given day (8,402 of 32,767
+    // on 16 May 2025, against 4,243).
+    Even,
+};
+
+// A list of items for the benchmarks: all four date kinds, all four reminder
+// settings (and for the everyday mix, a few marks), Chinese summaries of 10 to
+// 40 characters. The same seed gives the same list. About 2 MB of file at
+// 32,767 records.
+QList<ScheduleRecord> generateRecords(int count, unsigned seed = 20261212, RecordMix mix = RecordMix::Everyday);
 
 // Writes the records as a fresh "Tavrel.db" in folder; returns false on failure.
 bool writeScheduleFile(const QString &folder, const QList<ScheduleRecord> &records);

@@ -1,5 +1,6 @@
-// tavrel-bench-files FOLDER COUNT: writes the benchmarks' generated list of
-// COUNT items as FOLDER/Tavrel.db and the same items as a reminder file for
+// tavrel-bench-files FOLDER COUNT [even]: writes the benchmarks' generated list
+// of COUNT items (in the everyday mix, or "even": every date kind and setting
+// equally often) as FOLDER/Tavrel.db and the same items as a reminder file for
 // remind, FOLDER/reminders.rem (UTF-8), so the two programs can be timed on
 // one list. A fixed date "MM-DD" becomes "REM Mon D", every day "REM", a
 // weekday "REM Mon".."REM Sun", a day of the month "REM D"; a reminder one to
@@ -66,13 +67,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     bool countOk = false;
-    const int count = args.size() == 3 ? args[2].toInt(&countOk) : 0;
-    if (!countOk || count <= 0) {
-        std::fprintf(stderr, "usage: tavrel-bench-files FOLDER COUNT\n");
+    const int count = args.size() == 3 || args.size() == 4 ? args[2].toInt(&countOk) : 0;
+    const bool even = args.size() == 4 && args[3] == QStringLiteral("even");
+    if (!countOk || count <= 0 || (args.size() == 4 && !even)) {
+        std::fprintf(stderr, "usage: tavrel-bench-files FOLDER COUNT [even]\n");
         return 2;
     }
     const QDir folder(args[1]);
-    const QList<ScheduleRecord> records = generateRecords(count);
+    const QList<ScheduleRecord> records =
+        generateRecords(count, 20261212, even ? RecordMix::Even : RecordMix::Everyday);
     if (!folder.mkpath(QStringLiteral(".")) || !writeScheduleFile(folder.path(), records)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(QStringLiteral("Tavrel.db"))));
         return 1;

@@ -13,11 +13,11 @@
 
 namespace {
 
-void BM_StartupLoad(benchmark::State &state)
+void runStartupLoad(benchmark::State &state, RecordMix mix)
 {
     QTemporaryDir folder;
     const int count = static_cast<int>(state.range(0));
-    if (!writeScheduleFile(folder.path(), generateRecords(count))) {
+    if (!writeScheduleFile(folder.path(), generateRecords(count, 20261212, mix))) {
         state.SkipWithError("cannot write the data file");
         return;
     }
@@ -43,7 +43,19 @@ void BM_StartupLoad(benchmark::State &state)
     state.counters["rows"] = records.rowCount() - 1;
     state.counters["due"] = today.rowCount() - 2;
 }
+
+void BM_StartupLoad(benchmark::State &state)
+{
+    runStartupLoad(state, RecordMix::Everyday);
+}
 BENCHMARK(BM_StartupLoad)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// The same with every date kind and setting equally often: about twice the due rows.
+void BM_StartupLoadEven(benchmark::State &state)
+{
+    runStartupLoad(state, RecordMix::Even);
+}
+BENCHMARK(BM_StartupLoadEven)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 // Scrolling the filled record grid a page at a time, each step painted into an image.
 void BM_GridScroll(benchmark::State &state)

@@ -9,8 +9,16 @@
 # memory once the main window has handed over to the reminder window.
 # Not part of scripts/test.
 #
-#   bench/e2e_largest.sh [build folder]      (default: build-bench, Release)
+# With --even, the items have every date kind and setting equally often, so
+# about twice as many are due that day.
+#
+#   bench/e2e_largest.sh [--even] [build folder]      (default: build-bench, Release)
 set -euo pipefail
+mix=""
+if [[ ${1:-} == --even ]]; then
+    mix=even
+    shift
+fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../scripts/lib/deps.sh
 source "$here/../scripts/lib/deps.sh"
@@ -28,7 +36,7 @@ make_work_folder tavrel-largest e2e-largest-failure.png
 folder="$work/program"
 mkdir -p "$folder" "$work/tmp"
 cp "$program" "$folder/Tavrel"
-"$build/bench/tavrel-bench-files" "$folder" 32767
+"$build/bench/tavrel-bench-files" "$folder" 32767 ${mix:+"$mix"}
 rm -f "$folder/reminders.rem"
 
 start_desktop tray

@@ -18,4 +18,6 @@ struct GridLook {
 
     // The same look as a style sheet for a table view.
     QString styleSheet() const;
+
+    friend bool operator==(const GridLook &, const GridLook &) = default;
 };

@@ -22,6 +22,8 @@ struct GridCellRange {
     int row2 = 0;
     int column2 = 0;
     bool contains(int row, int column) const;
+
+    friend bool operator==(const GridCellRange &, const GridCellRange &) = default;
 };
 
 // How the grid draws itself: its look, its cells' sizes and the cells shown selected.
@@ -30,6 +32,8 @@ struct GridPictureStyle : GridLook {
     explicit GridPictureStyle(const GridLook &look, const GridMeasures &sizes = {}) : GridLook(look), measures(sizes) {}
     GridMeasures measures;
     std::optional<GridCellRange> selection;
+
+    friend bool operator==(const GridPictureStyle &, const GridPictureStyle &) = default;
 };
 
 // The largest side, in pixels, of an image drawn at once.

@@ -252,6 +252,12 @@ void Program::runStartupLoad()
     input.noteCsvPath = noteCsvPath();
     input.yield = [] { QCoreApplication::processEvents(); };
     const TodayLoadResult result = runTodayLoad(input);
+    // The picture of the new list is drawn while the hand-over's ticks run,
+    // with the room of the other days' pictures given back first.
+    if (const QString picture = todaysPictureFile(); !picture.isEmpty()) {
+        TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(picture).fileName());
+        m_todayPicture.start(m_store->todayGrid().rows(), todayPictureStyle(), picture);
+    }
 
     // Only a file read whole may later be rewritten from the grid (the store keeps that).
     if (result.fileExists && !result.readWhole && !m_incompleteReadReported) {
@@ -316,16 +322,20 @@ void Program::openReminderWindow()
 {
     m_handOver->cancel();
     const StepTiming timing("hand-over");
-    // Only the picture being shown stays in the temporary folder.
-    TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(todaysPictureFile()).fileName());
     // The picture file is written before the window shows; one that cannot be
     // written is told, and the window still opens.
     const QString picture = todaysPictureFile();
     FileWriteResult written;
     {
-        const StepTiming pictureTiming("picture-file");
-        written = saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(), picture);
+        // The picture begun after the load, unless the list, its look or the
+        // date has changed since: then it is drawn again here.
+        const StepTiming pictureTiming("picture-wait");
+        const std::optional<FileWriteResult> begun =
+            m_todayPicture.take(m_store->todayGrid().rows(), todayPictureStyle(), picture);
+        written = begun ? *begun : saveGridPictureBmp(m_store->todayGrid(), todayPictureStyle(), picture);
     }
+    // Only the picture being shown stays in the temporary folder.
+    TempFolder::removeOtherDayPictures(m_services.tempFolder, QFileInfo(picture).fileName());
     if (!written.ok())
         reportWriteFailure(*m_services.dialogs, m_window.get(), QStringLiteral("今日提示图片"), picture, written);
 

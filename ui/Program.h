@@ -4,6 +4,7 @@
 #include "platform/Notifier.h"
 #include "ui/DeferredOpening.h"
 #include "ui/Services.h"
+#include "ui/TodayPictureJob.h"
 
 #include <QList>
 #include <QMap>
@@ -111,4 +112,6 @@ private:
     int m_alarmSerial = 0;
     QPointer<ReminderWindow> m_reminderWindow; // deletes itself when closed
     bool m_incompleteReadReported = false;
+    // Today's picture, started after the load and ended by the hand-over.
+    TodayPictureJob m_todayPicture;
 };

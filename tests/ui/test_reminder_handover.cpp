@@ -21,6 +21,8 @@ private slots:
     void thirdTickShowsTheReminderWindow();
     void menuOpensTheMainWindowsFiles();
     void pictureIsNamedAfterTheReferenceDate();
+    void pictureBegunAtTheLoadFollowsADateChangedSince();
+    void pictureThatCannotBeWrittenIsToldWithItsReason_data();
     void pictureThatCannotBeWrittenIsToldWithItsReason();
     void repaintEnablesCommand5();
     void withoutTrayEveryHandOverLeavesTheWindowMinimised();
@@ -106,13 +108,42 @@ void ReminderHandoverTest::pictureIsNamedAfterTheReferenceDate()
     QCOMPARE(QFileInfo(f.program().todaysPictureFile()).fileName(), QStringLiteral("1-5.bmp"));
 }
 
+// The load begins today's picture; a reference date changed before the
+// hand-over gets a picture of its own, and the load's is not left behind.
+void ReminderHandoverTest::pictureBegunAtTheLoadFollowsADateChangedSince()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    f.program().runStartupLoad();
+    // Drawn during the ticks, not at the hand-over.
+    QTRY_VERIFY(QFile::exists(f.temp.filePath(QStringLiteral("5-16.bmp"))));
+    control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2025, 1, 5));
+    for (int tick = 0; tick < 3; ++tick)
+        f.program().tickReminderHandOver();
+    QVERIFY(f.program().reminderWindow());
+    QCOMPARE(QDir(f.temp.path()).entryList({QStringLiteral("*.bmp")}), QStringList({QStringLiteral("1-5.bmp")}));
+    QCOMPARE(QImageReader(f.temp.filePath(QStringLiteral("1-5.bmp"))).size().height(), 27 + 30);
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
 // A folder of the picture's name blocks its replacement: the box names the file
-// and says why, and the reminder window opens all the same.
+// and says why, and the reminder window opens all the same; so too when the
+// picture was begun by the load.
+void ReminderHandoverTest::pictureThatCannotBeWrittenIsToldWithItsReason_data()
+{
+    QTest::addColumn<bool>("afterLoad");
+    QTest::newRow("hand-over only") << false;
+    QTest::newRow("begun by the load") << true;
+}
+
 void ReminderHandoverTest::pictureThatCannotBeWrittenIsToldWithItsReason()
 {
+    QFETCH(bool, afterLoad);
     MainWindowFixture f;
     f.open();
     QVERIFY(QDir(f.temp.path()).mkdir(QStringLiteral("5-16.bmp")));
+    if (afterLoad)
+        f.program().runStartupLoad();
     for (int tick = 0; tick < 3; ++tick)
         f.program().tickReminderHandOver();
     QVERIFY(f.program().reminderWindow());
