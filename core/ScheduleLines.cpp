@@ -41,10 +41,45 @@ const char *withoutCr(const char *begin, const char *stop)
     return stop > begin && stop[-1] == '\r' ? stop - 1 : stop;
 }
 
+// A line exactly as this program writes it, "a","b","c","d" and its CR LF (or
+// LF, or the end), taken apart with no more tests than that form needs.
+// Nothing when the line has any other form; the general reading takes it then.
+const char *splitWrittenLine(const char *p, const char *end, LineFields &result)
+{
+    if (p == end || *p != '"')
+        return nullptr;
+    const char *field = p + 1;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char *close = findOrLineEnd(field, end, '"');
+        if (end - close < 3 || close[1] != ',' || close[2] != '"')
+            return nullptr;
+        result.fields[i] = QByteArrayView(field, close - field);
+        field = close + 3;
+    }
+    const char *close = findOrLineEnd(field, end, '"');
+    const char *next = nullptr;
+    if (close == end || *close == '\n')
+        return nullptr; // no closing quote: torn
+    if (close + 1 == end)
+        next = end;
+    else if (close[1] == '\n')
+        next = close + 2;
+    else if (end - close >= 3 && close[1] == '\r' && close[2] == '\n')
+        next = close + 3;
+    else
+        return nullptr;
+    result.fields[3] = QByteArrayView(field, close - field);
+    result.count = 4;
+    return next;
+}
+
 } // namespace
 
 const char *splitNextLine(const char *p, const char *end, LineFields &result)
 {
+    result = LineFields{};
+    if (const char *next = splitWrittenLine(p, end, result))
+        return next;
     result = LineFields{};
 
     const char *q = p;
