@@ -251,12 +251,12 @@ void TestTerminalList::dayTakenAsTodayGivesTheYear()
         return recordsOfLines(run(m_folder.path(), arguments, kNow).out);
     };
     const auto dates = [](const QList<ScheduleRecord> &records) {
-        QStringList specs;
+        QStringList dateRules;
         for (const ScheduleRecord &r : records) {
             if (r.reminderSetting == ReminderSettings::onTheDay)
-                specs.append(r.dateSpec);
+                dateRules.append(r.dateSpec);
         }
-        return specs;
+        return dateRules;
     };
     QCOMPARE(dates(listed({"--list", "today", "--date", "2024-02-29"})),
              (QStringList{"每天", "每周4", "每月29日", "02-29"}));
