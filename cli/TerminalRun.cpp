@@ -118,7 +118,7 @@ TerminalResult listPeriod(const TerminalCommand &command, const ScheduleFile &fi
     }
     TerminalResult result;
     // The day taken as today is in the current year.
-    const ReadResult read = readForPeriod(file, *period, today, today.year());
+    const ReadResult read = file.readAll(periodFilter(*period, today, today.year()));
     if (!read.exists)
         return missingFile(file);
     result.out = recordText(read.records, command.json);

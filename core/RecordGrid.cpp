@@ -58,13 +58,11 @@ void RecordGrid::fillFrom(qsizetype expected, const std::function<void(const Rec
 {
     startRefill(expected + 1);
     appendRefillRow() = titleRow();
-    int rowNumber = 0;
     read([&](ScheduleRecord &&record) {
         Row &row = appendRefillRow();
         takeTexts(row, record);
-        ++rowNumber;
         if (seen)
-            seen(rowNumber, row.texts);
+            seen(int(rows().size()) - 1, row.texts);
     });
     finishRefill();
 }

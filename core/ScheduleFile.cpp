@@ -266,6 +266,17 @@ private:
     bool m_whole = true;
 };
 
+// The records a read hands on, gathered in a list with room for about
+// `expected` of them (a list that must grow moves its records by plain copy).
+ReadResult gathered(qsizetype expected, const std::function<ReadResult(const ScheduleFile::RecordTaker &)> &read)
+{
+    QList<ScheduleRecord> records;
+    records.reserve(expected);
+    ReadResult result = read([&records](ScheduleRecord &&record) { records.append(std::move(record)); });
+    result.records = std::move(records);
+    return result;
+}
+
 } // namespace
 
 qint64 ScheduleFile::size() const
@@ -300,28 +311,19 @@ ReadResult ScheduleFile::readEach(const RecordTaker &take, const DateSpecFilter 
 
 ReadResult ScheduleFile::readAll(const DateSpecFilter &listed, Stamp *stampOfRead) const
 {
-    QList<ScheduleRecord> records;
-    // A list that must grow moves its records by plain copy.
-    if (!listed)
-        records.reserve(recordsToReserve(size()));
-    ReadResult result =
-        readEach([&records](ScheduleRecord &&record) { records.append(std::move(record)); }, listed, stampOfRead);
-    result.records = std::move(records);
-    return result;
+    return gathered(listed ? 0 : recordsToReserve(size()),
+                    [&](const RecordTaker &take) { return readEach(take, listed, stampOfRead); });
 }
 
 ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &listed)
 {
-    QList<ScheduleRecord> records;
-    if (!listed)
-        records.reserve(recordsToReserve(bytes.size()));
-    const RecordTaker take = [&records](ScheduleRecord &&record) { records.append(std::move(record)); };
-    RecordReader reader(listed, take);
-    reader.read(bytes);
-    ReadResult result;
-    reader.finish(result);
-    result.records = std::move(records);
-    return result;
+    return gathered(listed ? 0 : recordsToReserve(bytes.size()), [&](const RecordTaker &take) {
+        RecordReader reader(listed, take);
+        reader.read(bytes);
+        ReadResult result;
+        reader.finish(result);
+        return result;
+    });
 }
 
 WriteResult ScheduleFile::rewriteAll(const QList<ScheduleRecord> &records) const

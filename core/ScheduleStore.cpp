@@ -2,26 +2,13 @@
 
 #include "core/RowOrdering.h"
 
-ReadResult readEachForPeriod(const ScheduleFile &file, const ScheduleFile::RecordTaker &take, QueryPeriod period,
-                             QDate reference, int currentYear, ScheduleFile::Stamp *stampOfRead)
+ScheduleFile::DateSpecFilter periodFilter(QueryPeriod period, QDate reference, int currentYear)
 {
     if (period == QueryPeriod::All)
-        return file.readEach(take, {}, stampOfRead);
-    const PeriodSelector selector(period, reference, currentYear);
-    return file.readEach(take, [&selector](QStringView dateSpec) { return selector.selects(dateSpec); });
-}
-
-ReadResult readForPeriod(const ScheduleFile &file, QueryPeriod period, QDate reference, int currentYear,
-                         ScheduleFile::Stamp *stampOfRead)
-{
-    QList<ScheduleRecord> records;
-    if (period == QueryPeriod::All)
-        records.reserve(ScheduleFile::recordsToReserve(file.size()));
-    ReadResult read = readEachForPeriod(
-        file, [&records](ScheduleRecord &&record) { records.append(std::move(record)); }, period, reference,
-        currentYear, stampOfRead);
-    read.records = std::move(records);
-    return read;
+        return {};
+    return [selector = PeriodSelector(period, reference, currentYear)](QStringView dateSpec) {
+        return selector.selects(dateSpec);
+    };
 }
 
 ScheduleStore::ScheduleStore(const QString &folder, QObject *parent) : QObject(parent), m_file(folder)
@@ -83,7 +70,7 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
     // straight into the grid's rows; a period lists fewer than the file holds.
     ReadResult read;
     m_recordGrid.fillFrom(all ? ScheduleFile::recordsToReserve(size) : 0, [&](const RecordGrid::RecordTaker &take) {
-        read = readEachForPeriod(m_file, take, *period, reference, currentYear, all ? &m_stamp : nullptr);
+        read = m_file.readEach(take, periodFilter(*period, reference, currentYear), all ? &m_stamp : nullptr);
     });
     // Only a read of every line says whether the file is whole.
     if (all)

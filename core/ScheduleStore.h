@@ -11,14 +11,10 @@
 #include <functional>
 #include <optional>
 
-// The records a query for the period lists, read as the store's query reads
-// them: every record for "全部", otherwise only those whose date rule the
-// period lists for reference date R and current year Y, in file order.
-ReadResult readForPeriod(const ScheduleFile &file, QueryPeriod period, QDate reference, int currentYear,
-                         ScheduleFile::Stamp *stampOfRead = nullptr);
-// The same read handing each record to `take` as it is read (see ScheduleFile::readEach).
-ReadResult readEachForPeriod(const ScheduleFile &file, const ScheduleFile::RecordTaker &take, QueryPeriod period,
-                             QDate reference, int currentYear, ScheduleFile::Stamp *stampOfRead = nullptr);
+// Which records a query for the period lists, as the store's query reads
+// them: every record for "全部" (no filter), otherwise those whose date rule
+// the period lists for reference date R and current year Y.
+ScheduleFile::DateSpecFilter periodFilter(QueryPeriod period, QDate reference, int currentYear);
 
 // The one place where stored items change. It owns the data file and the grids
 // the windows show, and every operation changes the record grid and the file
