@@ -1,8 +1,14 @@
 #include "WindowsModule.h"
 
-#include "ui/Application.h"
+#include "app/WindowsMain.h"
 
-extern "C" __attribute__((visibility("default"))) int tavrelRunWindows(int argc, char *argv[])
+#include <QString>
+
+extern "C" __attribute__((visibility("default"))) int tavrelRunWindows(int argc, char *argv[],
+                                                                       const TavrelWindowsOptions *options)
 {
-    return runTavrel(argc, argv);
+    WindowsStart start;
+    start.autostart = options->autostart;
+    start.dataDir = QString::fromLocal8Bit(options->dataDir);
+    return runTavrel(argc, argv, start);
 }

@@ -6,7 +6,7 @@
 #include "platform/TaskBar.h"
 #include "ui/DocumentOpening.h"
 #include "ui/ProgramIcon.h"
-#include "ui/Version.h"
+#include "core/Version.h"
 
 #include <QCloseEvent>
 #include <QDir>

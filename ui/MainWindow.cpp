@@ -25,7 +25,7 @@
 #include "ui/ReminderWindow.h"
 #include "ui/TrayIcon.h"
 #include "ui/TwipsGeometry.h"
-#include "ui/Version.h"
+#include "core/Version.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 // command line as the executable parses it.
 #include "RecordFixture.h"
 #include "cli/TerminalRun.h"
-#include "ui/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -9,7 +9,7 @@
 #include "ui/DropDownBox.h"
 #include "ui/GridView.h"
 #include "ui/MainWindow.h"
-#include "ui/Program.h"
+#include "app/Program.h"
 
 #include <QAction>
 #include <QComboBox>

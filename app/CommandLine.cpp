@@ -1,6 +1,6 @@
-#include "ui/CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "ui/Version.h"
+#include "core/Version.h"
 
 namespace {
 

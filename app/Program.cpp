@@ -1,4 +1,4 @@
-#include "ui/Program.h"
+#include "app/Program.h"
 
 #include "core/AlarmClock.h"
 #include "core/Clock.h"

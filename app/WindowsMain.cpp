@@ -1,6 +1,6 @@
-#include "ui/Application.h"
+#include "app/WindowsMain.h"
 
-#include "cli/TerminalRun.h"
+#include "app/Program.h"
 #include "core/Clock.h"
 #include "core/Gbk.h"
 #include "platform/Autostart.h"
@@ -17,9 +17,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/TempFolder.h"
 #include "ui/AboutWindow.h"
-#include "ui/CommandLine.h"
 #include "ui/MainWindow.h"
-#include "ui/Program.h"
 #include "ui/ProgramIcon.h"
 #include "ui/StepTiming.h"
 #include "ui/TaskBarKeeper.h"
@@ -80,34 +78,8 @@ void whenTrayReadyOrLate(QObject *context, int timeoutMs, std::function<void()> 
 
 } // namespace
 
-int runTavrel(int argc, char *argv[])
+int runTavrel(int argc, char *argv[], const WindowsStart &start)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLine commandLine = CommandLine::parse(arguments);
-    switch (commandLine.action) {
-    case CommandLine::Action::ShowHelp:
-        printLine(stdout, CommandLine::helpText());
-        return 0;
-    case CommandLine::Action::ShowVersion:
-        printLine(stdout, CommandLine::versionText());
-        return 0;
-    case CommandLine::Action::Refuse:
-        printLine(stderr, QStringLiteral("Tavrel: %1\n请用 Tavrel --help 查看用法。\n").arg(commandLine.problem));
-        return 2;
-    case CommandLine::Action::Terminal:
-        return runTerminal(commandLine.terminal, commandLine.dataDir, argc, argv);
-    case CommandLine::Action::Run:
-        break;
-    }
-    // Qt would abort on its own, with a long English text.
-    if (!displayAvailable(commandLine)) {
-        printLine(stderr, QStringLiteral("Tavrel: 没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置），"
-                                         "无法显示窗口。\n"));
-        return 1;
-    }
-
     // Chinese whatever the locale: Simplified Chinese glyphs (asked before Qt
     // starts fontconfig), Qt's own texts, dates and weekday names.
     preferSimplifiedChineseGlyphs();
@@ -120,7 +92,7 @@ int runTavrel(int argc, char *argv[])
     installFontSubstitutions();
     QApplication::setWindowIcon(programIcon());
 
-    QString dataFolder = DataFolder::chooseForThisProgram(commandLine.dataDir);
+    QString dataFolder = DataFolder::chooseForThisProgram(start.dataDir);
     if (const QString problem = DataFolder::prepare(dataFolder); !problem.isEmpty())
         return refuseToRun(problem);
     // One folder reached by two paths is one data folder, for the lock too.
@@ -156,7 +128,7 @@ int runTavrel(int argc, char *argv[])
     DesktopNotifier notifier;
     // A login start keeps the data folder it was given.
     const QStringList dataArguments =
-        commandLine.dataDir.isEmpty() ? QStringList() : QStringList{QStringLiteral("--data-dir"), dataFolder};
+        start.dataDir.isEmpty() ? QStringList() : QStringList{QStringLiteral("--data-dir"), dataFolder};
     Autostart autostart(Autostart::userFolder(), QCoreApplication::applicationFilePath(), dataArguments);
     Services services;
     services.clock = &clock;
@@ -192,7 +164,7 @@ int runTavrel(int argc, char *argv[])
         }
     });
 
-    if (commandLine.autostart) {
+    if (start.autostart) {
         // A login start goes straight to the tray, once the panel offers one.
         whenTrayReadyOrLate(&app, kTrayWaitAtLoginMs, createMainWindow);
     } else {
