@@ -2,9 +2,9 @@
 
 #include "core/ScheduleRecord.h"
 #include "platform/Notifier.h"
-#include "ui/DeferredOpening.h"
-#include "ui/Services.h"
-#include "ui/TodayPictureJob.h"
+#include "ui/common/DeferredOpening.h"
+#include "ui/common/Services.h"
+#include "ui/reminder/TodayPictureJob.h"
 
 #include <QList>
 #include <QMap>

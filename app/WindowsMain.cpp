@@ -16,12 +16,12 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 #include "platform/TempFolder.h"
-#include "ui/AboutWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/ProgramIcon.h"
-#include "ui/StepTiming.h"
-#include "ui/TaskBarKeeper.h"
-#include "ui/TrayIcon.h"
+#include "ui/main/AboutWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/common/ProgramIcon.h"
+#include "ui/common/StepTiming.h"
+#include "ui/main/TaskBarKeeper.h"
+#include "ui/main/TrayIcon.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

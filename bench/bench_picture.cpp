@@ -4,7 +4,7 @@
 #include "RecordGenerator.h"
 #include "core/RecordGrid.h"
 #include "output/GridPicture.h"
-#include "ui/ProgramLook.h"
+#include "ui/common/ProgramLook.h"
 
 #include <QApplication>
 #include <QFileInfo>

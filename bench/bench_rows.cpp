@@ -5,7 +5,7 @@
 #include "core/RowFilters.h"
 #include "core/RowOrdering.h"
 #include "core/ScheduleStore.h"
-#include "ui/GridView.h"
+#include "ui/main/GridView.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "core/RecordGrid.h"
 #include "core/ScheduleStore.h"
 #include "core/TodayList.h"
-#include "ui/GridView.h"
+#include "ui/main/GridView.h"
 
 #include <QImage>
 #include <QScrollBar>

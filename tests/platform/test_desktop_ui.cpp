@@ -2,8 +2,8 @@
 #include "FakeNotifier.h"
 #include "platform/Autostart.h"
 #include "platform/Dialogs.h"
-#include "ui/TaskBarKeeper.h"
-#include "ui/TrayIcon.h"
+#include "ui/main/TaskBarKeeper.h"
+#include "ui/main/TrayIcon.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/ReminderDrag.h"
+#include "ui/reminder/ReminderDrag.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/ReminderPlace.h"
+#include "ui/reminder/ReminderPlace.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "FakeShell.h"
 #include "core/Twips.h"
-#include "ui/ReminderWindow.h"
+#include "ui/reminder/ReminderWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "core/ScheduleRecord.h"
-#include "ui/ShownGridPicture.h"
+#include "ui/reminder/ShownGridPicture.h"
 
 #include <QPainter>
 #include <QTest>

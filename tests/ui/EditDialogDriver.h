@@ -1,8 +1,8 @@
 #pragma once
 
 #include "RecordCommandsFixture.h"
-#include "ui/EditCommands.h"
-#include "ui/EditDialog.h"
+#include "ui/commands/EditCommands.h"
+#include "ui/commands/EditDialog.h"
 
 #include <QPointer>
 

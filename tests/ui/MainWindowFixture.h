@@ -6,9 +6,9 @@
 #include "FixedClock.h"
 #include "core/AlarmClock.h"
 #include "core/ScheduleStore.h"
-#include "ui/DropDownBox.h"
-#include "ui/GridView.h"
-#include "ui/MainWindow.h"
+#include "ui/main/DropDownBox.h"
+#include "ui/main/GridView.h"
+#include "ui/main/MainWindow.h"
 #include "app/Program.h"
 
 #include <QAction>

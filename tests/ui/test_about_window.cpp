@@ -1,5 +1,5 @@
 #include "FakeShell.h"
-#include "ui/AboutWindow.h"
+#include "ui/main/AboutWindow.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "FakeNotifier.h"
 #include "RecordCommandsFixture.h"
 #include "core/SnoozeList.h"
-#include "ui/ChangeReport.h"
+#include "ui/common/ChangeReport.h"
 
 namespace {
 

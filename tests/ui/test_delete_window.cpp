@@ -2,8 +2,8 @@
 #include "core/DeleteRules.h"
 #include "core/Settings.h"
 #include "core/Twips.h"
-#include "ui/DeleteCommands.h"
-#include "ui/DeleteWindow.h"
+#include "ui/commands/DeleteCommands.h"
+#include "ui/commands/DeleteWindow.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

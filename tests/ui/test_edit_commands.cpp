@@ -1,6 +1,6 @@
 #include "EditDialogDriver.h"
 #include "core/EntryValidation.h"
-#include "ui/ChangeReport.h"
+#include "ui/common/ChangeReport.h"
 
 #include <QAction>
 #include <QMenu>

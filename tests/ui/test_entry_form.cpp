@@ -2,8 +2,8 @@
 #include "core/Gbk.h"
 #include "core/ScheduleFile.h"
 #include "core/Twips.h"
-#include "ui/DropDownBox.h"
-#include "ui/GridView.h"
+#include "ui/main/DropDownBox.h"
+#include "ui/main/GridView.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 // the data file fails, so a line that reached the file cannot be taken back.
 #include "RecordCommandsFixture.h"
 #include "TestSkips.h"
-#include "ui/DropDownBox.h"
+#include "ui/main/DropDownBox.h"
 
 #include <QTabWidget>
 #include <dlfcn.h>

@@ -5,7 +5,7 @@
 #include "core/OutputNames.h"
 #include "core/ScheduleFile.h"
 #include "output/ChartPicture.h"
-#include "ui/ExportCommands.h"
+#include "ui/commands/ExportCommands.h"
 
 #include <QFile>
 #include <QMenu>

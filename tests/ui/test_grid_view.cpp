@@ -3,7 +3,7 @@
 // of the cells' sizes.
 #include "core/GridModel.h"
 #include "core/Twips.h"
-#include "ui/GridView.h"
+#include "ui/main/GridView.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 #include "core/Twips.h"
-#include "ui/DeleteCommands.h"
-#include "ui/DeleteWindow.h"
-#include "ui/GridView.h"
+#include "ui/commands/DeleteCommands.h"
+#include "ui/commands/DeleteWindow.h"
+#include "ui/main/GridView.h"
 
 #include <QAccessible>
 #include <QAction>

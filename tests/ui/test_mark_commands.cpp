@@ -1,7 +1,7 @@
 #include "RecordCommandsFixture.h"
 #include "core/MarkRules.h"
 #include "core/TodayList.h"
-#include "ui/MarkCommands.h"
+#include "ui/commands/MarkCommands.h"
 
 #include <QAction>
 #include <QMenu>

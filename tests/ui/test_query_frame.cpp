@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 #include "core/ScheduleFile.h"
-#include "ui/GridView.h"
+#include "ui/main/GridView.h"
 
 #include <QComboBox>
 #include <QDateEdit>

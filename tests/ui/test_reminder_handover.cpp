@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 #include "core/ScheduleFile.h"
-#include "ui/DocumentOpening.h"
-#include "ui/ExportCommands.h"
-#include "ui/ReminderWindow.h"
-#include "ui/TrayIcon.h"
+#include "ui/common/DocumentOpening.h"
+#include "ui/commands/ExportCommands.h"
+#include "ui/reminder/ReminderWindow.h"
+#include "ui/main/TrayIcon.h"
 
 #include <QAccessible>
 #include <QAction>

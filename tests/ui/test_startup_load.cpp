@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 #include "core/Gbk.h"
 #include "core/Twips.h"
-#include "ui/GridView.h"
+#include "ui/main/GridView.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Today's picture begun on a thread: its result is handed over only for the
 // very list, look and file it was begun for.
 #include "core/GridModel.h"
-#include "ui/TodayPictureJob.h"
+#include "ui/reminder/TodayPictureJob.h"
 
 #include <QFile>
 #include <QImageReader>

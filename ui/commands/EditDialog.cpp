@@ -1,0 +1,181 @@
+#include "ui/commands/EditDialog.h"
+
+#include "core/DateKind.h"
+#include "core/EntryValidation.h"
+#include "platform/Dialogs.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QComboBox *editableBox(QWidget *parent, const char *name)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    return box;
+}
+
+} // namespace
+
+EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts &row, QDate today)
+    : QDialog(parent), m_dialogs(dialogs), m_today(today)
+{
+    setObjectName(QStringLiteral("EditDialog"));
+    setWindowTitle(QStringLiteral("修改Tavrel"));
+
+    m_kindBox = new QComboBox(this);
+    m_kindBox->setObjectName(QStringLiteral("dateKind"));
+    m_kindBox->addItems(
+        {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("每月")});
+    m_dateCaption = new QLabel(DateCaptions::fixedDate, this);
+    m_dateCaption->setObjectName(QStringLiteral("dateCaption"));
+    m_dateBox = editableBox(this, "dateBox");
+    m_timeBox = editableBox(this, "timeBox");
+    // The entry form's choices: every half hour from 08:00 to 18:30.
+    for (int halfHour = 16; halfHour <= 37; ++halfHour)
+        m_timeBox->addItem(twoDigits(halfHour / 2) + (halfHour % 2 ? QStringLiteral(":30") : QStringLiteral(":00")));
+    m_summaryBox = new QLineEdit(this);
+    m_summaryBox->setObjectName(QStringLiteral("summaryBox"));
+    m_summaryBox->setMinimumWidth(320);
+    m_settingBox = editableBox(this, "settingBox");
+    m_settingBox->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
+                            ReminderSettings::threeDaysEarly});
+    m_saveButton = new QPushButton(QStringLiteral("保存"), this);
+    m_saveButton->setObjectName(QStringLiteral("保存"));
+    m_saveButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("取消"));
+
+    auto *boxes = new QGridLayout;
+    boxes->addWidget(new QLabel(QStringLiteral("日期方式"), this), 0, 0);
+    boxes->addWidget(m_dateCaption, 0, 1);
+    boxes->addWidget(new QLabel(QStringLiteral("时 间"), this), 0, 2);
+    boxes->addWidget(new QLabel(QStringLiteral("工  作  提  要"), this), 0, 3);
+    boxes->addWidget(new QLabel(QStringLiteral("提示设定"), this), 0, 4);
+    boxes->addWidget(m_kindBox, 1, 0);
+    boxes->addWidget(m_dateBox, 1, 1);
+    boxes->addWidget(m_timeBox, 1, 2);
+    boxes->addWidget(m_summaryBox, 1, 3);
+    boxes->addWidget(m_settingBox, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(boxes);
+    layout->addLayout(buttons);
+
+    fillFrom(row);
+    // A kind chosen by the user offers that kind's dates; filling does not.
+    connect(m_kindBox, &QComboBox::activated, this, [this](int index) { setKind(Kind(index)); });
+    connect(m_timeBox->lineEdit(), &QLineEdit::editingFinished, this, &EditDialog::normaliseTimeBox);
+    connect(m_saveButton, &QPushButton::clicked, this, &EditDialog::save);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+EditDialog::Kind EditDialog::kind() const
+{
+    return Kind(m_kindBox->currentIndex());
+}
+
+void EditDialog::offerDates(Kind kind)
+{
+    m_kindBox->setCurrentIndex(kind);
+    m_dateBox->clear();
+    m_dateBox->setEnabled(kind != EveryDay);
+    switch (kind) {
+    case FixedDate:
+    case EveryDay:
+        m_dateCaption->setText(DateCaptions::fixedDate);
+        m_dateCaption->setEnabled(false);
+        break;
+    case Weekly:
+        m_dateCaption->setText(DateCaptions::weekly);
+        m_dateCaption->setEnabled(true);
+        for (int d = 1; d <= 7; ++d)
+            m_dateBox->addItem(QString::number(d));
+        break;
+    case Monthly:
+        m_dateCaption->setText(DateCaptions::monthly);
+        m_dateCaption->setEnabled(true);
+        for (int d = 1; d <= 30; ++d)
+            m_dateBox->addItem(twoDigits(d) + QStringLiteral("日"));
+        break;
+    }
+}
+
+void EditDialog::setKind(Kind kind)
+{
+    offerDates(kind);
+    switch (kind) {
+    case FixedDate:
+        m_dateBox->setEditText(m_today.toString(QStringLiteral("MM-dd")));
+        break;
+    case EveryDay:
+        m_dateBox->setEditText(QStringLiteral("每天"));
+        break;
+    case Weekly:
+        m_dateBox->setEditText(QString::number(m_today.dayOfWeek()));
+        break;
+    case Monthly:
+        m_dateBox->setEditText(twoDigits(m_today.day()) + QStringLiteral("日"));
+        break;
+    }
+}
+
+void EditDialog::fillFrom(const GridModel::Texts &row)
+{
+    const QString &dateSpec = row[0];
+    // The caption of a recurring kind is the first two characters of its rule.
+    switch (dateKindOf(dateSpec)) {
+    case DateKind::EveryDay:
+        offerDates(EveryDay);
+        m_dateBox->setEditText(dateSpec);
+        break;
+    case DateKind::Weekly:
+        offerDates(Weekly);
+        m_dateBox->setEditText(dateSpec.mid(2));
+        break;
+    case DateKind::Monthly:
+        offerDates(Monthly);
+        m_dateBox->setEditText(dateSpec.mid(2));
+        break;
+    case DateKind::FixedDate:
+    case DateKind::None: // shown as it is; the date check then says what is wrong
+        offerDates(FixedDate);
+        m_dateBox->setEditText(dateSpec);
+        break;
+    }
+    m_timeBox->setEditText(row[1]);
+    m_summaryBox->setText(row[2]);
+    m_settingBox->setEditText(row[3]);
+}
+
+void EditDialog::normaliseTimeBox()
+{
+    const QString normalised = normaliseTime(m_timeBox->currentText());
+    if (normalised != m_timeBox->currentText())
+        m_timeBox->setEditText(normalised);
+}
+
+void EditDialog::save()
+{
+    const EntryCheck check = checkEntry({m_dateCaption->text(), m_dateCaption->isEnabled(), m_dateBox->currentText(),
+                                         m_timeBox->currentText(), m_summaryBox->text(), m_settingBox->currentText()});
+    if (check.problem) {
+        m_dialogs.message(this, QStringLiteral("错误"), *check.problem, Dialogs::Icon::Critical);
+        return;
+    }
+    emit saveRequested(check.record);
+}

@@ -1,0 +1,407 @@
+#include "ui/main/MainWindow.h"
+
+#include "core/AlarmClock.h"
+#include "core/Clock.h"
+#include "core/ScheduleStore.h"
+#include "core/TodayList.h"
+#include "core/Twips.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Notifier.h"
+#include "platform/Shell.h"
+#include "ui/commands/CommandContext.h"
+#include "ui/commands/DeleteCommands.h"
+#include "ui/main/DropDownBox.h"
+#include "ui/commands/ExportCommands.h"
+#include "ui/commands/FilterCommands.h"
+#include "ui/main/GridView.h"
+#include "ui/main/MainWindowControls.h"
+#include "ui/commands/MarkCommands.h"
+#include "ui/common/MenuActions.h"
+#include "ui/main/NamedComboAccessible.h"
+#include "ui/common/ProgramIcon.h"
+#include "ui/common/ProgramLook.h"
+#include "ui/main/RecordMenu.h"
+#include "ui/reminder/ReminderWindow.h"
+#include "ui/main/TrayIcon.h"
+#include "ui/common/TwipsGeometry.h"
+#include "core/Version.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+MainWindow::MainWindow(Services services, ScheduleStore &store, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_store(store), ui(std::make_unique<MainWindowControls>())
+{
+    setObjectName(QStringLiteral("days"));
+    // The boxes are read out by their captions' names (set below), not their text.
+    installNamedComboAccessibility();
+    // The close box minimises; X window managers only minimise a window that
+    // offers minimising, so the title bar also has a minimise button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowSystemMenuHint);
+    setWindowIcon(programIcon());
+    resize(Twips::size(11880, 8700));
+    setFont(programFont(QStringLiteral("宋体"), 9, false));
+    // Frame captions sit on the frame's top line, as the controls inside are
+    // placed right under it.
+    // A style sheet overrides the fonts given to single controls: the entry and
+    // period boxes get theirs here too.
+    setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+                                 "QGroupBox::title { subcontrol-origin: margin; left: 6px; top: -3px; padding: 0 2px; }"
+                                 "#Combo1, #Combo2, #Combo3, #Combo4, #Text1 { font: %1; }")
+                      .arg(styleSheetFont(QStringLiteral("System"), 12, true)));
+
+    createEntryForm();
+    createRecordList();
+    createQueryFrame();
+    m_recordMenu = new RecordMenu(m_store, *ui->recordView, this);
+    connectEntryForm();
+
+    // A logging-off desktop must be able to close us.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
+
+    loadForm();
+}
+
+MainWindow::~MainWindow() = default;
+
+GridView &MainWindow::recordView() const
+{
+    return *ui->recordView;
+}
+
+GridMeasures MainWindow::gridMeasures() const
+{
+    return ui->recordView->measures();
+}
+
+QDate MainWindow::referenceDate() const
+{
+    return ui->referenceDate->date();
+}
+
+QString MainWindow::periodText() const
+{
+    return ui->periodBox->currentText();
+}
+
+void MainWindow::setTodayButtonEnabled(bool enabled)
+{
+    ui->todayButton->setEnabled(enabled);
+}
+
+QLabel *MainWindow::label(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
+                          int height)
+{
+    return place(new QLabel(text, parent), name, left, top, width, height);
+}
+
+QPushButton *MainWindow::button(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
+                                int height)
+{
+    return place(new QPushButton(text, parent), name, left, top, width, height);
+}
+
+void MainWindow::createEntryForm()
+{
+    ui->dateKindTabs = place(new QTabWidget(this), "TabStrip1", 120, 120, 11775, 1695);
+    for (const QString &caption :
+         {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("每月")})
+        ui->dateKindTabs->addTab(new QWidget, caption);
+
+    ui->entryFrame = place(new QGroupBox(this), "Frame1", 240, 600, 11535, 1095);
+    ui->entryFrame->setTitle(QStringLiteral("添加Tavrel (日期格式：MM-DD 时间格式：hh:mm "
+                                            "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）"));
+    ui->dateCaption = label(ui->entryFrame, "Label1", QStringLiteral("日期"), 480, 360, 735, 255);
+    ui->dateCaption->setEnabled(false);
+    ui->dateBox = place(new DropDownBox(ui->entryFrame), "Combo3", 120, 600, 1200, 360);
+    ui->dateBox->setEditable(true);
+    ui->dateBox->setFont(systemBoldFont());
+    ui->datePicker = place(new QDateEdit(ui->entryFrame), "DTPicker2", 100, 600, 1200, 350);
+    ui->datePicker->setCalendarPopup(true);
+    // Month and day, as the date box shows them: a display that fits the
+    // picker's narrow box and takes a typed "12-25".
+    ui->datePicker->setDisplayFormat(QStringLiteral("MM-dd"));
+    ui->datePicker->setFont(systemBoldFont());
+    ui->datePicker->hide();
+    ui->timeCaption = label(ui->entryFrame, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
+    ui->timeBox = place(new CaptionedComboBox(ui->entryFrame), "Combo4", 1350, 600, 975, 360);
+    ui->timeBox->setEditable(true);
+    ui->timeBox->setFont(systemBoldFont());
+    for (int halfHour = 16; halfHour <= 37; ++halfHour)
+        ui->timeBox->addItem(twoDigits(halfHour / 2) + (halfHour % 2 ? QStringLiteral(":30") : QStringLiteral(":00")));
+    ui->summaryCaption = label(ui->entryFrame, "Label3", QStringLiteral("工  作  提  要"), 4680, 360, 1455, 255);
+    ui->summaryBox = place(new QLineEdit(ui->entryFrame), "Text1", 2400, 600, 6615, 350);
+    ui->summaryBox->setFont(systemBoldFont());
+    ui->settingCaption = label(ui->entryFrame, "Label5", QStringLiteral("提示设定"), 9240, 360, 975, 255);
+    ui->settingBox = place(new CaptionedComboBox(ui->entryFrame), "Combo2", 9120, 600, 1335, 360);
+    ui->settingBox->setEditable(true);
+    ui->settingBox->setFont(systemBoldFont());
+    ui->settingBox->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
+                              ReminderSettings::threeDaysEarly});
+    ui->settingBox->setCurrentText(ReminderSettings::onTheDay);
+    ui->saveButton = button(ui->entryFrame, "Command3", QStringLiteral("保存"), 10560, 600, 855, 375);
+    ui->saveButton->setFont(songBoldFont());
+    ui->helpButton = button(ui->entryFrame, "Command6", QStringLiteral("帮助"), 10560, 200, 855, 300);
+    connect(ui->helpButton, &QPushButton::clicked, this, &MainWindow::helpRequested);
+
+    // A screen reader names each box after its caption, not after its value.
+    ui->dateBox->setAccessibleName(QStringLiteral("日期"));
+    ui->datePicker->setAccessibleName(QStringLiteral("日期"));
+    ui->timeBox->setAccessibleName(QStringLiteral("时间"));
+    ui->summaryBox->setAccessibleName(QStringLiteral("工作提要"));
+    ui->settingBox->setAccessibleName(QStringLiteral("提示设定"));
+}
+
+void MainWindow::createRecordList()
+{
+    ui->recordFrame = place(new QGroupBox(QStringLiteral("已存Tavrel记录"), this), "Frame2", 120, 1900, 9255, 6375);
+    ui->recordView = place(new GridView(ui->recordFrame), "MSFlexGrid1", 120, 360, 9015, 5415);
+    ui->recordView->setLook(programGridLook(palette()));
+    ui->recordView->setGridModel(&m_store.recordGrid());
+
+    ui->todayView = new GridView(this);
+    ui->todayView->setObjectName(QStringLiteral("MSFlexGrid2"));
+    ui->todayView->setLook(programGridLook(palette()));
+    ui->todayView->setGridModel(&m_store.todayGrid());
+    ui->todayView->hide();
+}
+
+void MainWindow::createQueryFrame()
+{
+    ui->queryFrame = place(new QGroupBox(QStringLiteral("查询Tavrel"), this), "Frame3", 9480, 1920, 2295, 6375);
+    ui->referenceCaption = label(ui->queryFrame, "Label4", QStringLiteral("以此日期计算"), 150, 360, 1500, 255);
+    ui->referenceCaption->adjustSize();
+    ui->referenceDate = place(new QDateEdit(ui->queryFrame), "DTPicker1", 120, 600, 2055, 320);
+    ui->referenceDate->setCalendarPopup(true);
+    ui->referenceDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    ui->periodBox = place(new CaptionedComboBox(ui->queryFrame), "Combo1", 120, 1200, 975, 360);
+    ui->periodBox->setEditable(true);
+    ui->periodBox->setFont(systemBoldFont());
+    ui->periodBox->addItems(
+        {QStringLiteral("当天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("全部")});
+    ui->periodBox->setCurrentText(QStringLiteral("全部"));
+    ui->referenceDate->setAccessibleName(QStringLiteral("以此日期计算"));
+    ui->periodBox->setAccessibleName(QStringLiteral("查询条件"));
+    ui->periodHint = label(ui->queryFrame, "Label7", QStringLiteral("实模式查询不考虑提前"), 1200, 1200, 975, 375);
+    ui->periodHint->setWordWrap(true);
+    ui->queryCaption = label(ui->queryFrame, "Label10", QStringLiteral("按照条件"), 200, 1920, 735, 255);
+    ui->queryButton = button(ui->queryFrame, "Command1", QStringLiteral("查询"), 960, 1800, 975, 375);
+    ui->queryButton->setFont(songBoldFont());
+    connect(ui->queryButton, &QPushButton::clicked, this, &MainWindow::queryPeriod);
+
+    // An etched separator: a dark line with a light one just under it.
+    ui->separatorDark = place(new QFrame(ui->queryFrame), "Line4", 120, 2385, 2040, 15);
+    ui->separatorDark->setStyleSheet(QStringLiteral("background: palette(dark)"));
+    ui->separatorLight = place(new QFrame(ui->queryFrame), "Line3", 120, 2400, 2040, 15);
+    ui->separatorLight->setStyleSheet(QStringLiteral("background: palette(base)"));
+    ui->outputCaption = label(ui->queryFrame, "Label8", QStringLiteral("窗口内容"), 200, 2760, 735, 255);
+    ui->tableButton = button(ui->queryFrame, "Command2", QStringLiteral("表格打印"), 960, 2640, 975, 375);
+    ui->tableButton->setFont(songBoldFont());
+    ui->tableIcon = place(new QLabel(ui->queryFrame), "Picture1", 240, 3120, 255, 255);
+    ui->tableIcon->hide();
+    ui->chartButton = button(ui->queryFrame, "Command4", QStringLiteral("彩色图表"), 960, 3360, 975, 375);
+    ui->reminderIcon = place(new QLabel(ui->queryFrame), "Picture2", 360, 3600, 480, 480);
+    ui->reminderIcon->setPixmap(programPixmap(32));
+    ui->todayButton = button(ui->queryFrame, "Command5", QStringLiteral("今天提示"), 960, 3960, 975, 375);
+    connect(ui->todayButton, &QPushButton::clicked, this, &MainWindow::todayReminderRequested);
+    connect(ui->tableButton, &QPushButton::clicked, this, &MainWindow::tableExportRequested);
+    connect(ui->chartButton, &QPushButton::clicked, this, &MainWindow::colourChartRequested);
+    ui->todayCaption = label(ui->queryFrame, "Label9", QStringLiteral("考虑提前"), 200, 4080, 735, 255);
+    ui->usageNote = label(ui->queryFrame, "Label6",
+                          QStringLiteral("说明：一周的定义是周一至周日（1-7）。要使用[删除]或[标记]某一Tavrel前，"
+                                         "先选择“全部”后按[查询]，然后在左边窗口选定后按右键弹出菜单"),
+                          240, 4560, 1815, 1335);
+    ui->usageNote->setWordWrap(true);
+    ui->usageNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Chinese fonts here are taller than the ones the frame was drawn with:
+    // the wrapped labels grow downwards so that no line is cut off.
+    for (QLabel *wrapped : {ui->periodHint, ui->usageNote}) {
+        const QRect r = m_geometry.of(wrapped);
+        const int needed = fromPixels(wrapped->heightForWidth(Twips::toPixels(r.width())));
+        if (needed > r.height())
+            m_geometry.set(wrapped, QRect(r.x(), r.y(), r.width(), needed));
+    }
+}
+
+void MainWindow::loadForm()
+{
+    setWindowTitle(QStringLiteral("%1   %2 V%3.%4%5")
+                       .arg(Version::productName, Version::credits)
+                       .arg(Version::major)
+                       .arg(Version::minor)
+                       .arg(Version::revision));
+    const QDateTime now = m_services.clock->now();
+    ui->referenceDate->setDate(now.date());
+    ui->datePicker->setDate(now.date());
+    yield();
+    ui->dateBox->setEditText(twoDigits(now.date().month()) + QLatin1Char('-') + twoDigits(now.date().day()));
+    ui->timeBox->setEditText(twoDigits(now.time().hour()) + QLatin1Char(':') + twoDigits(now.time().minute()));
+    applyResizeLayout();
+    yield();
+}
+
+void MainWindow::yield()
+{
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::applyResizeLayout()
+{
+    applyResizeLayout(fromPixels(width()), fromPixels(height()));
+}
+
+void MainWindow::applyResizeLayout(int W, int H)
+{
+    // Each step stands alone: one that would give a negative size is skipped.
+    auto apply = [this](QWidget *w, int left, int top, int width, int height) {
+        if (width >= 0 && height >= 0)
+            m_geometry.set(w, QRect(left, top, width, height));
+    };
+    auto moveTo = [this](QWidget *w, int left) {
+        const QRect r = m_geometry.of(w);
+        m_geometry.set(w, QRect(left, r.y(), r.width(), r.height()));
+    };
+    const QRect tab = m_geometry.of(ui->dateKindTabs);
+    apply(ui->dateKindTabs, 50, 100, W - 200, tab.height());
+    const QRect frame1 = m_geometry.of(ui->entryFrame);
+    apply(ui->entryFrame, 100, tab.height() - frame1.height(), W - 400, frame1.height());
+    apply(ui->recordFrame, 100, 2000, W - 2400, H - 2300);
+    apply(ui->queryFrame, W - 2300, 2000, 2300, H - 2300);
+    const QRect frame2 = m_geometry.of(ui->recordFrame);
+    apply(ui->recordView, 100, 200, frame2.width() - 200, frame2.height() - 200);
+    const QRect text1 = m_geometry.of(ui->summaryBox);
+    apply(ui->summaryBox, text1.x(), text1.y(), W / 2, text1.height());
+    const QRect summary = m_geometry.of(ui->summaryBox);
+    moveTo(ui->settingBox, summary.x() + summary.width() + 50);
+    const QRect setting = m_geometry.of(ui->settingBox);
+    moveTo(ui->saveButton, setting.x() + setting.width() + 50);
+    moveTo(ui->helpButton, setting.x() + setting.width() + 50);
+    moveTo(ui->settingCaption, setting.x() + 100);
+    yield();
+    // The summary column takes what the grid's width leaves; today's list is measured alike.
+    GridMeasures measures = ui->recordView->measures();
+    const int column2 = m_geometry.of(ui->recordView).width() - measures.columnWidths[0] - measures.columnWidths[1] -
+                        measures.columnWidths[3];
+    if (column2 >= 0) {
+        measures.columnWidths[2] = column2;
+        ui->recordView->setMeasures(measures);
+        ui->todayView->setMeasures(measures);
+    }
+    yield();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyResizeLayout();
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    ui->todayButton->setEnabled(true);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        QTimer::singleShot(0, this, &MainWindow::maximise);
+}
+
+void MainWindow::showMainWindow()
+{
+    // Also when it was left minimised: it comes back maximised, in front. The
+    // minimised window stays mapped and is restored by a change of state (the
+    // desktop's own way); hiding and showing it again in one step could be
+    // taken by the window manager as withdrawing it.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::maximise()
+{
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    // A window manager may refuse to maximise a window without a maximise
+    // button (while Qt still reports the state): then fill the work area ourselves.
+    QTimer::singleShot(200, this, [this] {
+        const QScreen *screen = this->screen();
+        if (!screen || !isVisible() || (windowState() & Qt::WindowMinimized))
+            return;
+        const QRect area = screen->availableGeometry();
+        const QSize inner = area.size() - (frameGeometry().size() - size());
+        if (size() != inner) {
+            move(area.topLeft());
+            resize(inner);
+        }
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_sessionEnding) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (m_trayShown && !m_trayShown()) {
+        const Dialogs::Answer answer =
+            m_services.dialogs->message(this, QStringLiteral("Tavrel"),
+                                        QStringLiteral("这个桌面没有系统托盘，主窗口是 Tavrel 在屏幕上唯一的窗口。\r\n"
+                                                       "要结束 Tavrel 吗？按[是]结束运行，按[否]最小化到任务栏。"),
+                                        Dialogs::Icon::None, Dialogs::Buttons::YesNo);
+        if (answer == Dialogs::Answer::Ok) {
+            emit endRequested();
+            return;
+        }
+    }
+    showMinimized();
+    yield();
+}
+
+void MainWindow::showTrayMenu(const QPoint &globalPos)
+{
+    if (m_trayMenu)
+        m_trayMenu->popup(globalPos);
+}
+
+// Children that do not use a click pass it on to the window; the tray menu is
+// only for the window's own bare surface.
+bool MainWindow::isOverBareSurface(const QMouseEvent *event) const
+{
+    return childAt(mapFromGlobal(event->globalPosition().toPoint())) == nullptr;
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::RightButton && isOverBareSurface(event))
+        showTrayMenu(event->globalPosition().toPoint());
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (isOverBareSurface(event))
+        showTrayMenu(event->globalPosition().toPoint());
+}

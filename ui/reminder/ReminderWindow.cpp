@@ -1,0 +1,313 @@
+#include "ui/reminder/ReminderWindow.h"
+
+#include "core/Twips.h"
+#include "platform/Shell.h"
+#include "ui/common/DocumentOpening.h"
+#include "ui/common/MenuActions.h"
+#include "ui/reminder/ReminderIcons.h"
+#include "ui/reminder/ReminderPlace.h"
+#include "ui/common/StepTiming.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
+#include <utility>
+
+namespace {
+
+// Measures of the controls, in twips.
+constexpr int kIconSize = 480;
+constexpr int kIconTop = 120;
+constexpr int kImage2Left = 480;
+constexpr int kPictureLeft = 960;
+
+QLabel *makeIcon(QWidget *parent, const char *name, const QImage &image, int left)
+{
+    auto *icon = new QLabel(parent);
+    icon->setObjectName(QString::fromLatin1(name));
+    icon->setPixmap(QPixmap::fromImage(image));
+    icon->setGeometry(Twips::rect(left, kIconTop, kIconSize, kIconSize));
+    return icon;
+}
+
+// Picture1: paints the part of today's picture that is on screen, whenever it
+// is asked to; no image of the whole list is ever made.
+class PictureLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureLabel(QWidget *parent) : QLabel(parent) {}
+    void setPicture(std::unique_ptr<const ReminderPicture> picture)
+    {
+        m_picture = std::move(picture);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!m_picture)
+            return;
+        if (!m_painted) {
+            m_painted = true;
+            StepTiming::mark("reminder-picture-painted");
+        }
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        m_picture->paint(painter, event->rect());
+    }
+
+private:
+    std::unique_ptr<const ReminderPicture> m_picture;
+    bool m_painted = false;
+};
+
+// Read by a screen reader as the picture it is (a label without a pixmap would
+// be read as text), with its name and the description of today's items.
+QAccessibleInterface *pictureAccessibility(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("PictureLabel") || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+}
+
+} // namespace
+
+ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("day3"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("今日提示 Alarm "));
+
+    m_inner = new QWidget(this);
+    m_inner->setAutoFillBackground(true);
+    QPalette palette = m_inner->palette();
+    palette.setColor(QPalette::Window, m_setup.desktopColour);
+    m_inner->setPalette(palette);
+    setCentralWidget(m_inner);
+
+    tableIcon = makeIcon(m_inner, "Image1", ReminderIcons::tablePage(), 0);
+    chartIcon = makeIcon(m_inner, "Image2", ReminderIcons::pencilHolder(), kImage2Left);
+
+    // Created last, so it lies above the icons it is dragged over.
+    static const bool pictureReadAsPicture = [] {
+        QAccessible::installFactory(pictureAccessibility);
+        return true;
+    }();
+    Q_UNUSED(pictureReadAsPicture)
+    pictureLabel = new PictureLabel(m_inner);
+    pictureLabel->setObjectName(QStringLiteral("Picture1"));
+    pictureLabel->setFrameShape(QFrame::NoFrame);
+    pictureLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pictureLabel->setGeometry(Twips::toPixels(kPictureLeft), 0, 0, 0);
+
+    for (QLabel *control : {tableIcon, chartIcon, pictureLabel})
+        control->installEventFilter(this);
+
+    buildMenu();
+    snapIntoPlace();
+}
+
+void ReminderWindow::buildMenu()
+{
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("打开"));
+    mainWindowItem = addNamedAction(menu, "Morlen", QStringLiteral("Tavrel主窗口"));
+    closeItem = addNamedAction(menu, "本窗口", QStringLiteral("关闭提示窗口"));
+    separatorItem = addNamedAction(menu, "j", QStringLiteral("--------------"));
+    separatorItem->setEnabled(false);
+    pictureItem = addNamedAction(menu, "图表", QStringLiteral("今日提示图表"));
+    tableItem = addNamedAction(menu, "表格", QStringLiteral("今日提示表格"));
+
+    connect(mainWindowItem, &QAction::triggered, this, [this] {
+        emit mainWindowRequested();
+        close();
+    });
+    connect(closeItem, &QAction::triggered, this, &QWidget::close);
+    connect(pictureItem, &QAction::triggered, this,
+            [this] { openAndClose(m_setup.todaysPicturePath ? m_setup.todaysPicturePath() : QString()); });
+    connect(tableItem, &QAction::triggered, this, [this] { openAndClose(m_setup.noteCsvPath); });
+}
+
+void ReminderWindow::setVisible(bool visible)
+{
+    if (visible && !m_loaded) {
+        m_loaded = true;
+        load();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void ReminderWindow::load()
+{
+    // The picture is taken once; a later opening of the list brings this window
+    // forward with the picture it already has.
+    std::unique_ptr<ReminderPicture> picture = m_setup.takePicture ? m_setup.takePicture() : nullptr;
+    const QSize size = picture ? picture->size() : QSize();
+    static_cast<PictureLabel *>(pictureLabel)->setPicture(std::move(picture));
+    pictureLabel->setAccessibleName(QStringLiteral("今日提示"));
+    if (m_setup.todaysItemsText)
+        pictureLabel->setAccessibleDescription(m_setup.todaysItemsText());
+    // Sized in the window's own units: on a scaled screen it is painted with more pixels in the same place.
+    pictureLabel->resize(size);
+    m_drag.top = 0;
+    m_drag.left = kPictureLeft;
+    emit opened();
+}
+
+QMargins ReminderWindow::frameMargins() const
+{
+    // Known once the window manager has framed the window; none before that.
+    if (const QWindow *window = windowHandle())
+        return window->frameMargins();
+    return {};
+}
+
+QSize ReminderWindow::clientSize() const
+{
+    int workArea = 0;
+    if (m_setup.workAreaWidthTwips)
+        workArea = m_setup.workAreaWidthTwips();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        workArea = Twips::fromPixels(screen->availableGeometry().width());
+    // The measures are those of the whole window, its frame included.
+    return ReminderPlace::clientSizeFor(workArea, frameMargins());
+}
+
+void ReminderWindow::snapIntoPlace()
+{
+    // A move or resize made here comes back as an event; the flag stops it from
+    // snapping again while this one is under way.
+    if (m_snapping)
+        return;
+    m_snapping = true;
+    if (pos() != QPoint(0, 0))
+        move(0, 0);
+    const QSize place = clientSize();
+    if (size() != place)
+        resize(place);
+    m_snapping = false;
+}
+
+void ReminderWindow::setVerticalRange()
+{
+    ReminderDrag::setRange(m_drag, ReminderDrag::verticalRange(Twips::fromPixels(pictureLabel->height()),
+                                                               Twips::fromPixels(m_inner->height())));
+}
+
+void ReminderWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    snapIntoPlace();
+    setVerticalRange();
+}
+
+void ReminderWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    snapIntoPlace();
+}
+
+void ReminderWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && !m_closed) {
+        m_closed = true;
+        emit closing();
+    }
+}
+
+void ReminderWindow::openAndClose(const QString &path)
+{
+    // A file the desktop cannot open is told with its full path; the window
+    // closes all the same.
+    if (m_setup.shell)
+        openDocumentOrTell(*m_setup.shell, m_setup.dialogs, this, path, Shell::Show::Maximised);
+    close();
+}
+
+void ReminderWindow::followPointer(QLabel *icon)
+{
+    // The window's coordinates start at the outer corner of its frame.
+    const QPoint pointer = QCursor::pos() - frameGeometry().topLeft();
+    icon->move(ReminderPlace::iconPlace(pointer, m_inner->size(), icon->size()));
+}
+
+void ReminderWindow::placePicture()
+{
+    pictureLabel->move(Twips::toPixels(m_drag.left), Twips::toPixels(m_drag.top));
+}
+
+void ReminderWindow::wheelEvent(QWheelEvent *event)
+{
+    const QPoint angle = event->angleDelta();
+    if (ReminderDrag::wheel(m_drag, angle.x(), angle.y()))
+        placePicture();
+    event->accept();
+}
+
+bool ReminderWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pictureLabel)
+        return pictureMouseEvent(event);
+    if (watched != tableIcon && watched != chartIcon)
+        return QMainWindow::eventFilter(watched, event);
+
+    auto *icon = static_cast<QLabel *>(watched);
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (icon == tableIcon)
+            tableItem->trigger();
+        else
+            pictureItem->trigger();
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
+        followPointer(icon);
+        return true;
+    }
+    return false;
+}
+
+bool ReminderWindow::pictureMouseEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // The event's position is in the picture's own coordinates, which move with it.
+    const double x = mouse->position().x() * Twips::kPerPixel;
+    const double y = mouse->position().y() * Twips::kPerPixel;
+
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        ReminderDrag::press(m_drag, x, y, Twips::fromPixels(pictureLabel->x()));
+        pictureLabel->setCursor(Qt::SizeAllCursor);
+        return true;
+    }
+    if (type == QEvent::MouseMove) {
+        if (!(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (ReminderDrag::moveTo(m_drag, x, y))
+            placePicture();
+        return true;
+    }
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    pictureLabel->setCursor(Qt::ArrowCursor);
+    return true;
+}
+
+#include "ReminderWindow.moc"

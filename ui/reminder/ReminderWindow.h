@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ui/reminder/ReminderDrag.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPainter;
+class Dialogs;
+class Shell;
+
+// The picture the reminder window shows: its size in the window's own units,
+// and a painting of any part of it. The window asks only for the part on
+// screen, so a list of thousands of rows costs what the window shows.
+class ReminderPicture {
+public:
+    virtual ~ReminderPicture() = default;
+    virtual QSize size() const = 0;
+    // Paints at least `area` (the picture's own coordinates, which are the
+    // painter's) at the device pixel ratio of the painter's device.
+    virtual void paint(QPainter &painter, const QRect &area) const = 0;
+};
+
+// What the reminder window takes from the main window and the desktop.
+struct ReminderWindowSetup {
+    Shell *shell = nullptr;                     // opens the table and the picture
+    Dialogs *dialogs = nullptr;                 // tells a file that could not be opened
+    QString noteCsvPath;                        // program folder + "/note.csv"
+    std::function<QString()> todaysPicturePath; // named after the reference date when it is opened
+    // The today grid as it looks when the window opens; later changes of the
+    // grid do not reach it. Painted at the screen's pixel ratio, so it is sharp
+    // on a scaled screen.
+    std::function<std::unique_ptr<ReminderPicture>()> takePicture;
+    // Today's list as text, which a screen reader reads for the picture.
+    std::function<QString()> todaysItemsText;
+    std::function<int()> workAreaWidthTwips;         // desktop work-area width
+    QColor desktopColour = QColor(0x3a, 0x6e, 0xa5); // the system desktop colour
+};
+
+// Today's reminder window: a topmost strip along the top of the screen with the
+// picture of today's list, which the user can drag about, and the two icons
+// that open the list as a table or as a picture. It deletes itself when closed.
+class ReminderWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ReminderWindow(ReminderWindowSetup setup, QWidget *parent = nullptr);
+
+    // Showing it the first time is its load: the picture is taken then, before
+    // the first resize works out the drag range.
+    void setVisible(bool visible) override;
+
+    // The hidden drag state (press point, offsets, VScroll1's range and value).
+    const ReminderDrag::PictureDrag &dragState() const { return m_drag; }
+
+signals:
+    void opened();              // loaded; "今天提示" is disabled while it is open
+    void mainWindowRequested(); // menu item Morlen
+    void closing();             // about to close, however it is closed
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void load();
+    QSize clientSize() const;
+    QMargins frameMargins() const;
+    void placePicture();
+    void snapIntoPlace();
+    void setVerticalRange();
+    void openAndClose(const QString &path);
+    void followPointer(QLabel *icon);
+    bool pictureMouseEvent(QEvent *event);
+
+    ReminderWindowSetup m_setup;
+    ReminderDrag::PictureDrag m_drag;
+    bool m_loaded = false;
+    bool m_closed = false;
+    bool m_snapping = false;
+
+    QWidget *m_inner = nullptr;
+    QLabel *tableIcon = nullptr;
+    QLabel *chartIcon = nullptr;
+    QLabel *pictureLabel = nullptr; // paints the picture taken at the load
+    QAction *mainWindowItem = nullptr;
+    QAction *closeItem = nullptr;
+    QAction *separatorItem = nullptr;
+    QAction *pictureItem = nullptr;
+    QAction *tableItem = nullptr;
+};
