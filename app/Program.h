@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScheduleRecord.h"
+#include "core/datafile/ScheduleRecord.h"
 #include "platform/Notifier.h"
 #include "ui/common/DeferredOpening.h"
 #include "ui/common/Services.h"

@@ -1,8 +1,8 @@
 #include "app/WindowsMain.h"
 
 #include "app/Program.h"
-#include "core/Clock.h"
-#include "core/Gbk.h"
+#include "core/store/Clock.h"
+#include "core/datafile/Gbk.h"
 #include "platform/Autostart.h"
 #include "platform/ChineseLocale.h"
 #include "platform/Clipboard.h"

@@ -1,6 +1,6 @@
 #include "RecordGenerator.h"
 
-#include "core/ScheduleFile.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScheduleRecord.h"
+#include "core/datafile/ScheduleRecord.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "core/AlarmClock.h"
-#include "core/SnoozeList.h"
+#include "core/store/AlarmClock.h"
+#include "core/store/SnoozeList.h"
 
 #include <QList>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // start-up due test over every row, and rewriting it.
 #include "RecordGenerator.h"
 
-#include "core/DueRule.h"
-#include "core/RecordGrid.h"
-#include "core/ScheduleFile.h"
-#include "core/ScheduleStore.h"
+#include "core/rules/DueRule.h"
+#include "core/grid/RecordGrid.h"
+#include "core/datafile/ScheduleFile.h"
+#include "core/store/ScheduleStore.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "RecordGenerator.h"
-#include "core/RecordGrid.h"
-#include "core/TableExport.h"
+#include "core/grid/RecordGrid.h"
+#include "core/store/TableExport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // 10,714 due items drawn in bands and written as "M-D.bmp" through the one
 // whole-file writer. The counter "bytes" is the size of the file produced.
 #include "RecordGenerator.h"
-#include "core/RecordGrid.h"
+#include "core/grid/RecordGrid.h"
 #include "output/GridPicture.h"
 #include "ui/common/ProgramLook.h"
 

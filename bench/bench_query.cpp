@@ -1,5 +1,5 @@
 #include "RecordGenerator.h"
-#include "core/ScheduleStore.h"
+#include "core/store/ScheduleStore.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // The grid commands at the size the program is built for, with a view attached:
 // ordering, the two filters, marking and deleting (these two with the file replaced).
 #include "RecordGenerator.h"
-#include "core/DeleteRules.h"
-#include "core/RowFilters.h"
-#include "core/RowOrdering.h"
-#include "core/ScheduleStore.h"
+#include "core/rules/DeleteRules.h"
+#include "core/rules/RowFilters.h"
+#include "core/rules/RowOrdering.h"
+#include "core/store/ScheduleStore.h"
 #include "ui/main/GridView.h"
 
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The start-up load: the data file read into the record grid, today's rows
 // picked into the today grid and "note.csv" written, with views attached.
 #include "RecordGenerator.h"
-#include "core/RecordGrid.h"
-#include "core/ScheduleStore.h"
-#include "core/TodayList.h"
+#include "core/grid/RecordGrid.h"
+#include "core/store/ScheduleStore.h"
+#include "core/store/TodayList.h"
 #include "ui/main/GridView.h"
 
 #include <QImage>

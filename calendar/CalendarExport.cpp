@@ -1,10 +1,10 @@
 #include "calendar/CalendarExport.h"
 
-#include "core/AlarmRule.h"
-#include "core/DateKind.h"
-#include "core/DueRule.h"
-#include "core/DurableFile.h"
-#include "core/TextRules.h"
+#include "core/rules/AlarmRule.h"
+#include "core/rules/DateKind.h"
+#include "core/rules/DueRule.h"
+#include "core/datafile/DurableFile.h"
+#include "core/rules/TextRules.h"
 
 #include <QCryptographicHash>
 #include <QDir>

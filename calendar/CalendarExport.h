@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FileWriteResult.h"
-#include "core/ScheduleRecord.h"
+#include "core/datafile/FileWriteResult.h"
+#include "core/datafile/ScheduleRecord.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,11 +1,11 @@
 #include "cli/TerminalRun.h"
 
 #include "calendar/CalendarExport.h"
-#include "core/EntryValidation.h"
-#include "core/Gbk.h"
-#include "core/PeriodSelection.h"
-#include "core/ScheduleStore.h"
-#include "core/TodayList.h"
+#include "core/rules/EntryValidation.h"
+#include "core/datafile/Gbk.h"
+#include "core/rules/PeriodSelection.h"
+#include "core/store/ScheduleStore.h"
+#include "core/store/TodayList.h"
 #include "platform/DataFolder.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the data file reader. Run:
 //   fuzz_schedule_reader fuzz/corpus
-#include "core/ScheduleFile.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ChartLimits.h"
-#include "core/GridModel.h"
+#include "core/rules/ChartLimits.h"
+#include "core/grid/GridModel.h"
 #include "output/GridPicture.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "output/GridPicture.h"
 
-#include "core/DurableFile.h"
-#include "core/Twips.h"
+#include "core/datafile/DurableFile.h"
+#include "output/Twips.h"
 #include "output/BmpWriter.h"
 
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FileWriteResult.h"
-#include "core/GridModel.h"
+#include "core/datafile/FileWriteResult.h"
+#include "core/grid/GridModel.h"
 #include "output/GridLook.h"
 #include "output/GridMeasures.h"
 

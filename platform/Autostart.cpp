@@ -1,6 +1,6 @@
 #include "platform/Autostart.h"
 
-#include "core/DurableFile.h"
+#include "core/datafile/DurableFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "core/AlarmClock.h"
-#include "core/ScheduleRecord.h"
+#include "core/store/AlarmClock.h"
+#include "core/datafile/ScheduleRecord.h"
 
 #include "FixedClock.h"
 

@@ -1,4 +1,4 @@
-#include "core/AlarmRule.h"
+#include "core/rules/AlarmRule.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Alarms put off for some minutes: the list in its file, and the alarm clock
 // ringing each again once at its minute, also after a restart.
-#include "core/AlarmClock.h"
-#include "core/SnoozeList.h"
+#include "core/store/AlarmClock.h"
+#include "core/store/SnoozeList.h"
 
 #include "FixedClock.h"
 

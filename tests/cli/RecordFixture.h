@@ -1,8 +1,8 @@
 #pragma once
 
 // A data file with every date kind, for the terminal commands and the calendar.
-#include "core/ScheduleFile.h"
-#include "core/ScheduleRecord.h"
+#include "core/datafile/ScheduleFile.h"
+#include "core/datafile/ScheduleRecord.h"
 
 #include <QDate>
 #include <QFile>

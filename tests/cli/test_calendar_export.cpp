@@ -5,8 +5,8 @@
 // recurrence rules, stable UIDs, texts that come back unchanged.
 #include "RecordFixture.h"
 #include "calendar/CalendarExport.h"
-#include "core/DueRule.h"
-#include "core/PeriodSelection.h"
+#include "core/rules/DueRule.h"
+#include "core/rules/PeriodSelection.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 // messages, the record appended as the form appends it, and a windowed copy
 // that notices the file changed under it.
 #include "TerminalFixture.h"
-#include "core/EntryValidation.h"
-#include "core/ScheduleStore.h"
+#include "core/rules/EntryValidation.h"
+#include "core/store/ScheduleStore.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 // due-today rule themselves, over a data file with every date kind and
 // reference dates at month ends, in leap and common Februaries and at year ends.
 #include "TerminalFixture.h"
-#include "core/DueRule.h"
-#include "core/PeriodSelection.h"
-#include "core/ScheduleStore.h"
-#include "core/TodayList.h"
+#include "core/rules/DueRule.h"
+#include "core/rules/PeriodSelection.h"
+#include "core/store/ScheduleStore.h"
+#include "core/store/TodayList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

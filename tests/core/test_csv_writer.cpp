@@ -1,7 +1,7 @@
 #include "FillingDevice.h"
 #include "TestSkips.h"
-#include "core/CsvWriter.h"
-#include "core/Gbk.h"
+#include "core/datafile/CsvWriter.h"
+#include "core/datafile/Gbk.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/DueRule.h"
+#include "core/rules/DueRule.h"
 
 #include <QTest>
 

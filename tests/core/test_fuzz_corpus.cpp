@@ -1,4 +1,4 @@
-#include "core/ScheduleFile.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/Gbk.h"
+#include "core/datafile/Gbk.h"
 
 #include <QStringDecoder>
 #include <QTest>

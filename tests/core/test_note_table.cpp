@@ -1,7 +1,7 @@
 #include "TestSkips.h"
-#include "core/Gbk.h"
-#include "core/NoteTable.h"
-#include "core/TodayList.h"
+#include "core/datafile/Gbk.h"
+#include "core/store/NoteTable.h"
+#include "core/store/TodayList.h"
 
 #include <QBuffer>
 #include <QFile>

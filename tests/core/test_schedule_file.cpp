@@ -1,5 +1,5 @@
 #include "TestSkips.h"
-#include "core/ScheduleFile.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "core/Gbk.h"
-#include "core/ScheduleStore.h"
-#include "core/TodayList.h"
+#include "core/datafile/Gbk.h"
+#include "core/store/ScheduleStore.h"
+#include "core/store/TodayList.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "core/DateKind.h"
-#include "core/TextRules.h"
+#include "core/rules/DateKind.h"
+#include "core/rules/TextRules.h"
 
 #include <QTest>
 

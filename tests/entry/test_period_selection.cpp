@@ -1,8 +1,8 @@
-#include "core/PeriodSelection.h"
-#include "core/ScheduleStore.h"
+#include "core/rules/PeriodSelection.h"
+#include "core/store/ScheduleStore.h"
 
-#include "core/Gbk.h"
-#include "core/ScheduleFile.h"
+#include "core/datafile/Gbk.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

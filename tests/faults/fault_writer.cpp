@@ -10,8 +10,8 @@
 // "maybe <detail>" (the write failed but may be stored); a read prints
 // "whole <records>" or "partial <records>".
 
-#include "core/DurableFile.h"
-#include "core/ScheduleFile.h"
+#include "core/datafile/DurableFile.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 // step in flight; never a mix, a torn line or a record twice. The next rewrite
 // then succeeds whatever the kill left behind.
 
-#include "core/ScheduleFile.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <QDir>
 #include <QFile>

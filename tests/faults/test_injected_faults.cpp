@@ -3,7 +3,7 @@
 // and what the file holds afterwards.
 
 #include "TestSkips.h"
-#include "core/ScheduleFile.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <QDir>
 #include <QFile>

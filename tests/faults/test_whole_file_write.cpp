@@ -2,8 +2,8 @@
 // systems: what it replaces and what it leaves alone, and a full disk.
 
 #include "TestSkips.h"
-#include "core/DurableFile.h"
-#include "core/ScheduleFile.h"
+#include "core/datafile/DurableFile.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <QDir>
 #include <QFile>

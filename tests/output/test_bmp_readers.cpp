@@ -5,7 +5,7 @@
 // warning about a missing end of line or end of picture). The first argument
 // names the reader; the test exits 77 when that reader is not installed.
 #include "BmpSamples.h"
-#include "core/ScheduleRecord.h"
+#include "core/datafile/ScheduleRecord.h"
 #include "output/BmpWriter.h"
 #include "output/GridPicture.h"
 

@@ -1,5 +1,5 @@
 #include "FillingDevice.h"
-#include "core/ScheduleRecord.h"
+#include "core/datafile/ScheduleRecord.h"
 #include "output/GridPicture.h"
 
 #include <QBuffer>

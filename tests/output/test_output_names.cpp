@@ -1,5 +1,5 @@
-#include "core/ChartLimits.h"
-#include "core/OutputNames.h"
+#include "core/rules/ChartLimits.h"
+#include "core/rules/OutputNames.h"
 
 #include <QTest>
 

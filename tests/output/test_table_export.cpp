@@ -1,8 +1,8 @@
 #include "FillingDevice.h"
-#include "core/Gbk.h"
-#include "core/RecordGrid.h"
-#include "core/ScheduleStore.h"
-#include "core/TableExport.h"
+#include "core/datafile/Gbk.h"
+#include "core/grid/RecordGrid.h"
+#include "core/store/ScheduleStore.h"
+#include "core/store/TableExport.h"
 
 #include <QBuffer>
 #include <QFile>

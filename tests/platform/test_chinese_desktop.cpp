@@ -1,4 +1,4 @@
-#include "core/TodayList.h"
+#include "core/store/TodayList.h"
 #include "platform/ChineseLocale.h"
 #include "platform/Fonts.h"
 

@@ -1,5 +1,5 @@
 #include "FakeShell.h"
-#include "core/Twips.h"
+#include "output/Twips.h"
 #include "ui/reminder/ReminderWindow.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "core/ScheduleRecord.h"
+#include "core/datafile/ScheduleRecord.h"
 #include "ui/reminder/ShownGridPicture.h"
 
 #include <QPainter>

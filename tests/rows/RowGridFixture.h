@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RecordGrid.h"
+#include "core/grid/RecordGrid.h"
 
 #include <QStringList>
 
@@ -19,7 +19,7 @@ inline void fillRecordGrid(GridModel &grid, const QStringList &rows)
     grid.replaceRows(records);
 }
 
-#include "core/Notice.h"
+#include "core/rules/Notice.h"
 
 #include <QTest>
 

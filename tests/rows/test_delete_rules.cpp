@@ -1,5 +1,5 @@
 #include "RowGridFixture.h"
-#include "core/DeleteRules.h"
+#include "core/rules/DeleteRules.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "RowGridFixture.h"
-#include "core/EntryValidation.h"
-#include "core/MarkRules.h"
+#include "core/rules/EntryValidation.h"
+#include "core/rules/MarkRules.h"
 
 #include <QTest>
 

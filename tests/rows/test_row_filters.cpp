@@ -1,5 +1,5 @@
 #include "RowGridFixture.h"
-#include "core/RowFilters.h"
+#include "core/rules/RowFilters.h"
 
 #include <QRandomGenerator>
 #include <QTest>

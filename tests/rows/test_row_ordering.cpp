@@ -1,6 +1,6 @@
 #include "RowGridFixture.h"
-#include "core/RowOrdering.h"
-#include "core/TextRules.h"
+#include "core/rules/RowOrdering.h"
+#include "core/rules/TextRules.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Clock.h"
+#include "core/store/Clock.h"
 
 // A clock that says what the test sets.
 class FixedClock final : public Clock {

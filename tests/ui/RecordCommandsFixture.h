@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MainWindowFixture.h"
-#include "core/ScheduleFile.h"
+#include "core/datafile/ScheduleFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the item done, answered through the notifier double while the box is open.
 #include "FakeNotifier.h"
 #include "RecordCommandsFixture.h"
-#include "core/SnoozeList.h"
+#include "core/store/SnoozeList.h"
 #include "ui/common/ChangeReport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // one (ActionInvoked) while the alarm's box is open; the clock moves by minutes.
 #include "PrivateSessionBus.h"
 #include "RecordCommandsFixture.h"
-#include "core/SnoozeList.h"
+#include "core/store/SnoozeList.h"
 #include "platform/Notifier.h"
 
 #include <QDBusConnection>

@@ -1,5 +1,5 @@
 #include "EditDialogDriver.h"
-#include "core/EntryValidation.h"
+#include "core/rules/EntryValidation.h"
 #include "ui/common/ChangeReport.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
-#include "core/Gbk.h"
-#include "core/ScheduleFile.h"
-#include "core/Twips.h"
+#include "core/datafile/Gbk.h"
+#include "core/datafile/ScheduleFile.h"
+#include "output/Twips.h"
 #include "ui/main/DropDownBox.h"
 #include "ui/main/GridView.h"
 

@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 #include "calendar/CalendarExport.h"
-#include "core/ChartLimits.h"
-#include "core/Gbk.h"
-#include "core/OutputNames.h"
-#include "core/ScheduleFile.h"
+#include "core/rules/ChartLimits.h"
+#include "core/datafile/Gbk.h"
+#include "core/rules/OutputNames.h"
+#include "core/datafile/ScheduleFile.h"
 #include "output/ChartPicture.h"
 #include "ui/commands/ExportCommands.h"
 

@@ -1,8 +1,8 @@
 // The grid's rows on screen: the title row keeps its own height and every
 // other row the grid's row height, through additions, refills and a change
 // of the cells' sizes.
-#include "core/GridModel.h"
-#include "core/Twips.h"
+#include "core/grid/GridModel.h"
+#include "output/Twips.h"
 #include "ui/main/GridView.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "core/Twips.h"
+#include "output/Twips.h"
 #include "ui/commands/DeleteCommands.h"
 #include "ui/commands/DeleteWindow.h"
 #include "ui/main/GridView.h"

@@ -1,6 +1,6 @@
 #include "RecordCommandsFixture.h"
-#include "core/MarkRules.h"
-#include "core/TodayList.h"
+#include "core/rules/MarkRules.h"
+#include "core/store/TodayList.h"
 #include "ui/commands/MarkCommands.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "core/ScheduleFile.h"
+#include "core/datafile/ScheduleFile.h"
 #include "ui/main/GridView.h"
 
 #include <QComboBox>

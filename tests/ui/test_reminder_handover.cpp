@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "core/ScheduleFile.h"
+#include "core/datafile/ScheduleFile.h"
 #include "ui/common/DocumentOpening.h"
 #include "ui/commands/ExportCommands.h"
 #include "ui/reminder/ReminderWindow.h"

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
-#include "core/Gbk.h"
-#include "core/Twips.h"
+#include "core/datafile/Gbk.h"
+#include "output/Twips.h"
 #include "ui/main/GridView.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Today's picture begun on a thread: its result is handed over only for the
 // very list, look and file it was begun for.
-#include "core/GridModel.h"
+#include "core/grid/GridModel.h"
 #include "ui/reminder/TodayPictureJob.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScheduleStore.h"
+#include "core/store/ScheduleStore.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ui/commands/EditDialog.h"
 
-#include "core/DateKind.h"
-#include "core/EntryValidation.h"
+#include "core/rules/DateKind.h"
+#include "core/rules/EntryValidation.h"
 #include "platform/Dialogs.h"
 
 #include <QComboBox>

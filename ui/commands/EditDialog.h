@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/GridModel.h"
-#include "core/ScheduleRecord.h"
+#include "core/grid/GridModel.h"
+#include "core/datafile/ScheduleRecord.h"
 
 #include <QDate>
 #include <QDialog>

@@ -3,8 +3,8 @@
 #include "ui/commands/ExportCommands.h"
 
 #include "calendar/CalendarExport.h"
-#include "core/Clock.h"
-#include "core/ScheduleStore.h"
+#include "core/store/Clock.h"
+#include "core/store/ScheduleStore.h"
 #include "platform/Dialogs.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 // picture or the last table export saved under a name the user chooses.
 #include "ui/commands/ExportCommands.h"
 
-#include "core/ChartLimits.h"
-#include "core/DurableFile.h"
-#include "core/OutputNames.h"
-#include "core/WholeFileRead.h"
+#include "core/rules/ChartLimits.h"
+#include "core/datafile/DurableFile.h"
+#include "core/rules/OutputNames.h"
+#include "core/datafile/WholeFileRead.h"
 #include "output/BmpWriter.h"
 #include "output/ChartPicture.h"
 #include "platform/Clipboard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RowFilters.h"
+#include "core/rules/RowFilters.h"
 #include "ui/commands/CommandContext.h"
 
 #include <QObject>

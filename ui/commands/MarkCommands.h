@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GridModel.h"
+#include "core/grid/GridModel.h"
 
 #include <QObject>
 

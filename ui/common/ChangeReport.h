@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Notice.h"
-#include "core/ScheduleStore.h"
+#include "core/rules/Notice.h"
+#include "core/store/ScheduleStore.h"
 
 #include <QString>
 

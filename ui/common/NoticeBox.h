@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Notice.h"
+#include "core/rules/Notice.h"
 #include "platform/Dialogs.h"
 
 // Shows a box a rule asked for; true when the user answered Yes or OK.

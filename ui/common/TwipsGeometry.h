@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Twips.h"
+#include "output/Twips.h"
 
 #include <QHash>
 #include <QRect>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FileWriteResult.h"
-#include "core/Notice.h"
+#include "core/datafile/FileWriteResult.h"
+#include "core/rules/Notice.h"
 
 #include <QString>
 

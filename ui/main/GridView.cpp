@@ -1,7 +1,7 @@
 #include "ui/main/GridView.h"
 
-#include "core/GridModel.h"
-#include "core/Twips.h"
+#include "core/grid/GridModel.h"
+#include "output/Twips.h"
 #include "output/GridLook.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/GridSelection.h"
+#include "core/grid/GridSelection.h"
 
 #include <QTableView>
 
-#include "core/GridModel.h"
+#include "core/grid/GridModel.h"
 #include "output/GridMeasures.h"
 
 #include <functional>

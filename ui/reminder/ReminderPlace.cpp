@@ -1,6 +1,6 @@
 #include "ui/reminder/ReminderPlace.h"
 
-#include "core/Twips.h"
+#include "output/Twips.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "ui/reminder/ShownGridPicture.h"
 
-#include "core/Twips.h"
+#include "output/Twips.h"
 
 #include <QPaintDevice>
 #include <QPainter>

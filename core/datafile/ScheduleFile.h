@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/datafile/FileWriteResult.h"
+#include "core/datafile/ScheduleRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <functional>
+
+// Why a write was refused or failed.
+enum class WriteError {
+    None,
+    QuoteInField,     // a field holds a quotation mark, which the line format cannot store
+    LineBreakInField, // a field holds CR or LF
+    NotEncodable,     // a field holds a character GBK cannot store
+    FileError,        // opening, writing, syncing or replacing failed; the file is as it was
+    // Writing failed after the new bytes reached the file and they could not be
+    // taken back (or a rewrite could not be made lasting): the file may hold the
+    // new content. Tell the user the record may be stored and read the file again.
+    MaybeStored,
+};
+
+struct WriteResult {
+    WriteError error = WriteError::None;
+    int row = -1;         // index of the offending record (rewriteAll), 0 for appendRecord
+    int field = -1;       // 0..3, the offending field
+    QChar character;      // the offending character, for NotEncodable
+    FileWriteResult file; // the failed step and its reason, for FileError and MaybeStored
+
+    bool ok() const { return error == WriteError::None; }
+    bool mayBeStored() const { return error == WriteError::MaybeStored; }
+    explicit operator bool() const { return ok(); }
+};
+
+struct ReadResult {
+    QList<ScheduleRecord> records;
+    bool exists = false;   // the data file was there
+    bool readWhole = true; // every byte read and every line a whole, valid record
+    qsizetype lines = 0;   // lines in the file, listed or not (a last line without its LF too)
+};
+
+// The data file "Tavrel.db" (code page 936, CR LF, four quoted fields a line)
+// in a given folder, with its temporary companion "~temp.tmp" during a rewrite.
+// Each operation opens, works and closes; nothing stays open between calls.
+class ScheduleFile {
+public:
+    explicit ScheduleFile(QString folder);
+
+    // Enough of the data file's state to tell that something else changed it.
+    struct Stamp {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0;
+        // Of the bytes: size and time alone miss a program that rewrites the file
+        // in place within one tick of the file system's clock or puts the old time back.
+        size_t digest = 0;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+    Stamp stamp() const;
+
+    QString folder() const { return m_folder; }
+    QString dataPath() const;
+    QString tempPath() const;
+    bool exists() const;
+
+    // The bytes of one record's line, or why it cannot be written faithfully.
+    static WriteResult encodeLine(const ScheduleRecord &record, QByteArray &out);
+
+    // Appends one line; creates the file when missing. Never writes a changed text.
+    // A FileError has left the file as it was; see MaybeStored for the rest.
+    WriteResult appendRecord(const ScheduleRecord &record) const;
+
+    // Decides on a record's date rule alone whether a read keeps it.
+    using DateSpecFilter = std::function<bool(QStringView dateSpec)>;
+
+    // Every record in file order, or only those whose date rule the filter
+    // lists (the others are passed over undecoded). A missing file is zero records.
+    // Given a stamp, it is filled from this very read: the file's state taken
+    // before reading (a change during the read then shows as a change) and the
+    // digest of the bytes read, so the file is not read a second time for it.
+    ReadResult readAll(const DateSpecFilter &listed = {}, Stamp *stampOfRead = nullptr) const;
+
+    // Receives the records of a read one by one, in file order.
+    using RecordTaker = std::function<void(ScheduleRecord &&record)>;
+    // The same read handing each record to `take` as soon as it is read, so
+    // the records need not be gathered in a list first; the result's list
+    // stays empty. The file is read through a small buffer, never whole.
+    ReadResult readEach(const RecordTaker &take, const DateSpecFilter &listed = {}, Stamp *stampOfRead = nullptr) const;
+
+    // The data file's size in bytes, -1 when it is not there.
+    qint64 size() const;
+    // How many records to make room for before reading a file of this size.
+    static qsizetype recordsToReserve(qint64 fileSize);
+
+    // Parses file bytes; exposed so tests and the fuzzer read without a file.
+    static ReadResult parse(const QByteArray &bytes, const DateSpecFilter &listed = {});
+
+    // Replaces the whole content atomically: the data file is either the old
+    // bytes or the new ones, never half-written, and no temporary file is left.
+    // A data file that is a symbolic link stays one: the file it names is
+    // replaced, in that file's folder. A leftover "~temp.tmp" is removed first
+    // (an empty folder of that name too); when it cannot be, the detail says so.
+    WriteResult rewriteAll(const QList<ScheduleRecord> &records) const;
+
+private:
+    QString m_folder;
+};
+
+// The two file names in the program folder.
+inline const QString kDataFileName = QStringLiteral("Tavrel.db");
+inline const QString kTempFileName = QStringLiteral("~temp.tmp");

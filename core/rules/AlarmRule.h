@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/rules/DateKind.h"
+
+#include <QDate>
+#include <QStringView>
+
+// Which days a row alarms on, read from the dateSpec's DateRule; an ASCII-led
+// text counts as a fixed date whatever its length.
+enum class AlarmDays : unsigned char { Never, FixedDate, EveryDay, Weekly, Monthly };
+
+// What the alarm clock needs of one grid row, worked out once when the row's
+// texts change so the once-a-second tick does not parse texts.
+struct AlarmKey {
+    int minuteOfDay = -1;              // hour * 60 + minute of the time text; -1 when it names no minute
+    AlarmDays days = AlarmDays::Never; // the alarm's reading of the dateSpec
+    unsigned char month = 0;           // FixedDate: 1..12
+    unsigned char day = 0;             // FixedDate, Monthly: day of the month; Weekly: weekday 1..7
+};
+
+AlarmKey alarmKeyOf(QStringView dateSpec, QStringView time);
+
+// True when the row's date rule names the given day (lead days play no part).
+bool alarmDayMatches(const AlarmKey &key, QDate today);
+
+// True when the row's time is hour:minute and its date rule names today.
+// Lead days play no part and a marked row still alarms.
+bool isAlarmDue(const AlarmKey &key, QDate today, int hour, int minute);

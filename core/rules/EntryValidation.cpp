@@ -1,0 +1,166 @@
+#include "core/rules/EntryValidation.h"
+
+#include "core/datafile/Gbk.h"
+#include "core/datafile/ScheduleFile.h"
+#include "core/rules/TextRules.h"
+
+namespace {
+
+bool inRange(double value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+// "日期": "每天", or five characters "MM-DD" with an ASCII first character.
+bool isGoodFixedDate(QStringView text)
+{
+    if (text == u"每天")
+        return true;
+    return text.size() == 5 && startsWithAscii(text) && inRange(leadingValue(text.first(2)), 1, 12) &&
+           inRange(leadingValue(text.last(2)), 1, 31) && text[2] == u'-';
+}
+
+// "每周": one character, a weekday 1 to 7.
+bool isGoodWeekday(QStringView text)
+{
+    return text.size() == 1 && startsWithAscii(text) && inRange(leadingValue(text), 1, 7);
+}
+
+// "每月": two characters of day 1 to 30 followed by "日".
+bool isGoodMonthDay(QStringView text)
+{
+    return text.size() == 3 && startsWithAscii(text) && text[2] == u'日' && inRange(leadingValue(text.first(2)), 1, 30);
+}
+
+// The date check chosen by the label caption. The label only ever shows one of
+// the three captions; any other caption refuses the date, so nothing odd is stored.
+std::optional<QString> dateProblem(QStringView caption, QStringView dateText)
+{
+    if (caption == DateCaptions::weekly)
+        return isGoodWeekday(dateText) ? std::nullopt : std::optional(EntryMessages::badWeekday);
+    if (caption == DateCaptions::monthly)
+        return isGoodMonthDay(dateText) ? std::nullopt : std::optional(EntryMessages::badMonthDay);
+    if (caption == DateCaptions::fixedDate && isGoodFixedDate(dateText))
+        return std::nullopt;
+    return EntryMessages::badFixedDate;
+}
+
+bool isGoodTime(QStringView text)
+{
+    return text.size() == 5 && text[2] == u':' && leadingValue(text.first(2)) <= 23 && leadingValue(text.last(2)) <= 59;
+}
+
+bool isListedReminder(QStringView text)
+{
+    return text == ReminderSettings::onTheDay || text == ReminderSettings::oneDayEarly ||
+           text == ReminderSettings::twoDaysEarly || text == ReminderSettings::threeDaysEarly;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The character at index i shown so the user can find it, even when it is
+// invisible or a control character: “X”（U+XXXX）.
+QString describeCharacter(QStringView text, qsizetype i)
+{
+    char32_t code = text[i].unicode();
+    qsizetype length = 1;
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        length = 2;
+    }
+    const QString hex = QString::number(code, 16).toUpper().rightJustified(4, u'0');
+    const bool printable = length == 2 || (text[i].isPrint() && !text[i].isSurrogate());
+    if (!printable)
+        return QStringLiteral("（U+%1）").arg(hex);
+    return QStringLiteral("“%1”（U+%2）").arg(text.sliced(i, length).toString(), hex);
+}
+
+} // namespace
+
+std::optional<QString> validateEntry(QStringView labelCaption, QStringView dateText, QStringView timeText,
+                                     QStringView reminderText, QStringView summaryText)
+{
+    if (auto problem = dateProblem(labelCaption, dateText))
+        return problem;
+    if (!isGoodTime(timeText))
+        return EntryMessages::badTime;
+    if (!isListedReminder(reminderText))
+        return EntryMessages::badReminder;
+    if (timeText.isEmpty() || summaryText.isEmpty())
+        return EntryMessages::missingSummary;
+    return std::nullopt;
+}
+
+EntryCheck checkEntry(const EntryFields &fields)
+{
+    EntryCheck check;
+    check.problem =
+        validateEntry(fields.labelCaption, fields.dateText, fields.timeText, fields.reminderText, fields.summaryText);
+    if (check.problem)
+        return check;
+    check.record = ScheduleRecord{buildDateSpec(fields.labelCaption, fields.labelEnabled, fields.dateText),
+                                  fields.timeText, fields.summaryText, fields.reminderText};
+    // A text the file cannot hold faithfully is refused before anything is asked or stored.
+    check.problem = storableRecordProblem(check.record);
+    return check;
+}
+
+// When the four kept characters are not all digits, the one shape a user
+// plainly means is an hour of one digit, a colon and two minute digits
+// ("8:30", also "8:3" and "8:" after the zero padding): it becomes "08:30".
+// Any other text is left exactly as typed; its length is not 5, so the time
+// check refuses it and the user sees the time message.
+QString normaliseTime(QStringView timeText)
+{
+    if (timeText.size() == 5)
+        return timeText.toString();
+    const QString kept = (timeText.toString() + QStringLiteral("00000")).first(4);
+    if (isAsciiDigit(kept[0]) && isAsciiDigit(kept[1]) && isAsciiDigit(kept[2]) && isAsciiDigit(kept[3]))
+        return kept.first(2) + QChar(u':') + kept.last(2);
+    if (isAsciiDigit(kept[0]) && kept[1] == u':' && isAsciiDigit(kept[2]) && isAsciiDigit(kept[3]))
+        return QChar(u'0') + kept;
+    return timeText.toString();
+}
+
+QString buildDateSpec(QStringView labelCaption, bool labelEnabled, QStringView dateText)
+{
+    QString dateSpec = labelEnabled ? labelCaption.toString() : QString();
+    dateSpec.append(dateText);
+    return dateSpec;
+}
+
+std::optional<QString> storableTextProblem(QStringView fieldCaption, QStringView text)
+{
+    const QString field = fieldCaption.toString();
+    if (text.contains(u'"'))
+        return QStringLiteral("%1不能含有引号（\"）；请删除后再保存").arg(field);
+    if (text.contains(u'\r') || text.contains(u'\n'))
+        return QStringLiteral("%1不能含有换行；请写成一行后再保存").arg(field);
+    QByteArray bytes;
+    if (const auto bad = Gbk::encodeAppend(text, bytes))
+        return QStringLiteral("%1含有无法保存的字符%2；请删除或换成别的字后再保存")
+            .arg(field, describeCharacter(text, *bad));
+    return std::nullopt;
+}
+
+std::optional<QString> storableRecordProblem(const ScheduleRecord &record)
+{
+    static const QString captions[] = {QStringLiteral("日期"), QStringLiteral("时间"), QStringLiteral("工作提要"),
+                                       QStringLiteral("提示设定")};
+    const QString *fields[] = {&record.dateSpec, &record.time, &record.summary, &record.reminderSetting};
+    for (int i = 0; i < 4; ++i) {
+        if (auto problem = storableTextProblem(captions[i], *fields[i]))
+            return problem;
+    }
+    // Last guard: whatever else the line writer would refuse is refused here too.
+    QByteArray line;
+    const WriteResult written = ScheduleFile::encodeLine(record, line);
+    if (!written.ok()) {
+        const int field = written.field >= 0 && written.field < 4 ? written.field : 2;
+        return QStringLiteral("%1含有无法保存的内容；请修改后再保存").arg(captions[field]);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/datafile/ScheduleRecord.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// The checks of the entry form's save command and the small text rules of the
+// form (time normalising, building the stored date rule). Pure functions on texts.
+
+namespace EntryMessages {
+inline const QString badFixedDate = QStringLiteral("日期填写错误；如此写 01-09 才正确（请用半角数字）");
+inline const QString badWeekday = QStringLiteral("星期选择错误；如此选择 1 至 7 一位数才正确");
+inline const QString badMonthDay = QStringLiteral("日期选择错误；如此选择 01日 至 30日 才正确");
+inline const QString badTime = QStringLiteral("时间设定选择错误；请下拉选择其中一个或正确输入");
+inline const QString badReminder = QStringLiteral("提示设定选择错误；请下拉选择其中一个才正确");
+inline const QString missingSummary = QStringLiteral("工作提要未填写");
+} // namespace EntryMessages
+
+// The captions of the date prefix label: which date check applies.
+namespace DateCaptions {
+inline const QString fixedDate = QStringLiteral("日期");
+inline const QString weekly = QStringLiteral("每周");
+inline const QString monthly = QStringLiteral("每月");
+} // namespace DateCaptions
+
+// Nothing when the entry may be saved; otherwise the message of the first check
+// that failed: date (by the label caption), time, reminder setting, completeness.
+std::optional<QString> validateEntry(QStringView labelCaption, QStringView dateText, QStringView timeText,
+                                     QStringView reminderText, QStringView summaryText);
+
+// What the entry form's four boxes hold when 保存 is pressed.
+struct EntryFields {
+    QString labelCaption;      // "日期", "每周" or "每月": which date check applies
+    bool labelEnabled = false; // the caption is part of the stored date rule
+    QString dateText;
+    QString timeText;
+    QString summaryText;
+    QString reminderText;
+};
+
+// Every check a save makes, in its order: the entry checks above, then whether
+// the file can hold the texts. The record to store, or the message for the
+// "错误" box of the first check that failed. The entry form and the edit
+// dialog both save through this.
+struct EntryCheck {
+    std::optional<QString> problem;
+    ScheduleRecord record;
+};
+EntryCheck checkEntry(const EntryFields &fields);
+
+// The time box's text after it loses the focus ("0830" -> "08:30", "8" -> "80:00").
+QString normaliseTime(QStringView timeText);
+
+// The stored date rule: the caption in front of the date text when the label is
+// enabled ("每周" + "3" -> "每周3"), the date text alone otherwise.
+QString buildDateSpec(QStringView labelCaption, bool labelEnabled, QStringView dateText);
+
+// Nothing when the text can be written into a file line and read back unchanged;
+// otherwise a message for the "错误" box naming the field by its caption
+// ("工作提要不能含有引号（"）"). The file line has no escape for a quotation mark
+// or a line break, and code page 936 has no byte for some characters.
+std::optional<QString> storableTextProblem(QStringView fieldCaption, QStringView text);
+
+// The same test over the four fields of a record about to be saved, in field order.
+std::optional<QString> storableRecordProblem(const ScheduleRecord &record);

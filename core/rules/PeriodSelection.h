@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/datafile/ScheduleRecord.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// The periods of the query box and which stored items each one lists.
+
+enum class QueryPeriod { Today, ThisWeek, ThisMonth, All };
+
+// From the exact text of the period box: "当天", "本周", "本月", "全部".
+// Any other text is no period, and such a query lists nothing.
+std::optional<QueryPeriod> queryPeriodOf(QStringView text);
+
+// Decides for one period, reference date R and current year Y which dateSpecs
+// are listed. Everything that depends only on (period, R, Y) is worked out once
+// in the constructor (which monthly days and which fixed dates fall in the
+// period), so the test per record is a classification and a bit test.
+class PeriodSelector {
+public:
+    PeriodSelector(QueryPeriod period, QDate reference, int currentYear);
+
+    bool selects(QStringView dateSpec) const;
+    bool selects(const ScheduleRecord &record) const { return selects(record.dateSpec); }
+
+private:
+    using DayMask = std::uint32_t; // bit d set: day d (1..31) is listed
+
+    void prepareToday(QDate reference, int currentYear);
+    void prepareWeek(QDate reference, int currentYear);
+
+    QueryPeriod m_period;
+    bool m_listsDated = false;             // false when R is not a date: only All lists anything
+    int m_referenceMonth = 0;              // RM
+    QChar m_referenceWeekday;              // Today: the digit of the weekday of R
+    DayMask m_monthlyDays = 0;             // Today, ThisWeek: listed days of "每月" items
+    std::array<DayMask, 13> m_fixedDays{}; // Today, ThisWeek: listed days of each month 1..12
+};

@@ -1,0 +1,77 @@
+#include "core/rules/RowOrdering.h"
+
+#include "core/rules/TextRules.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct KeyedRow {
+    qint64 day; // Julian day of the calendar date
+    double hour;
+    double minute;
+    int row;
+};
+
+// Smaller date, then smaller hour, then smaller minute: the comparison the
+// selection makes. hour and minute come from leadingValue and are never NaN,
+// so this is a strict weak order.
+bool keyLess(const KeyedRow &a, const KeyedRow &b)
+{
+    if (a.day != b.day)
+        return a.day < b.day;
+    if (a.hour != b.hour)
+        return a.hour < b.hour;
+    return a.minute < b.minute;
+}
+
+} // namespace
+
+QList<int> orderedRows(const GridModel &grid, int year)
+{
+    const int rows = grid.rowCount();
+    QList<int> order;
+    order.reserve(rows);
+    if (rows == 0)
+        return order;
+    order.append(0);
+
+    std::vector<KeyedRow> keyed;
+    keyed.reserve(size_t(rows));
+    std::vector<int> keyless;
+    for (int r = 1; r < rows; ++r) {
+        const GridModel::Texts &cells = grid.row(r).texts;
+        if (!startsWithAscii(cells[0])) {
+            order.append(r);
+            continue;
+        }
+        const std::optional<QDate> date = calendarDateOf(cells[0], year);
+        if (!date) {
+            keyless.push_back(r);
+            continue;
+        }
+        const QStringView time = cells[1];
+        keyed.push_back(KeyedRow{date->toJulianDay(), leadingValue(time.left(2)), leadingValue(time.right(2)), r});
+    }
+
+    // Each pass of the selection keeps the lowest of the rows with the smallest
+    // key, so equal keys leave bottom row first: a stable sort of the rows
+    // taken from the bottom up.
+    std::reverse(keyed.begin(), keyed.end());
+    std::stable_sort(keyed.begin(), keyed.end(), keyLess);
+    for (const KeyedRow &k : keyed)
+        order.append(k.row);
+    for (const int r : keyless)
+        order.append(r);
+    return order;
+}
+
+QList<GridModel::Row> rowsInOrder(const GridModel &grid, const QList<int> &order)
+{
+    QList<GridModel::Row> rows;
+    rows.reserve(order.size());
+    for (const int r : order)
+        rows.append(grid.row(r));
+    return rows;
+}

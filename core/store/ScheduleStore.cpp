@@ -1,0 +1,241 @@
+#include "core/store/ScheduleStore.h"
+
+#include "core/rules/RowOrdering.h"
+
+ScheduleFile::DateSpecFilter periodFilter(QueryPeriod period, QDate reference, int currentYear)
+{
+    if (period == QueryPeriod::All)
+        return {};
+    return [selector = PeriodSelector(period, reference, currentYear)](QStringView dateSpec) {
+        return selector.selects(dateSpec);
+    };
+}
+
+ScheduleStore::ScheduleStore(const QString &folder, QObject *parent) : QObject(parent), m_file(folder)
+{
+}
+
+void ScheduleStore::setListsEveryRecord(bool lists)
+{
+    if (lists == m_listsEveryRecord)
+        return;
+    m_listsEveryRecord = lists;
+    emit listsEveryRecordChanged(lists);
+}
+
+void ScheduleStore::replaceTodayList(QList<GridModel::Row> rows)
+{
+    if (rows.isEmpty())
+        rows.append(GridModel::Row());
+    m_todayGrid.replaceRows(std::move(rows));
+}
+
+void ScheduleStore::rememberFile()
+{
+    m_stamp = m_file.stamp();
+}
+
+ScheduleStore::LoadResult ScheduleStore::loadAll(const RecordGrid::RowSeen &seen)
+{
+    LoadResult result;
+    const qint64 size = m_file.size();
+    if (size < 0)
+        return result;
+    // The records go straight into the grid's rows. The stamp is taken by the
+    // read itself: a change during the read then shows as a change.
+    ReadResult read;
+    m_recordGrid.fillFrom(
+        ScheduleFile::recordsToReserve(size),
+        [&](const RecordGrid::RecordTaker &take) { read = m_file.readEach(take, {}, &m_stamp); }, seen);
+    result.fileExists = true;
+    result.readWhole = read.readWhole;
+    m_readWhole = read.readWhole;
+    return result;
+}
+
+void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, int currentYear)
+{
+    const bool all = period == QueryPeriod::All;
+    setListsEveryRecord(all);
+    const qint64 size = period ? m_file.size() : -1;
+    if (size < 0) {
+        if (all) {
+            rememberFile();
+            m_readWhole = true;
+        }
+        m_recordGrid.fill({});
+        return;
+    }
+    // A read of every line also takes the file's stamp. The records go
+    // straight into the grid's rows; a period lists fewer than the file holds.
+    ReadResult read;
+    m_recordGrid.fillFrom(all ? ScheduleFile::recordsToReserve(size) : 0, [&](const RecordGrid::RecordTaker &take) {
+        read = m_file.readEach(take, periodFilter(*period, reference, currentYear), all ? &m_stamp : nullptr);
+    });
+    // Only a read of every line says whether the file is whole.
+    if (all)
+        m_readWhole = read.readWhole;
+}
+
+WriteResult ScheduleStore::append(const ScheduleRecord &record)
+{
+    // The row is shown only once the record is in the file: a row that looks
+    // saved is saved.
+    const bool knewFile = m_file.stamp() == m_stamp;
+    const WriteResult written = m_file.appendRecord(record);
+    if (written) {
+        m_recordGrid.appendRecord(record);
+        // Our own line keeps the file known; a change from outside stays noticed.
+        if (knewFile)
+            rememberFile();
+    }
+    return written;
+}
+
+ScheduleStore::Refusal ScheduleStore::rewriteRefusal() const
+{
+    if (!m_listsEveryRecord)
+        return Refusal::PartialList;
+    if (!m_readWhole)
+        return Refusal::NotReadWhole;
+    if (m_file.stamp() != m_stamp)
+        return Refusal::ChangedOutside;
+    return Refusal::None;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::rewrite(const QList<ScheduleRecord> &records)
+{
+    ChangeResult result;
+    result.write = m_file.rewriteAll(records);
+    if (!result.write)
+        result.refusal = Refusal::WriteFailed;
+    else
+        rememberFile();
+    return result;
+}
+
+bool ScheduleStore::rowsHold(int first, const QList<GridModel::Texts> &texts) const
+{
+    if (first + texts.size() > m_recordGrid.rowCount())
+        return false;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (m_recordGrid.row(first + int(i)).texts != texts[i])
+            return false;
+    }
+    return true;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::changeRows(int first, int last,
+                                                      const std::optional<QList<GridModel::Texts>> &confirmed,
+                                                      const std::function<void(QList<ScheduleRecord> &)> &change,
+                                                      const std::function<void()> &apply)
+{
+    ChangeResult result;
+    result.refusal = rewriteRefusal();
+    if (result.refusal == Refusal::None && (first < 1 || last < first || last >= m_recordGrid.rowCount()))
+        result.refusal = Refusal::BadRows;
+    if (result.refusal == Refusal::None && confirmed &&
+        (confirmed->size() != last - first + 1 || !rowsHold(first, *confirmed)))
+        result.refusal = Refusal::RowsChanged;
+    if (!result.ok())
+        return result;
+    QList<ScheduleRecord> records = m_recordGrid.records();
+    change(records);
+    result = rewrite(records);
+    if (result.ok())
+        apply();
+    return result;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::mark(int row, const QString &mark,
+                                                const std::optional<GridModel::Texts> &confirmed)
+{
+    std::optional<QList<GridModel::Texts>> rows;
+    if (confirmed)
+        rows = QList<GridModel::Texts>{*confirmed};
+    return changeRows(
+        row, row, rows, [&](QList<ScheduleRecord> &records) { records[row - 1].reminderSetting = mark; },
+        [&] { m_recordGrid.setText(row, 3, mark); });
+}
+
+ScheduleStore::ChangeResult ScheduleStore::replaceRecord(int row, const ScheduleRecord &record)
+{
+    return changeRows(
+        row, row, {}, [&](QList<ScheduleRecord> &records) { records[row - 1] = record; },
+        [&] { m_recordGrid.setRecord(row, record); });
+}
+
+ScheduleStore::ChangeResult ScheduleStore::markStoredRecord(const ScheduleRecord &record, const QString &mark)
+{
+    ChangeResult result;
+    // A grid filled from the file as it was stays in step with it only if nothing else changed it.
+    const bool gridKnewFile = m_listsEveryRecord && m_readWhole && m_file.stamp() == m_stamp;
+    const ScheduleFile::Stamp before = m_file.stamp();
+    const ReadResult read = m_file.readAll();
+    if (!read.readWhole) {
+        result.refusal = Refusal::NotReadWhole;
+        return result;
+    }
+    QList<ScheduleRecord> records = read.records;
+    const qsizetype found = records.indexOf(record);
+    if (!read.exists || found < 0) {
+        result.refusal = Refusal::RecordGone;
+        return result;
+    }
+    // Changed during the read: another writer is at work, and its lines would be lost.
+    if (m_file.stamp() != before) {
+        result.refusal = Refusal::ChangedOutside;
+        return result;
+    }
+    records[found].reminderSetting = mark;
+    result.write = m_file.rewriteAll(records);
+    if (!result.write) {
+        result.refusal = Refusal::WriteFailed;
+        return result;
+    }
+    if (m_listsEveryRecord) {
+        rememberFile();
+        m_readWhole = true;
+        m_recordGrid.fill(records);
+    } else if (gridKnewFile) {
+        rememberFile();
+    }
+    return result;
+}
+
+ScheduleStore::ChangeResult ScheduleStore::removeRows(int first, int last,
+                                                      const std::optional<QList<GridModel::Texts>> &confirmed)
+{
+    return changeRows(
+        first, last, confirmed, [&](QList<ScheduleRecord> &records) { records.remove(first - 1, last - first + 1); },
+        [&] { m_recordGrid.removeRowRange(first, last - first + 1); });
+}
+
+void ScheduleStore::reorderRows(const QList<int> &order)
+{
+    if (order.size() != m_recordGrid.rowCount())
+        return;
+    m_recordGrid.rearrangeRows(order);
+}
+
+void ScheduleStore::filterOut(const RowRuns &runs)
+{
+    setPartialList();
+    // A few runs are removed one by one, from the bottom up; many scattered
+    // rows in one rebuild, so the work stays linear in the grid's size.
+    constexpr qsizetype kRunsRemovedSingly = 16;
+    if (runs.size() <= kRunsRemovedSingly) {
+        for (qsizetype i = runs.size(); i > 0; --i) {
+            const RowRun &run = runs[i - 1];
+            if (run.first >= 1 && run.first + run.count <= m_recordGrid.rowCount())
+                m_recordGrid.removeRowRange(run.first, run.count);
+        }
+        return;
+    }
+    std::vector<bool> flagged(size_t(m_recordGrid.rowCount()), false);
+    for (const RowRun &run : runs) {
+        for (int r = std::max(run.first, 1); r < run.first + run.count && r < m_recordGrid.rowCount(); ++r)
+            flagged[size_t(r)] = true;
+    }
+    m_recordGrid.removeFlaggedRows(flagged);
+}
