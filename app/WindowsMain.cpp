@@ -1,8 +1,8 @@
 #include "app/WindowsMain.h"
 
 #include "app/Program.h"
-#include "core/store/Clock.h"
 #include "core/datafile/Gbk.h"
+#include "core/store/Clock.h"
 #include "platform/Autostart.h"
 #include "platform/ChineseLocale.h"
 #include "platform/Clipboard.h"
@@ -16,10 +16,10 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 #include "platform/TempFolder.h"
-#include "ui/main/AboutWindow.h"
-#include "ui/main/MainWindow.h"
 #include "ui/common/ProgramIcon.h"
 #include "ui/common/StepTiming.h"
+#include "ui/main/AboutWindow.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/TaskBarKeeper.h"
 #include "ui/main/TrayIcon.h"
 

@@ -2,9 +2,9 @@
 // start-up due test over every row, and rewriting it.
 #include "RecordGenerator.h"
 
-#include "core/rules/DueRule.h"
-#include "core/grid/RecordGrid.h"
 #include "core/datafile/ScheduleFile.h"
+#include "core/grid/RecordGrid.h"
+#include "core/rules/DueRule.h"
 #include "core/store/ScheduleStore.h"
 
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "calendar/CalendarExport.h"
 
+#include "core/datafile/DurableFile.h"
 #include "core/rules/AlarmRule.h"
 #include "core/rules/DateKind.h"
 #include "core/rules/DueRule.h"
-#include "core/datafile/DurableFile.h"
 #include "core/rules/TextRules.h"
 
 #include <QCryptographicHash>

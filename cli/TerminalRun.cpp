@@ -1,8 +1,8 @@
 #include "cli/TerminalRun.h"
 
 #include "calendar/CalendarExport.h"
-#include "core/rules/EntryValidation.h"
 #include "core/datafile/Gbk.h"
+#include "core/rules/EntryValidation.h"
 #include "core/rules/PeriodSelection.h"
 #include "core/store/ScheduleStore.h"
 #include "core/store/TodayList.h"

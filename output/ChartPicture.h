@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/rules/ChartLimits.h"
 #include "core/grid/GridModel.h"
+#include "core/rules/ChartLimits.h"
 #include "output/GridPicture.h"
 
 #include <QColor>

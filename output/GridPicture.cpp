@@ -1,8 +1,8 @@
 #include "output/GridPicture.h"
 
 #include "core/datafile/DurableFile.h"
-#include "output/Twips.h"
 #include "output/BmpWriter.h"
+#include "output/Twips.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/datafile/ScheduleRecord.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/GridSelection.h"
 #include "core/rules/Notice.h"
-#include "core/datafile/ScheduleRecord.h"
 
 #include <QDate>
 #include <QStringView>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/datafile/ScheduleRecord.h"
+#include "core/grid/GridModel.h"
 #include "core/rules/AlarmRule.h"
 #include "core/store/Clock.h"
-#include "core/grid/GridModel.h"
-#include "core/datafile/ScheduleRecord.h"
 
 #include <QDateTime>
 #include <QObject>

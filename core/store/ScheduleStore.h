@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/grid/GridModel.h"
-#include "core/rules/PeriodSelection.h"
-#include "core/grid/RecordGrid.h"
-#include "core/rules/RowFilters.h"
 #include "core/datafile/ScheduleFile.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/RecordGrid.h"
+#include "core/rules/PeriodSelection.h"
+#include "core/rules/RowFilters.h"
 
 #include <QDate>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "core/store/TodayList.h"
 
-#include "core/rules/DueRule.h"
 #include "core/datafile/DurableFile.h"
-#include "core/store/NoteTable.h"
-#include "core/grid/RecordGrid.h"
 #include "core/datafile/ScheduleFile.h"
+#include "core/grid/RecordGrid.h"
+#include "core/rules/DueRule.h"
+#include "core/store/NoteTable.h"
 #include "core/store/ScheduleStore.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/datafile/FileWriteResult.h"
-#include "core/grid/GridModel.h"
 #include "core/datafile/ScheduleRecord.h"
+#include "core/grid/GridModel.h"
 
 #include <QByteArray>
 #include <QDate>

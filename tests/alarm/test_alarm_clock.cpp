@@ -1,5 +1,5 @@
-#include "core/store/AlarmClock.h"
 #include "core/datafile/ScheduleRecord.h"
+#include "core/store/AlarmClock.h"
 
 #include "FixedClock.h"
 

@@ -3,8 +3,8 @@
 // The terminal commands run in this process on a data folder, parsed from a
 // command line as the executable parses it.
 #include "RecordFixture.h"
-#include "cli/TerminalRun.h"
 #include "app/CommandLine.h"
+#include "cli/TerminalRun.h"
 
 #include <QDir>
 #include <QTemporaryDir>

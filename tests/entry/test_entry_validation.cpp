@@ -1,6 +1,6 @@
 #include "TestSkips.h"
-#include "core/rules/EntryValidation.h"
 #include "core/datafile/Gbk.h"
+#include "core/rules/EntryValidation.h"
 
 #include <QTest>
 

@@ -3,13 +3,14 @@
 #include "FakeClipboard.h"
 #include "FakeDialogs.h"
 #include "FakeShell.h"
+#include "FindControl.h"
 #include "FixedClock.h"
-#include "core/AlarmClock.h"
-#include "core/ScheduleStore.h"
+#include "app/Program.h"
+#include "core/store/AlarmClock.h"
+#include "core/store/ScheduleStore.h"
 #include "ui/main/DropDownBox.h"
 #include "ui/main/GridView.h"
 #include "ui/main/MainWindow.h"
-#include "app/Program.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,15 +24,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
-
-// A control, timer or menu item of a window, found by its designer name.
-template <typename T> T *control(QObject &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromUtf8(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 // The program with its main window over a temporary program folder, a fixed
 // clock and answered boxes.

@@ -1,4 +1,5 @@
 #include "FakeShell.h"
+#include "FindControl.h"
 #include "ui/main/AboutWindow.h"
 
 #include <QApplication>
@@ -44,13 +45,14 @@ void AboutWindowTest::showsNameVersionAndSystem()
     Setup s;
     AboutWindow &a = s.make();
     QCOMPARE(a.windowTitle(), QStringLiteral("《Tavrel》使用"));
-    QCOMPARE(a.versionLabel->text(), QStringLiteral("操作系统 Debian GNU/Linux 12 (bookworm) Tavrel2.3.3"));
-    QCOMPARE(a.titleLabel->text(),
+    QCOMPARE(control<QLabel>(a, "lblVersion")->text(),
+             QStringLiteral("操作系统 Debian GNU/Linux 12 (bookworm) Tavrel2.3.3"));
+    QCOMPARE(control<QLabel>(a, "lblTitle")->text(),
              QStringLiteral("《Tavrel》运行在 Debian GNU/Linux 12 (bookworm) \r\n\r\n设计：Tavrel 开发组"));
     // An unknown system leaves two spaces between the label and the name.
     QCOMPARE(AboutWindow::versionText(QString()), QStringLiteral("操作系统  Tavrel2.3.3"));
     QCOMPARE(AboutWindow::versionText(QStringLiteral("WIN2000")), QStringLiteral("操作系统 WIN2000 Tavrel2.3.3"));
-    QVERIFY(a.okButton->isDefault());
+    QVERIFY(control<QPushButton>(a, "cmdOK")->isDefault());
     QCOMPARE(a.size(), QSize(440, 236));
 }
 
@@ -82,12 +84,13 @@ void AboutWindowTest::titleNamesTheRunningSystem()
 
     Setup s;
     AboutWindow &a = s.make(system);
-    QCOMPARE(a.titleLabel->text(), title);
-    QVERIFY(!a.titleLabel->text().contains(QLatin1String("Windows")));
-    QVERIFY(a.titleLabel->height() >= a.titleLabel->heightForWidth(a.titleLabel->width()));
-    QVERIFY(a.titleLabel->geometry().right() < a.width());
-    QVERIFY(a.versionLabel->y() > a.titleLabel->geometry().bottom());
-    QVERIFY(a.versionLabel->geometry().bottom() < a.separatorLight->y());
+    QCOMPARE(control<QLabel>(a, "lblTitle")->text(), title);
+    QVERIFY(!control<QLabel>(a, "lblTitle")->text().contains(QLatin1String("Windows")));
+    QVERIFY(control<QLabel>(a, "lblTitle")->height() >=
+            control<QLabel>(a, "lblTitle")->heightForWidth(control<QLabel>(a, "lblTitle")->width()));
+    QVERIFY(control<QLabel>(a, "lblTitle")->geometry().right() < a.width());
+    QVERIFY(control<QLabel>(a, "lblVersion")->y() > control<QLabel>(a, "lblTitle")->geometry().bottom());
+    QVERIFY(control<QLabel>(a, "lblVersion")->geometry().bottom() < control<QFrame>(a, "Line1_1")->y());
 }
 
 void AboutWindowTest::keptOutOfTheTaskBar()
@@ -118,7 +121,7 @@ void AboutWindowTest::confirmKeys()
     a.show();
     // Still a window that takes the focus: the keys reach "确定" without a click.
     QVERIFY(QTest::qWaitForWindowActive(&a));
-    QCOMPARE(QApplication::focusWidget(), a.okButton);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(a, "cmdOK"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(s.confirms, 1);
     QVERIFY(!a.isVisible());
@@ -140,7 +143,7 @@ void AboutWindowTest::helpButtonOpensTheHelpFile()
 {
     Setup s;
     AboutWindow &a = s.make();
-    a.helpButton->click();
+    control<QPushButton>(a, "Command1")->click();
     QCOMPARE(s.shell.opened.size(), 1);
     QCOMPARE(s.shell.opened[0].first, s.folder.filePath(QStringLiteral("Tavrel.hlp")));
     QCOMPARE(s.confirms, 0);

@@ -1,7 +1,7 @@
 #include "RecordCommandsFixture.h"
-#include "core/DeleteRules.h"
-#include "core/Settings.h"
-#include "core/Twips.h"
+#include "core/rules/DeleteRules.h"
+#include "core/store/Settings.h"
+#include "output/Twips.h"
 #include "ui/commands/DeleteCommands.h"
 #include "ui/commands/DeleteWindow.h"
 
@@ -65,8 +65,8 @@ private:
     static DeleteCommands &commands(RecordCommandsFixture &f) { return f.program().deleteCommands(); }
     static void confirm(DeleteWindow &window, const QString &password)
     {
-        window.passwordBox->setText(password);
-        window.okButton->click();
+        control<QLineEdit>(window, "txtPassword")->setText(password);
+        control<QPushButton>(window, "cmdOK")->click();
     }
 };
 
@@ -115,32 +115,33 @@ void DeleteWindowTest::windowAsDesigned()
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
-    QCOMPARE(w->promptLabel->text(), QStringLiteral("已选择删除记录如下：（可在Tavrel窗口内重新选择）按[确定]删除"));
-    QCOMPARE(w->promptLabel->pos(), QPoint(Twips::toPixels(360), Twips::toPixels(120)));
-    QCOMPARE(w->promptLabel->font().pixelSize(), 14);
-    QCOMPARE(w->rowList->geometry(), Twips::rect(360, 360, 9645, 1035));
-    QVERIFY(w->rowList->isReadOnly());
-    QCOMPARE(w->rowList->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(w->passwordCaption->text(), QStringLiteral("密码(&P):"));
-    QCOMPARE(w->passwordCaption->buddy(), w->passwordBox);
-    QVERIFY(w->passwordCaption->font().bold());
-    QCOMPARE(w->passwordBox->geometry(), Twips::rect(2160, 1560, 2325, 345));
-    QCOMPARE(w->passwordBox->echoMode(), QLineEdit::Password);
-    QVERIFY(w->passwordBox->text().isEmpty());
-    QCOMPARE(w->passwordBox->font().family(), QStringLiteral("Arial Black"));
-    QVERIFY(w->passwordBox->font().bold());
-    QCOMPARE(w->minuteLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QCOMPARE(w->minuteLabel->font().family(), QStringLiteral("Arial"));
-    QVERIFY(w->minuteLabel->text().isEmpty());
-    QCOMPARE(w->okButton->geometry(), Twips::rect(6480, 1560, 1140, 390));
-    QCOMPARE(w->okButton->text(), QStringLiteral("确定"));
-    QVERIFY(w->okButton->isDefault());
-    QCOMPARE(w->cancelButton->geometry(), Twips::rect(8040, 1560, 1140, 390));
-    QCOMPARE(w->cancelButton->text(), QStringLiteral("取消"));
-    QCOMPARE(w->refreshTimer->interval(), 1000);
-    QCOMPARE(nextByTab(w->rowList), w->passwordBox);
-    QCOMPARE(nextByTab(w->passwordBox), w->okButton);
-    QCOMPARE(nextByTab(w->okButton), w->cancelButton);
+    QCOMPARE(control<QLabel>(*w, "Label1")->text(),
+             QStringLiteral("已选择删除记录如下：（可在Tavrel窗口内重新选择）按[确定]删除"));
+    QCOMPARE(control<QLabel>(*w, "Label1")->pos(), QPoint(Twips::toPixels(360), Twips::toPixels(120)));
+    QCOMPARE(control<QLabel>(*w, "Label1")->font().pixelSize(), 14);
+    QCOMPARE(control<QPlainTextEdit>(*w, "txtUserName")->geometry(), Twips::rect(360, 360, 9645, 1035));
+    QVERIFY(control<QPlainTextEdit>(*w, "txtUserName")->isReadOnly());
+    QCOMPARE(control<QPlainTextEdit>(*w, "txtUserName")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(control<QLabel>(*w, "lblLabels_1")->text(), QStringLiteral("密码(&P):"));
+    QCOMPARE(control<QLabel>(*w, "lblLabels_1")->buddy(), control<QLineEdit>(*w, "txtPassword"));
+    QVERIFY(control<QLabel>(*w, "lblLabels_1")->font().bold());
+    QCOMPARE(control<QLineEdit>(*w, "txtPassword")->geometry(), Twips::rect(2160, 1560, 2325, 345));
+    QCOMPARE(control<QLineEdit>(*w, "txtPassword")->echoMode(), QLineEdit::Password);
+    QVERIFY(control<QLineEdit>(*w, "txtPassword")->text().isEmpty());
+    QCOMPARE(control<QLineEdit>(*w, "txtPassword")->font().family(), QStringLiteral("Arial Black"));
+    QVERIFY(control<QLineEdit>(*w, "txtPassword")->font().bold());
+    QCOMPARE(control<QLabel>(*w, "Label2")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(control<QLabel>(*w, "Label2")->font().family(), QStringLiteral("Arial"));
+    QVERIFY(control<QLabel>(*w, "Label2")->text().isEmpty());
+    QCOMPARE(control<QPushButton>(*w, "cmdOK")->geometry(), Twips::rect(6480, 1560, 1140, 390));
+    QCOMPARE(control<QPushButton>(*w, "cmdOK")->text(), QStringLiteral("确定"));
+    QVERIFY(control<QPushButton>(*w, "cmdOK")->isDefault());
+    QCOMPARE(control<QPushButton>(*w, "cmdCancel")->geometry(), Twips::rect(8040, 1560, 1140, 390));
+    QCOMPARE(control<QPushButton>(*w, "cmdCancel")->text(), QStringLiteral("取消"));
+    QCOMPARE(control<QTimer>(*w, "Timer1")->interval(), 1000);
+    QCOMPARE(nextByTab(control<QPlainTextEdit>(*w, "txtUserName")), control<QLineEdit>(*w, "txtPassword"));
+    QCOMPARE(nextByTab(control<QLineEdit>(*w, "txtPassword")), control<QPushButton>(*w, "cmdOK"));
+    QCOMPARE(nextByTab(control<QPushButton>(*w, "cmdOK")), control<QPushButton>(*w, "cmdCancel"));
     for (const char *name :
          {"Label1", "txtUserName", "lblLabels_1", "txtPassword", "Label2", "cmdOK", "cmdCancel", "Timer1"})
         QVERIFY2(w->findChild<QObject *>(QString::fromLatin1(name)), name);
@@ -169,7 +170,7 @@ void DeleteWindowTest::listsTheRowsConcerned()
     DeleteWindow *w = openDeletion(f, row, rowSel);
     QVERIFY(w);
     // The list box shows each CR LF as one line break.
-    QCOMPARE(w->rowList->toPlainText(), list);
+    QCOMPARE(control<QPlainTextEdit>(*w, "txtUserName")->toPlainText(), list);
 }
 
 void DeleteWindowTest::deletesRowsThreeToFiveTopDown()
@@ -261,9 +262,9 @@ void DeleteWindowTest::password()
     f.clock.set(QDate(2025, 5, 16), typedAt);
     DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
-    w->passwordBox->setText(typed);
+    control<QLineEdit>(*w, "txtPassword")->setText(typed);
     f.clock.set(QDate(2025, 5, 16), pressedAt);
-    w->okButton->click();
+    control<QPushButton>(*w, "cmdOK")->click();
     if (accepted) {
         QVERIFY(f.dialogs.messages.isEmpty());
         QCOMPARE(f.fileBytes(), sampleWithout({2}));
@@ -275,8 +276,8 @@ void DeleteWindowTest::password()
         QCOMPARE(f.dialogs.messages[0].icon, Dialogs::Icon::Critical);
         QCOMPARE(f.fileBytes(), before);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->passwordBox->text(), typed); // the typed text stays
-        QVERIFY(!w->refreshTimer->isActive());
+        QCOMPARE(control<QLineEdit>(*w, "txtPassword")->text(), typed); // the typed text stays
+        QVERIFY(!control<QTimer>(*w, "Timer1")->isActive());
     }
 }
 
@@ -301,14 +302,14 @@ void DeleteWindowTest::wrongPasswordSelectsTheWholeText()
     DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    w->passwordBox->setText(QStringLiteral("wqmz1"));
-    w->passwordBox->setCursorPosition(2);
-    w->okButton->setFocus();
-    w->okButton->click();
+    control<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("wqmz1"));
+    control<QLineEdit>(*w, "txtPassword")->setCursorPosition(2);
+    control<QPushButton>(*w, "cmdOK")->setFocus();
+    control<QPushButton>(*w, "cmdOK")->click();
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QCOMPARE(QApplication::focusWidget(), w->passwordBox);
-    QCOMPARE(w->passwordBox->selectedText(), QStringLiteral("wqmz1"));
-    QCOMPARE(w->passwordBox->selectionStart(), 0);
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(*w, "txtPassword"));
+    QCOMPARE(control<QLineEdit>(*w, "txtPassword")->selectedText(), QStringLiteral("wqmz1"));
+    QCOMPARE(control<QLineEdit>(*w, "txtPassword")->selectionStart(), 0);
 }
 
 // Timer1 runs from the window's creation, but the list box takes the focus
@@ -320,22 +321,22 @@ void DeleteWindowTest::timerStopsWhileTheListHasTheFocus()
     DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(QApplication::focusWidget(), w->rowList);
-    QVERIFY(!w->refreshTimer->isActive());
-    w->passwordBox->setFocus();
-    QVERIFY(w->refreshTimer->isActive());
-    w->rowList->setFocus();
-    QVERIFY(!w->refreshTimer->isActive());
-    w->cancelButton->setFocus();
-    QVERIFY(w->refreshTimer->isActive());
+    QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(*w, "txtUserName"));
+    QVERIFY(!control<QTimer>(*w, "Timer1")->isActive());
+    control<QLineEdit>(*w, "txtPassword")->setFocus();
+    QVERIFY(control<QTimer>(*w, "Timer1")->isActive());
+    control<QPlainTextEdit>(*w, "txtUserName")->setFocus();
+    QVERIFY(!control<QTimer>(*w, "Timer1")->isActive());
+    control<QPushButton>(*w, "cmdCancel")->setFocus();
+    QVERIFY(control<QTimer>(*w, "Timer1")->isActive());
     // Pressing "确定" stops it whatever the password.
-    w->okButton->click();
-    QVERIFY(!w->refreshTimer->isActive());
+    control<QPushButton>(*w, "cmdOK")->click();
+    QVERIFY(!control<QTimer>(*w, "Timer1")->isActive());
     // The handlers alone, as the focus events call them.
     w->rowListLeft();
-    QVERIFY(w->refreshTimer->isActive());
+    QVERIFY(control<QTimer>(*w, "Timer1")->isActive());
     w->rowListFocused();
-    QVERIFY(!w->refreshTimer->isActive());
+    QVERIFY(!control<QTimer>(*w, "Timer1")->isActive());
 }
 
 void DeleteWindowTest::tickRefreshesListAndMinute()
@@ -344,17 +345,18 @@ void DeleteWindowTest::tickRefreshesListAndMinute()
     f.openWithSample();
     DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
-    QVERIFY(w->minuteLabel->text().isEmpty());
+    QVERIFY(control<QLabel>(*w, "Label2")->text().isEmpty());
     f.select(4, 5); // chosen again in the main window
-    QCOMPARE(w->rowList->toPlainText(), QStringLiteral("|05-16|09:00|今天的例会|提早一天\n"));
+    QCOMPARE(control<QPlainTextEdit>(*w, "txtUserName")->toPlainText(),
+             QStringLiteral("|05-16|09:00|今天的例会|提早一天\n"));
     f.clock.set(QDate(2025, 5, 16), QTime(14, 7, 30));
     w->refreshRowList();
-    QCOMPARE(w->rowList->toPlainText(),
+    QCOMPARE(control<QPlainTextEdit>(*w, "txtUserName")->toPlainText(),
              QStringLiteral("|06-01|10:00|下月的事|指定那天\n|01-10|10:00|年初的事|提早两天\n"));
-    QCOMPARE(w->minuteLabel->text(), QStringLiteral("7"));
+    QCOMPARE(control<QLabel>(*w, "Label2")->text(), QStringLiteral("7"));
     f.clock.set(QDate(2025, 5, 16), QTime(14, 10, 0));
     w->refreshRowList();
-    QCOMPARE(w->minuteLabel->text(), QStringLiteral("10"));
+    QCOMPARE(control<QLabel>(*w, "Label2")->text(), QStringLiteral("10"));
     // Rows selected since the last list are not removed unseen: the list shows
     // them, the window stays with its password, and a second "确定" removes them.
     const QByteArray before = f.fileBytes();
@@ -364,8 +366,9 @@ void DeleteWindowTest::tickRefreshesListAndMinute()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("已不是刚才确认的记录")));
     QCOMPARE(commands(f).window(), w);
-    QCOMPARE(w->passwordBox->text(), QStringLiteral("wqmz10"));
-    QCOMPARE(w->rowList->toPlainText(), QStringLiteral("|05-12|08:30|交季度报表|指定那天\n"));
+    QCOMPARE(control<QLineEdit>(*w, "txtPassword")->text(), QStringLiteral("wqmz10"));
+    QCOMPARE(control<QPlainTextEdit>(*w, "txtUserName")->toPlainText(),
+             QStringLiteral("|05-12|08:30|交季度报表|指定那天\n"));
     confirm(*w, QStringLiteral("wqmz10"));
     QCOMPARE(f.fileBytes(), sampleWithout({1}));
 }
@@ -376,20 +379,20 @@ void DeleteWindowTest::secondDeleteOnlyRaisesTheWindow()
     f.openWithSample();
     DeleteWindow *first = openDeletion(f, 2, 2);
     QVERIFY(first);
-    first->passwordBox->setText(QStringLiteral("wq"));
+    control<QLineEdit>(*first, "txtPassword")->setText(QStringLiteral("wq"));
     DeleteWindow *second = openDeletion(f, 4, 4);
     QCOMPARE(second, first);
-    QCOMPARE(second->passwordBox->text(), QStringLiteral("wq"));
+    QCOMPARE(control<QLineEdit>(*second, "txtPassword")->text(), QStringLiteral("wq"));
     int shown = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
         shown += qobject_cast<DeleteWindow *>(window) && window->isVisible() ? 1 : 0;
     QCOMPARE(shown, 1);
     // Closed, it opens anew with an empty password box.
-    first->cancelButton->click();
+    control<QPushButton>(*first, "cmdCancel")->click();
     QTRY_VERIFY(!commands(f).window());
     DeleteWindow *third = openDeletion(f, 4, 4);
     QVERIFY(third);
-    QVERIFY(third->passwordBox->text().isEmpty());
+    QVERIFY(control<QLineEdit>(*third, "txtPassword")->text().isEmpty());
 }
 
 void DeleteWindowTest::cancelEscAndCloseBoxChangeNothing_data()
@@ -408,11 +411,11 @@ void DeleteWindowTest::cancelEscAndCloseBoxChangeNothing()
     const QByteArray before = f.fileBytes();
     QPointer<DeleteWindow> w = openDeletion(f, 2, 3);
     QVERIFY(w);
-    w->passwordBox->setText(QStringLiteral("wqmz0")); // right, but never confirmed
+    control<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("wqmz0")); // right, but never confirmed
     if (how == "cancel")
-        w->cancelButton->click();
+        control<QPushButton>(*w, "cmdCancel")->click();
     else if (how == "esc")
-        QTest::keyClick(w->passwordBox, Qt::Key_Escape);
+        QTest::keyClick(control<QLineEdit>(*w, "txtPassword"), Qt::Key_Escape);
     else
         w->close();
     QVERIFY(!w || !w->isVisible());
@@ -428,8 +431,8 @@ void DeleteWindowTest::enterConfirms()
     f.openWithSample();
     DeleteWindow *w = openDeletion(f, 6, 6);
     QVERIFY(w);
-    w->passwordBox->setText(QStringLiteral("wqmz0"));
-    QTest::keyClick(w->passwordBox, Qt::Key_Return);
+    control<QLineEdit>(*w, "txtPassword")->setText(QStringLiteral("wqmz0"));
+    QTest::keyClick(control<QLineEdit>(*w, "txtPassword"), Qt::Key_Return);
     QCOMPARE(f.fileBytes(), sampleWithout({6}));
 }
 
@@ -466,7 +469,7 @@ void DeleteWindowTest::refusals()
     // The window stays with its password for another try.
     QCOMPARE(commands(f).window(), w);
     QVERIFY(w->isVisible());
-    QCOMPARE(w->passwordBox->text(), QStringLiteral("wqmz0"));
+    QCOMPARE(control<QLineEdit>(*w, "txtPassword")->text(), QStringLiteral("wqmz0"));
 }
 
 void DeleteWindowTest::failedReplaceLeavesGridAndFile()
@@ -487,7 +490,7 @@ void DeleteWindowTest::failedReplaceLeavesGridAndFile()
     QCOMPARE(f.grid().selection().current, 5);
     QCOMPARE(f.folderEntries(), (QStringList{kDataFileName, kTempFileName}));
     QCOMPARE(commands(f).window(), w);
-    QCOMPARE(w->passwordBox->text(), QStringLiteral("wqmz0"));
+    QCOMPARE(control<QLineEdit>(*w, "txtPassword")->text(), QStringLiteral("wqmz0"));
 }
 
 // The list shows a record; the start-up load then reads the grid again in file
@@ -501,7 +504,8 @@ void DeleteWindowTest::reloadAfterTheListDeletesNothing()
     f.program().store().reorderRows({0, 6, 5, 4, 3, 2, 1});
     DeleteWindow *w = openDeletion(f, 6, 6);
     QVERIFY(w);
-    QCOMPARE(w->rowList->toPlainText(), QStringLiteral("|05-12|08:30|交季度报表|指定那天\n"));
+    QCOMPARE(control<QPlainTextEdit>(*w, "txtUserName")->toPlainText(),
+             QStringLiteral("|05-12|08:30|交季度报表|指定那天\n"));
     f.program().runStartupLoad();
     f.select(6, 6); // now 12-20
     confirm(*w, QStringLiteral("wqmz0"));
@@ -511,8 +515,9 @@ void DeleteWindowTest::reloadAfterTheListDeletesNothing()
              qPrintable(f.dialogs.messages.last().text));
     QVERIFY(f.dialogs.messages.last().text.contains(QStringLiteral("未删除")));
     QCOMPARE(commands(f).window(), w);
-    QCOMPARE(w->passwordBox->text(), QStringLiteral("wqmz0"));
-    QCOMPARE(w->rowList->toPlainText(), QStringLiteral("|12-20|16:00|年底总结|工作完成\n"));
+    QCOMPARE(control<QLineEdit>(*w, "txtPassword")->text(), QStringLiteral("wqmz0"));
+    QCOMPARE(control<QPlainTextEdit>(*w, "txtUserName")->toPlainText(),
+             QStringLiteral("|12-20|16:00|年底总结|工作完成\n"));
     confirm(*w, QStringLiteral("wqmz0"));
     QCOMPARE(f.fileBytes(), sampleWithout({6}));
 }
@@ -528,22 +533,22 @@ void DeleteWindowTest::focusLeavingForTheMainWindowRefreshesTheList()
     DeleteWindow *w = openDeletion(f, 2, 2);
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(QApplication::focusWidget(), w->rowList);
-    QVERIFY(!w->refreshTimer->isActive());
+    QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(*w, "txtUserName"));
+    QVERIFY(!control<QTimer>(*w, "Timer1")->isActive());
 
     f.window->activateWindow();
     f.grid().setFocus();
     QVERIFY(QTest::qWaitForWindowActive(f.window));
-    QVERIFY(w->refreshTimer->isActive());
+    QVERIFY(control<QTimer>(*w, "Timer1")->isActive());
     f.select(4, 5);
     w->refreshRowList(); // the timer's tick
-    QCOMPARE(w->rowList->toPlainText(),
+    QCOMPARE(control<QPlainTextEdit>(*w, "txtUserName")->toPlainText(),
              QStringLiteral("|06-01|10:00|下月的事|指定那天\n|01-10|10:00|年初的事|提早两天\n"));
     // Back in day2 with the list focused, the list stands still again.
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(QApplication::focusWidget(), w->rowList);
-    QVERIFY(!w->refreshTimer->isActive());
+    QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(*w, "txtUserName"));
+    QVERIFY(!control<QTimer>(*w, "Timer1")->isActive());
 }
 
 QTEST_MAIN(DeleteWindowTest)

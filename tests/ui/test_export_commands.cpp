@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 #include "calendar/CalendarExport.h"
-#include "core/rules/ChartLimits.h"
 #include "core/datafile/Gbk.h"
-#include "core/rules/OutputNames.h"
 #include "core/datafile/ScheduleFile.h"
+#include "core/rules/ChartLimits.h"
+#include "core/rules/OutputNames.h"
 #include "output/ChartPicture.h"
 #include "ui/commands/ExportCommands.h"
 

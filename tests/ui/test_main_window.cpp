@@ -127,10 +127,9 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
     QStringList captions;
     for (QAction *a : control<QMenu>(w, "cj")->actions())
         captions << a->text();
-    QCOMPARE(captions,
-             QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表", "保存图表",
-                          "----------", "按先后排序", "过滤记录", "删除记录", "返回", "修改Tavrel...",
-                          "导出日历(.ics)..."}));
+    QCOMPARE(captions, QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表",
+                                    "保存图表", "----------", "按先后排序", "过滤记录", "删除记录", "返回",
+                                    "修改Tavrel...", "导出日历(.ics)..."}));
     QStringList tray;
     for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();

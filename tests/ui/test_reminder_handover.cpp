@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 #include "core/datafile/ScheduleFile.h"
-#include "ui/common/DocumentOpening.h"
 #include "ui/commands/ExportCommands.h"
-#include "ui/reminder/ReminderWindow.h"
+#include "ui/common/DocumentOpening.h"
 #include "ui/main/TrayIcon.h"
+#include "ui/reminder/ReminderWindow.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "ui/commands/DeleteCommands.h"
 
-#include "core/DeleteRules.h"
+#include "core/rules/DeleteRules.h"
 #include "ui/commands/CommandContext.h"
 #include "ui/commands/DeleteWindow.h"
 #include "ui/main/GridView.h"
@@ -11,7 +11,8 @@
 DeleteCommands::DeleteCommands(const CommandContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("DeleteCommands"));
-    connect(ctx.menu.deleteRecords, &QAction::triggered, this, &DeleteCommands::openDeleteWindow);
+    connect(ctx.menu.action(RecordMenu::Item::DeleteRecords), &QAction::triggered, this,
+            &DeleteCommands::openDeleteWindow);
 }
 
 DeleteCommands::~DeleteCommands()

@@ -1,19 +1,19 @@
 #include "ui/commands/DeleteWindow.h"
 
-#include "core/Clock.h"
-#include "core/DeleteRules.h"
-#include "core/ScheduleStore.h"
-#include "core/Settings.h"
-#include "core/Twips.h"
+#include "core/rules/DeleteRules.h"
+#include "core/store/Clock.h"
+#include "core/store/ScheduleStore.h"
+#include "core/store/Settings.h"
+#include "output/Twips.h"
 #include "platform/Fonts.h"
 #include "platform/TaskBar.h"
 #include "platform/TopMost.h"
 #include "ui/commands/CommandChangeReport.h"
-#include "ui/common/ChangeReport.h"
 #include "ui/commands/CommandContext.h"
-#include "ui/main/GridView.h"
+#include "ui/common/ChangeReport.h"
 #include "ui/common/NoticeBox.h"
 #include "ui/common/ProgramIcon.h"
+#include "ui/main/GridView.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -86,64 +86,64 @@ DeleteWindow::~DeleteWindow()
 void DeleteWindow::createControls()
 {
     const QFont song = songFont105();
-    promptLabel = sizedLabel(
+    m_promptLabel = sizedLabel(
         this, "Label1", QStringLiteral("已选择删除记录如下：（可在Tavrel窗口内重新选择）按[确定]删除"), song, 360, 120);
 
-    rowList = new QPlainTextEdit(this);
-    rowList->setObjectName(QStringLiteral("txtUserName"));
-    rowList->setFont(song);
-    rowList->setReadOnly(true);
+    m_rowList = new QPlainTextEdit(this);
+    m_rowList->setObjectName(QStringLiteral("txtUserName"));
+    m_rowList->setFont(song);
+    m_rowList->setReadOnly(true);
     // Read-only, but it takes the focus, so the user can scroll it by keyboard.
-    rowList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    rowList->setFocusPolicy(Qt::StrongFocus);
-    rowList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rowList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rowList->setGeometry(Twips::rect(360, 360, 9645, 1035));
-    rowList->installEventFilter(this);
+    m_rowList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_rowList->setFocusPolicy(Qt::StrongFocus);
+    m_rowList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_rowList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowList->setGeometry(Twips::rect(360, 360, 9645, 1035));
+    m_rowList->installEventFilter(this);
     // The label's line is taller with the Chinese font than the gap above the
     // list: it stays on top, so the list's border does not cut its characters.
-    promptLabel->raise();
+    m_promptLabel->raise();
 
-    passwordCaption = sizedLabel(this, "lblLabels_1", QStringLiteral("密码(&P):"),
-                                 programFont(QStringLiteral("System"), 12, true), 1080, 1620);
+    m_passwordCaption = sizedLabel(this, "lblLabels_1", QStringLiteral("密码(&P):"),
+                                   programFont(QStringLiteral("System"), 12, true), 1080, 1620);
 
-    passwordBox = new QLineEdit(this);
-    passwordBox->setObjectName(QStringLiteral("txtPassword"));
-    passwordBox->setFont(programFont(QStringLiteral("Arial Black"), 12, true));
-    passwordBox->setEchoMode(QLineEdit::Password);
-    passwordBox->setGeometry(Twips::rect(2160, 1560, 2325, 345));
+    m_passwordBox = new QLineEdit(this);
+    m_passwordBox->setObjectName(QStringLiteral("txtPassword"));
+    m_passwordBox->setFont(programFont(QStringLiteral("Arial Black"), 12, true));
+    m_passwordBox->setEchoMode(QLineEdit::Password);
+    m_passwordBox->setGeometry(Twips::rect(2160, 1560, 2325, 345));
     // The access key P of the label moves the focus to the password box.
-    passwordCaption->setBuddy(passwordBox);
+    m_passwordCaption->setBuddy(m_passwordBox);
 
-    minuteLabel = sizedLabel(this, "Label2", QString(), programFont(QStringLiteral("Arial"), 12, false), 5280, 1560);
-    QPalette red = minuteLabel->palette();
+    m_minuteLabel = sizedLabel(this, "Label2", QString(), programFont(QStringLiteral("Arial"), 12, false), 5280, 1560);
+    QPalette red = m_minuteLabel->palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0, 0));
-    minuteLabel->setPalette(red);
+    m_minuteLabel->setPalette(red);
 
-    okButton = button(this, "cmdOK", QStringLiteral("确定"), 6480);
-    okButton->setDefault(true);
-    cancelButton = button(this, "cmdCancel", QStringLiteral("取消"), 8040);
-    connect(okButton, &QPushButton::clicked, this, &DeleteWindow::confirmDelete);
-    connect(cancelButton, &QPushButton::clicked, this, &DeleteWindow::cancelDelete);
+    m_okButton = button(this, "cmdOK", QStringLiteral("确定"), 6480);
+    m_okButton->setDefault(true);
+    m_cancelButton = button(this, "cmdCancel", QStringLiteral("取消"), 8040);
+    connect(m_okButton, &QPushButton::clicked, this, &DeleteWindow::confirmDelete);
+    connect(m_cancelButton, &QPushButton::clicked, this, &DeleteWindow::cancelDelete);
 
-    setTabOrder(rowList, passwordBox);
-    setTabOrder(passwordBox, okButton);
-    setTabOrder(okButton, cancelButton);
+    setTabOrder(m_rowList, m_passwordBox);
+    setTabOrder(m_passwordBox, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
 
-    refreshTimer = new QTimer(this);
-    refreshTimer->setObjectName(QStringLiteral("Timer1"));
-    refreshTimer->setInterval(1000);
-    connect(refreshTimer, &QTimer::timeout, this, &DeleteWindow::refreshRowList);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setObjectName(QStringLiteral("Timer1"));
+    m_refreshTimer->setInterval(1000);
+    connect(m_refreshTimer, &QTimer::timeout, this, &DeleteWindow::refreshRowList);
 }
 
 void DeleteWindow::loadForm()
 {
     setTopMost(this);
     fillList();
-    refreshTimer->start();
+    m_refreshTimer->start();
     // The list box is the first in the tab order: it has the focus when the
     // window opens, which stops the refresh until the focus leaves it.
-    rowList->setFocus();
+    m_rowList->setFocus();
 }
 
 void DeleteWindow::fillList()
@@ -154,20 +154,20 @@ void DeleteWindow::fillList()
     m_listedRows.clear();
     for (int r = rows.first; !rows.isEmpty() && r <= rows.last; ++r)
         m_listedRows.append(grid.row(r).texts);
-    rowList->setPlainText(deletionListText(grid, rows));
+    m_rowList->setPlainText(deletionListText(grid, rows));
 }
 
 void DeleteWindow::refreshRowList()
 {
     fillList();
     QCoreApplication::processEvents();
-    minuteLabel->setText(DeletionPassword::minuteText(m_ctx.services.clock->now().time()));
-    minuteLabel->adjustSize();
+    m_minuteLabel->setText(DeletionPassword::minuteText(m_ctx.services.clock->now().time()));
+    m_minuteLabel->adjustSize();
 }
 
 bool DeleteWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == rowList) {
+    if (watched == m_rowList) {
         if (event->type() == QEvent::FocusIn)
             rowListFocused();
         // Another window coming to the front (a box, the main window) takes no
@@ -190,28 +190,28 @@ bool DeleteWindow::event(QEvent *event)
 
 void DeleteWindow::windowLeft()
 {
-    refreshTimer->start();
+    m_refreshTimer->start();
 }
 
 void DeleteWindow::rowListFocused()
 {
     // The list stays still while the user reads it.
-    refreshTimer->stop();
+    m_refreshTimer->stop();
 }
 
 void DeleteWindow::rowListLeft()
 {
-    refreshTimer->start();
+    m_refreshTimer->start();
 }
 
 void DeleteWindow::confirmDelete()
 {
-    refreshTimer->stop();
+    m_refreshTimer->stop();
     const DeletionPassword password(Settings(m_ctx.services.programFolder).deletionPasswordPrefix());
-    if (!password.accepts(passwordBox->text(), m_ctx.services.clock->now().time())) {
+    if (!password.accepts(m_passwordBox->text(), m_ctx.services.clock->now().time())) {
         showNotice(*m_ctx.services.dialogs, this, wrongPasswordNotice());
-        passwordBox->setFocus();
-        passwordBox->selectAll();
+        m_passwordBox->setFocus();
+        m_passwordBox->selectAll();
         return;
     }
     if (deleteConcernedRows()) {
@@ -220,8 +220,8 @@ void DeleteWindow::confirmDelete()
     }
     // Refused or failed: the window stays with its password, so the user can
     // look at the list again and retry.
-    if (!rowList->hasFocus())
-        refreshTimer->start();
+    if (!m_rowList->hasFocus())
+        m_refreshTimer->start();
 }
 
 bool DeleteWindow::deleteConcernedRows()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GridModel.h"
+#include "core/grid/GridModel.h"
 
 #include <QDialog>
 #include <QList>
@@ -23,15 +23,6 @@ public:
     explicit DeleteWindow(const CommandContext &ctx, QWidget *parent = nullptr);
     ~DeleteWindow() override;
 
-    QLabel *promptLabel = nullptr;
-    QPlainTextEdit *rowList = nullptr; // the list, read-only
-    QLabel *passwordCaption = nullptr; // "密码(&P):"
-    QLineEdit *passwordBox = nullptr;
-    QLabel *minuteLabel = nullptr; // the minute, in red
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-    QTimer *refreshTimer = nullptr;
-
     // The window's event handlers; public so tests drive them without waiting.
     void refreshRowList();
     void rowListFocused();
@@ -53,6 +44,14 @@ private:
     // Whether the rows were removed; a refusal or a failure is told.
     bool deleteConcernedRows();
 
+    QLabel *m_promptLabel = nullptr;
+    QPlainTextEdit *m_rowList = nullptr; // the list, read-only
+    QLabel *m_passwordCaption = nullptr; // "密码(&P):"
+    QLineEdit *m_passwordBox = nullptr;
+    QLabel *m_minuteLabel = nullptr; // the minute, in red
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QTimer *m_refreshTimer = nullptr;
     const CommandContext &m_ctx;
     // The rows the list shows, as the user reads them before confirming.
     QList<GridModel::Texts> m_listedRows;

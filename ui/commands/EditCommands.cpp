@@ -1,14 +1,14 @@
 #include "ui/commands/EditCommands.h"
 
-#include "core/Clock.h"
-#include "core/ScheduleStore.h"
+#include "core/store/Clock.h"
+#include "core/store/ScheduleStore.h"
 #include "platform/Dialogs.h"
 #include "ui/commands/CommandChangeReport.h"
-#include "ui/common/ChangeReport.h"
 #include "ui/commands/CommandContext.h"
 #include "ui/commands/EditDialog.h"
-#include "ui/main/GridView.h"
+#include "ui/common/ChangeReport.h"
 #include "ui/common/NoticeBox.h"
+#include "ui/main/GridView.h"
 #include "ui/main/RecordMenu.h"
 
 #include <QAction>
@@ -20,7 +20,7 @@ const QString kAction = QStringLiteral("修改");
 EditCommands::EditCommands(const CommandContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("EditCommands"));
-    connect(ctx.menu.editRecord, &QAction::triggered, this, &EditCommands::editSelected);
+    connect(ctx.menu.action(RecordMenu::Item::EditRecord), &QAction::triggered, this, &EditCommands::editSelected);
     connect(&ctx.grid, &GridView::doubleClicked, this, &EditCommands::onDoubleClicked);
 }
 

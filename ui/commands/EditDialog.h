@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/grid/GridModel.h"
 #include "core/datafile/ScheduleRecord.h"
+#include "core/grid/GridModel.h"
 
 #include <QDate>
 #include <QDialog>

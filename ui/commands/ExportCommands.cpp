@@ -1,20 +1,20 @@
 // The table export with its deferred opening, the colour chart and the copies.
 #include "ui/commands/ExportCommands.h"
 
-#include "core/ChartLimits.h"
-#include "core/DurableFile.h"
-#include "core/OutputNames.h"
-#include "core/TableExport.h"
+#include "core/datafile/DurableFile.h"
+#include "core/rules/ChartLimits.h"
+#include "core/rules/OutputNames.h"
+#include "core/store/TableExport.h"
 #include "output/BmpWriter.h"
 #include "output/ChartPicture.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "ui/main/GridView.h"
 #include "ui/common/ProgramLook.h"
 #include "ui/common/QueryState.h"
-#include "ui/main/RecordMenu.h"
 #include "ui/common/WriteReport.h"
+#include "ui/main/GridView.h"
+#include "ui/main/RecordMenu.h"
 
 #include "ui/common/DocumentOpening.h"
 #include <QAction>
@@ -39,11 +39,13 @@ ExportCommands::ExportCommands(const CommandContext &context, QObject *parent) :
         },
         this);
     m_tableOpening->timer()->setObjectName(QStringLiteral("Timer3"));
-    connect(m_ctx.menu.copyChart, &QAction::triggered, this, &ExportCommands::copyChart);
-    connect(m_ctx.menu.saveChart, &QAction::triggered, this, &ExportCommands::saveChart);
-    connect(m_ctx.menu.copyWorkText, &QAction::triggered, this, &ExportCommands::copyWorkText);
-    connect(m_ctx.menu.copyDate, &QAction::triggered, this, &ExportCommands::copyDate);
-    connect(m_ctx.menu.exportCalendar, &QAction::triggered, this, &ExportCommands::exportCalendar);
+    connect(m_ctx.menu.action(RecordMenu::Item::CopyChart), &QAction::triggered, this, &ExportCommands::copyChart);
+    connect(m_ctx.menu.action(RecordMenu::Item::SaveChart), &QAction::triggered, this, &ExportCommands::saveChart);
+    connect(m_ctx.menu.action(RecordMenu::Item::CopyWorkText), &QAction::triggered, this,
+            &ExportCommands::copyWorkText);
+    connect(m_ctx.menu.action(RecordMenu::Item::CopyDate), &QAction::triggered, this, &ExportCommands::copyDate);
+    connect(m_ctx.menu.action(RecordMenu::Item::ExportCalendar), &QAction::triggered, this,
+            &ExportCommands::exportCalendar);
 }
 
 QString ExportCommands::tableExportFile() const

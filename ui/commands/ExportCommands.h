@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileWriteResult.h"
+#include "core/datafile/FileWriteResult.h"
 #include "ui/commands/CommandContext.h"
 #include "ui/common/DeferredOpening.h"
 
@@ -28,15 +28,14 @@ public:
     QString chartFolder() const;
 
 public slots:
-    // Named after the control and the event; public so tests drive them.
+    // The buttons 表格 and 图表 of the query frame; public so tests drive them.
     void exportTable();
     // One tick of the table's deferred opening, which shares its count with the reminder window's.
     void tickTableOpening();
     void showColourChart();
 
 public:
-    // The grid menu's items (plain members: the meta-object compiler takes
-    // only ASCII names for slots).
+    // The grid menu's items.
     void copyChart();
     void saveChart();
     void copyWorkText();
@@ -62,5 +61,5 @@ private:
     bool mayReplace(const QString &target);
 
     const CommandContext &m_ctx;
-    DeferredOpening *m_tableOpening; // Timer3
+    DeferredOpening *m_tableOpening;
 };

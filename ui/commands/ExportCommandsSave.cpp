@@ -2,16 +2,16 @@
 // picture or the last table export saved under a name the user chooses.
 #include "ui/commands/ExportCommands.h"
 
-#include "core/rules/ChartLimits.h"
 #include "core/datafile/DurableFile.h"
-#include "core/rules/OutputNames.h"
 #include "core/datafile/WholeFileRead.h"
+#include "core/rules/ChartLimits.h"
+#include "core/rules/OutputNames.h"
 #include "output/BmpWriter.h"
 #include "output/ChartPicture.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
-#include "ui/main/GridView.h"
 #include "ui/common/QueryState.h"
+#include "ui/main/GridView.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -1,22 +1,22 @@
 #include "ui/commands/FilterCommands.h"
 
-#include "core/AlarmClock.h"
-#include "core/Clock.h"
-#include "core/RowOrdering.h"
-#include "core/ScheduleStore.h"
+#include "core/rules/RowOrdering.h"
+#include "core/store/AlarmClock.h"
+#include "core/store/Clock.h"
+#include "core/store/ScheduleStore.h"
 #include "platform/Dialogs.h"
-#include "ui/main/RecordMenu.h"
 #include "ui/common/StepTiming.h"
+#include "ui/main/RecordMenu.h"
 
 #include <QAction>
 
 FilterCommands::FilterCommands(const CommandContext &context, QObject *parent) : QObject(parent), m_context(context)
 {
     const RecordMenu &menu = context.menu;
-    connect(menu.findWorkText, &QAction::triggered, this, &FilterCommands::findWorkText);
-    connect(menu.showDoneOnly, &QAction::triggered, this, &FilterCommands::showDoneOnly);
-    connect(menu.findCustomMark, &QAction::triggered, this, &FilterCommands::findCustomMark);
-    connect(menu.sortByTime, &QAction::triggered, this, &FilterCommands::sortByTime);
+    connect(menu.action(RecordMenu::Item::FindWorkText), &QAction::triggered, this, &FilterCommands::findWorkText);
+    connect(menu.action(RecordMenu::Item::ShowDoneOnly), &QAction::triggered, this, &FilterCommands::showDoneOnly);
+    connect(menu.action(RecordMenu::Item::FindCustomMark), &QAction::triggered, this, &FilterCommands::findCustomMark);
+    connect(menu.action(RecordMenu::Item::SortByTime), &QAction::triggered, this, &FilterCommands::sortByTime);
 }
 
 void FilterCommands::findWorkText()

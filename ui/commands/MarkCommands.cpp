@@ -1,24 +1,24 @@
 #include "ui/commands/MarkCommands.h"
 
-#include "core/Clock.h"
-#include "core/MarkRules.h"
-#include "core/ScheduleStore.h"
+#include "core/rules/MarkRules.h"
+#include "core/store/Clock.h"
+#include "core/store/ScheduleStore.h"
 #include "platform/Dialogs.h"
 #include "ui/commands/CommandChangeReport.h"
-#include "ui/common/ChangeReport.h"
 #include "ui/commands/CommandContext.h"
-#include "ui/main/GridView.h"
+#include "ui/common/ChangeReport.h"
 #include "ui/common/NoticeBox.h"
-#include "ui/main/RecordMenu.h"
 #include "ui/common/StepTiming.h"
+#include "ui/main/GridView.h"
+#include "ui/main/RecordMenu.h"
 
 #include <QAction>
 
 MarkCommands::MarkCommands(const CommandContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("MarkCommands"));
-    connect(ctx.menu.markDone, &QAction::triggered, this, &MarkCommands::markDone);
-    connect(ctx.menu.remark, &QAction::triggered, this, &MarkCommands::remark);
+    connect(ctx.menu.action(RecordMenu::Item::MarkDone), &QAction::triggered, this, &MarkCommands::markDone);
+    connect(ctx.menu.action(RecordMenu::Item::Remark), &QAction::triggered, this, &MarkCommands::remark);
 }
 
 int MarkCommands::checkedRow()

@@ -1,6 +1,5 @@
 #include "ui/common/ChangeReport.h"
 
-
 namespace {
 
 const QString kNoteTitle = QStringLiteral("提示");

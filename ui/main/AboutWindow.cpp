@@ -1,12 +1,12 @@
 #include "ui/main/AboutWindow.h"
 
-#include "core/Twips.h"
+#include "core/Version.h"
+#include "output/Twips.h"
 #include "platform/Fonts.h"
 #include "platform/Shell.h"
 #include "platform/TaskBar.h"
 #include "ui/common/DocumentOpening.h"
 #include "ui/common/ProgramIcon.h"
-#include "core/Version.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -30,60 +30,60 @@ AboutWindow::AboutWindow(Services services, QString operatingSystemName, std::fu
     setWindowTitle(QStringLiteral("《%1》使用").arg(Version::productName));
 
     const QFont small = programFont(QStringLiteral("宋体"), 9, false);
-    iconLabel = new QLabel(this);
-    iconLabel->setObjectName(QStringLiteral("picIcon"));
-    iconLabel->setPixmap(programPixmap(32));
-    iconLabel->setGeometry(Twips::rect(240, 240, 480, 480));
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setObjectName(QStringLiteral("picIcon"));
+    m_iconLabel->setPixmap(programPixmap(32));
+    m_iconLabel->setGeometry(Twips::rect(240, 240, 480, 480));
 
-    titleLabel = new QLabel(this);
-    titleLabel->setObjectName(QStringLiteral("lblTitle"));
-    titleLabel->setFont(small);
-    titleLabel->setStyleSheet(QStringLiteral("color: black"));
-    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    titleLabel->setGeometry(Twips::rect(1080, 240, 5325, 600));
-    titleLabel->setText(titleText(operatingSystemName));
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel->setFont(small);
+    m_titleLabel->setStyleSheet(QStringLiteral("color: black"));
+    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_titleLabel->setGeometry(Twips::rect(1080, 240, 5325, 600));
+    m_titleLabel->setText(titleText(operatingSystemName));
     // Chinese fonts here are taller than the ones the window was drawn with, and
     // a system's name may be long: let the title wrap and grow rather than cut
     // the credits off.
-    titleLabel->setWordWrap(true);
-    titleLabel->resize(titleLabel->width(),
-                       std::max(titleLabel->height(), titleLabel->heightForWidth(titleLabel->width())));
+    m_titleLabel->setWordWrap(true);
+    m_titleLabel->resize(m_titleLabel->width(),
+                         std::max(m_titleLabel->height(), m_titleLabel->heightForWidth(m_titleLabel->width())));
 
-    versionLabel = new QLabel(QStringLiteral("版本"), this);
-    versionLabel->setObjectName(QStringLiteral("lblVersion"));
-    versionLabel->setFont(small);
-    versionLabel->setGeometry(Twips::rect(1050, 960, 5565, 225));
-    versionLabel->setText(versionText(operatingSystemName));
+    m_versionLabel = new QLabel(QStringLiteral("版本"), this);
+    m_versionLabel->setObjectName(QStringLiteral("lblVersion"));
+    m_versionLabel->setFont(small);
+    m_versionLabel->setGeometry(Twips::rect(1050, 960, 5565, 225));
+    m_versionLabel->setText(versionText(operatingSystemName));
     // ...and keep the version line below it.
-    if (versionLabel->y() < titleLabel->geometry().bottom())
-        versionLabel->move(versionLabel->x(), titleLabel->geometry().bottom() + 1);
+    if (m_versionLabel->y() < m_titleLabel->geometry().bottom())
+        m_versionLabel->move(m_versionLabel->x(), m_titleLabel->geometry().bottom() + 1);
 
     // The etched separator: a white line under a grey one.
-    separatorDark = new QFrame(this);
-    separatorDark->setObjectName(QStringLiteral("Line1_0"));
-    separatorDark->setGeometry(Twips::rect(105, 2640, 6375, 30));
-    separatorDark->setStyleSheet(QStringLiteral("background: white"));
-    separatorLight = new QFrame(this);
-    separatorLight->setObjectName(QStringLiteral("Line1_1"));
-    separatorLight->setGeometry(Twips::rect(120, 2625, 6360, 15));
-    separatorLight->setStyleSheet(QStringLiteral("background: #808080"));
+    m_separatorDark = new QFrame(this);
+    m_separatorDark->setObjectName(QStringLiteral("Line1_0"));
+    m_separatorDark->setGeometry(Twips::rect(105, 2640, 6375, 30));
+    m_separatorDark->setStyleSheet(QStringLiteral("background: white"));
+    m_separatorLight = new QFrame(this);
+    m_separatorLight->setObjectName(QStringLiteral("Line1_1"));
+    m_separatorLight->setGeometry(Twips::rect(120, 2625, 6360, 15));
+    m_separatorLight->setStyleSheet(QStringLiteral("background: #808080"));
 
     const QFont buttonFont = programFont(QStringLiteral("宋体"), 9, true);
-    okButton = new QPushButton(QStringLiteral("确定"), this);
-    okButton->setObjectName(QStringLiteral("cmdOK"));
-    okButton->setFont(buttonFont);
-    okButton->setGeometry(Twips::rect(4320, 2880, 767, 348));
-    okButton->setDefault(true);
-    okButton->setAutoDefault(true);
-    helpButton = new QPushButton(QStringLiteral("帮助"), this);
-    helpButton->setObjectName(QStringLiteral("Command1"));
-    helpButton->setFont(buttonFont);
-    helpButton->setGeometry(Twips::rect(5160, 2880, 1245, 348));
-    setTabOrder(okButton, helpButton);
-    okButton->setFocus();
+    m_okButton = new QPushButton(QStringLiteral("确定"), this);
+    m_okButton->setObjectName(QStringLiteral("cmdOK"));
+    m_okButton->setFont(buttonFont);
+    m_okButton->setGeometry(Twips::rect(4320, 2880, 767, 348));
+    m_okButton->setDefault(true);
+    m_okButton->setAutoDefault(true);
+    m_helpButton = new QPushButton(QStringLiteral("帮助"), this);
+    m_helpButton->setObjectName(QStringLiteral("Command1"));
+    m_helpButton->setFont(buttonFont);
+    m_helpButton->setGeometry(Twips::rect(5160, 2880, 1245, 348));
+    setTabOrder(m_okButton, m_helpButton);
+    m_okButton->setFocus();
 
-    connect(okButton, &QPushButton::clicked, this, &AboutWindow::confirmStart);
-    connect(helpButton, &QPushButton::clicked, this, &AboutWindow::openHelp);
+    connect(m_okButton, &QPushButton::clicked, this, &AboutWindow::confirmStart);
+    connect(m_helpButton, &QPushButton::clicked, this, &AboutWindow::openHelp);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

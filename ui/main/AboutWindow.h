@@ -18,14 +18,6 @@ public:
     AboutWindow(Services services, QString operatingSystemName, std::function<void()> confirm,
                 QWidget *parent = nullptr);
 
-    QLabel *iconLabel = nullptr;
-    QLabel *titleLabel = nullptr;
-    QLabel *versionLabel = nullptr;
-    QFrame *separatorDark = nullptr;
-    QFrame *separatorLight = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *helpButton = nullptr;
-
     // "《Tavrel》运行在 <system> " over the credits; without a name, the title alone.
     static QString titleText(const QString &operatingSystemName);
     static QString versionText(const QString &operatingSystemName);
@@ -38,6 +30,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QLabel *m_iconLabel = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QFrame *m_separatorDark = nullptr;
+    QFrame *m_separatorLight = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_helpButton = nullptr;
     Services m_services;
     std::function<void()> m_confirm;
     bool m_confirmed = false;

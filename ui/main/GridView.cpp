@@ -1,8 +1,8 @@
 #include "ui/main/GridView.h"
 
 #include "core/grid/GridModel.h"
-#include "output/Twips.h"
 #include "output/GridLook.h"
+#include "output/Twips.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,31 +1,19 @@
 #include "ui/main/MainWindow.h"
 
-#include "core/AlarmClock.h"
-#include "core/Clock.h"
-#include "core/ScheduleStore.h"
-#include "core/TodayList.h"
-#include "core/Twips.h"
+#include "core/Version.h"
+#include "core/store/Clock.h"
+#include "core/store/ScheduleStore.h"
+#include "output/Twips.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
-#include "platform/Notifier.h"
-#include "platform/Shell.h"
-#include "ui/commands/CommandContext.h"
-#include "ui/commands/DeleteCommands.h"
-#include "ui/main/DropDownBox.h"
-#include "ui/commands/ExportCommands.h"
-#include "ui/commands/FilterCommands.h"
-#include "ui/main/GridView.h"
-#include "ui/main/MainWindowControls.h"
-#include "ui/commands/MarkCommands.h"
-#include "ui/common/MenuActions.h"
-#include "ui/main/NamedComboAccessible.h"
 #include "ui/common/ProgramIcon.h"
 #include "ui/common/ProgramLook.h"
-#include "ui/main/RecordMenu.h"
-#include "ui/reminder/ReminderWindow.h"
-#include "ui/main/TrayIcon.h"
 #include "ui/common/TwipsGeometry.h"
-#include "core/Version.h"
+#include "ui/main/DropDownBox.h"
+#include "ui/main/GridView.h"
+#include "ui/main/MainWindowControls.h"
+#include "ui/main/NamedComboAccessible.h"
+#include "ui/main/RecordMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,7 +40,7 @@ QString twoDigits(int n)
 } // namespace
 
 MainWindow::MainWindow(Services services, ScheduleStore &store, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_store(store), ui(std::make_unique<MainWindowControls>())
+    : QWidget(parent), m_services(std::move(services)), m_store(store), m_ui(std::make_unique<MainWindowControls>())
 {
     setObjectName(QStringLiteral("days"));
     // The boxes are read out by their captions' names (set below), not their text.
@@ -76,7 +64,7 @@ MainWindow::MainWindow(Services services, ScheduleStore &store, QWidget *parent)
     createEntryForm();
     createRecordList();
     createQueryFrame();
-    m_recordMenu = new RecordMenu(m_store, *ui->recordView, this);
+    m_recordMenu = new RecordMenu(m_store, *m_ui->recordView, this);
     connectEntryForm();
 
     // A logging-off desktop must be able to close us.
@@ -89,27 +77,27 @@ MainWindow::~MainWindow() = default;
 
 GridView &MainWindow::recordView() const
 {
-    return *ui->recordView;
+    return *m_ui->recordView;
 }
 
 GridMeasures MainWindow::gridMeasures() const
 {
-    return ui->recordView->measures();
+    return m_ui->recordView->measures();
 }
 
 QDate MainWindow::referenceDate() const
 {
-    return ui->referenceDate->date();
+    return m_ui->referenceDate->date();
 }
 
 QString MainWindow::periodText() const
 {
-    return ui->periodBox->currentText();
+    return m_ui->periodBox->currentText();
 }
 
 void MainWindow::setTodayButtonEnabled(bool enabled)
 {
-    ui->todayButton->setEnabled(enabled);
+    m_ui->todayButton->setEnabled(enabled);
 }
 
 QLabel *MainWindow::label(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
@@ -126,119 +114,121 @@ QPushButton *MainWindow::button(QWidget *parent, const char *name, const QString
 
 void MainWindow::createEntryForm()
 {
-    ui->dateKindTabs = place(new QTabWidget(this), "TabStrip1", 120, 120, 11775, 1695);
+    m_ui->dateKindTabs = place(new QTabWidget(this), "TabStrip1", 120, 120, 11775, 1695);
     for (const QString &caption :
          {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("每月")})
-        ui->dateKindTabs->addTab(new QWidget, caption);
+        m_ui->dateKindTabs->addTab(new QWidget, caption);
 
-    ui->entryFrame = place(new QGroupBox(this), "Frame1", 240, 600, 11535, 1095);
-    ui->entryFrame->setTitle(QStringLiteral("添加Tavrel (日期格式：MM-DD 时间格式：hh:mm "
-                                            "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）"));
-    ui->dateCaption = label(ui->entryFrame, "Label1", QStringLiteral("日期"), 480, 360, 735, 255);
-    ui->dateCaption->setEnabled(false);
-    ui->dateBox = place(new DropDownBox(ui->entryFrame), "Combo3", 120, 600, 1200, 360);
-    ui->dateBox->setEditable(true);
-    ui->dateBox->setFont(systemBoldFont());
-    ui->datePicker = place(new QDateEdit(ui->entryFrame), "DTPicker2", 100, 600, 1200, 350);
-    ui->datePicker->setCalendarPopup(true);
+    m_ui->entryFrame = place(new QGroupBox(this), "Frame1", 240, 600, 11535, 1095);
+    m_ui->entryFrame->setTitle(
+        QStringLiteral("添加Tavrel (日期格式：MM-DD 时间格式：hh:mm "
+                       "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）"));
+    m_ui->dateCaption = label(m_ui->entryFrame, "Label1", QStringLiteral("日期"), 480, 360, 735, 255);
+    m_ui->dateCaption->setEnabled(false);
+    m_ui->dateBox = place(new DropDownBox(m_ui->entryFrame), "Combo3", 120, 600, 1200, 360);
+    m_ui->dateBox->setEditable(true);
+    m_ui->dateBox->setFont(systemBoldFont());
+    m_ui->datePicker = place(new QDateEdit(m_ui->entryFrame), "DTPicker2", 100, 600, 1200, 350);
+    m_ui->datePicker->setCalendarPopup(true);
     // Month and day, as the date box shows them: a display that fits the
     // picker's narrow box and takes a typed "12-25".
-    ui->datePicker->setDisplayFormat(QStringLiteral("MM-dd"));
-    ui->datePicker->setFont(systemBoldFont());
-    ui->datePicker->hide();
-    ui->timeCaption = label(ui->entryFrame, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
-    ui->timeBox = place(new CaptionedComboBox(ui->entryFrame), "Combo4", 1350, 600, 975, 360);
-    ui->timeBox->setEditable(true);
-    ui->timeBox->setFont(systemBoldFont());
+    m_ui->datePicker->setDisplayFormat(QStringLiteral("MM-dd"));
+    m_ui->datePicker->setFont(systemBoldFont());
+    m_ui->datePicker->hide();
+    m_ui->timeCaption = label(m_ui->entryFrame, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
+    m_ui->timeBox = place(new CaptionedComboBox(m_ui->entryFrame), "Combo4", 1350, 600, 975, 360);
+    m_ui->timeBox->setEditable(true);
+    m_ui->timeBox->setFont(systemBoldFont());
     for (int halfHour = 16; halfHour <= 37; ++halfHour)
-        ui->timeBox->addItem(twoDigits(halfHour / 2) + (halfHour % 2 ? QStringLiteral(":30") : QStringLiteral(":00")));
-    ui->summaryCaption = label(ui->entryFrame, "Label3", QStringLiteral("工  作  提  要"), 4680, 360, 1455, 255);
-    ui->summaryBox = place(new QLineEdit(ui->entryFrame), "Text1", 2400, 600, 6615, 350);
-    ui->summaryBox->setFont(systemBoldFont());
-    ui->settingCaption = label(ui->entryFrame, "Label5", QStringLiteral("提示设定"), 9240, 360, 975, 255);
-    ui->settingBox = place(new CaptionedComboBox(ui->entryFrame), "Combo2", 9120, 600, 1335, 360);
-    ui->settingBox->setEditable(true);
-    ui->settingBox->setFont(systemBoldFont());
-    ui->settingBox->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
-                              ReminderSettings::threeDaysEarly});
-    ui->settingBox->setCurrentText(ReminderSettings::onTheDay);
-    ui->saveButton = button(ui->entryFrame, "Command3", QStringLiteral("保存"), 10560, 600, 855, 375);
-    ui->saveButton->setFont(songBoldFont());
-    ui->helpButton = button(ui->entryFrame, "Command6", QStringLiteral("帮助"), 10560, 200, 855, 300);
-    connect(ui->helpButton, &QPushButton::clicked, this, &MainWindow::helpRequested);
+        m_ui->timeBox->addItem(twoDigits(halfHour / 2) +
+                               (halfHour % 2 ? QStringLiteral(":30") : QStringLiteral(":00")));
+    m_ui->summaryCaption = label(m_ui->entryFrame, "Label3", QStringLiteral("工  作  提  要"), 4680, 360, 1455, 255);
+    m_ui->summaryBox = place(new QLineEdit(m_ui->entryFrame), "Text1", 2400, 600, 6615, 350);
+    m_ui->summaryBox->setFont(systemBoldFont());
+    m_ui->settingCaption = label(m_ui->entryFrame, "Label5", QStringLiteral("提示设定"), 9240, 360, 975, 255);
+    m_ui->settingBox = place(new CaptionedComboBox(m_ui->entryFrame), "Combo2", 9120, 600, 1335, 360);
+    m_ui->settingBox->setEditable(true);
+    m_ui->settingBox->setFont(systemBoldFont());
+    m_ui->settingBox->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly,
+                                ReminderSettings::twoDaysEarly, ReminderSettings::threeDaysEarly});
+    m_ui->settingBox->setCurrentText(ReminderSettings::onTheDay);
+    m_ui->saveButton = button(m_ui->entryFrame, "Command3", QStringLiteral("保存"), 10560, 600, 855, 375);
+    m_ui->saveButton->setFont(songBoldFont());
+    m_ui->helpButton = button(m_ui->entryFrame, "Command6", QStringLiteral("帮助"), 10560, 200, 855, 300);
+    connect(m_ui->helpButton, &QPushButton::clicked, this, &MainWindow::helpRequested);
 
     // A screen reader names each box after its caption, not after its value.
-    ui->dateBox->setAccessibleName(QStringLiteral("日期"));
-    ui->datePicker->setAccessibleName(QStringLiteral("日期"));
-    ui->timeBox->setAccessibleName(QStringLiteral("时间"));
-    ui->summaryBox->setAccessibleName(QStringLiteral("工作提要"));
-    ui->settingBox->setAccessibleName(QStringLiteral("提示设定"));
+    m_ui->dateBox->setAccessibleName(QStringLiteral("日期"));
+    m_ui->datePicker->setAccessibleName(QStringLiteral("日期"));
+    m_ui->timeBox->setAccessibleName(QStringLiteral("时间"));
+    m_ui->summaryBox->setAccessibleName(QStringLiteral("工作提要"));
+    m_ui->settingBox->setAccessibleName(QStringLiteral("提示设定"));
 }
 
 void MainWindow::createRecordList()
 {
-    ui->recordFrame = place(new QGroupBox(QStringLiteral("已存Tavrel记录"), this), "Frame2", 120, 1900, 9255, 6375);
-    ui->recordView = place(new GridView(ui->recordFrame), "MSFlexGrid1", 120, 360, 9015, 5415);
-    ui->recordView->setLook(programGridLook(palette()));
-    ui->recordView->setGridModel(&m_store.recordGrid());
+    m_ui->recordFrame = place(new QGroupBox(QStringLiteral("已存Tavrel记录"), this), "Frame2", 120, 1900, 9255, 6375);
+    m_ui->recordView = place(new GridView(m_ui->recordFrame), "MSFlexGrid1", 120, 360, 9015, 5415);
+    m_ui->recordView->setLook(programGridLook(palette()));
+    m_ui->recordView->setGridModel(&m_store.recordGrid());
 
-    ui->todayView = new GridView(this);
-    ui->todayView->setObjectName(QStringLiteral("MSFlexGrid2"));
-    ui->todayView->setLook(programGridLook(palette()));
-    ui->todayView->setGridModel(&m_store.todayGrid());
-    ui->todayView->hide();
+    m_ui->todayView = new GridView(this);
+    m_ui->todayView->setObjectName(QStringLiteral("MSFlexGrid2"));
+    m_ui->todayView->setLook(programGridLook(palette()));
+    m_ui->todayView->setGridModel(&m_store.todayGrid());
+    m_ui->todayView->hide();
 }
 
 void MainWindow::createQueryFrame()
 {
-    ui->queryFrame = place(new QGroupBox(QStringLiteral("查询Tavrel"), this), "Frame3", 9480, 1920, 2295, 6375);
-    ui->referenceCaption = label(ui->queryFrame, "Label4", QStringLiteral("以此日期计算"), 150, 360, 1500, 255);
-    ui->referenceCaption->adjustSize();
-    ui->referenceDate = place(new QDateEdit(ui->queryFrame), "DTPicker1", 120, 600, 2055, 320);
-    ui->referenceDate->setCalendarPopup(true);
-    ui->referenceDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    ui->periodBox = place(new CaptionedComboBox(ui->queryFrame), "Combo1", 120, 1200, 975, 360);
-    ui->periodBox->setEditable(true);
-    ui->periodBox->setFont(systemBoldFont());
-    ui->periodBox->addItems(
+    m_ui->queryFrame = place(new QGroupBox(QStringLiteral("查询Tavrel"), this), "Frame3", 9480, 1920, 2295, 6375);
+    m_ui->referenceCaption = label(m_ui->queryFrame, "Label4", QStringLiteral("以此日期计算"), 150, 360, 1500, 255);
+    m_ui->referenceCaption->adjustSize();
+    m_ui->referenceDate = place(new QDateEdit(m_ui->queryFrame), "DTPicker1", 120, 600, 2055, 320);
+    m_ui->referenceDate->setCalendarPopup(true);
+    m_ui->referenceDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_ui->periodBox = place(new CaptionedComboBox(m_ui->queryFrame), "Combo1", 120, 1200, 975, 360);
+    m_ui->periodBox->setEditable(true);
+    m_ui->periodBox->setFont(systemBoldFont());
+    m_ui->periodBox->addItems(
         {QStringLiteral("当天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("全部")});
-    ui->periodBox->setCurrentText(QStringLiteral("全部"));
-    ui->referenceDate->setAccessibleName(QStringLiteral("以此日期计算"));
-    ui->periodBox->setAccessibleName(QStringLiteral("查询条件"));
-    ui->periodHint = label(ui->queryFrame, "Label7", QStringLiteral("实模式查询不考虑提前"), 1200, 1200, 975, 375);
-    ui->periodHint->setWordWrap(true);
-    ui->queryCaption = label(ui->queryFrame, "Label10", QStringLiteral("按照条件"), 200, 1920, 735, 255);
-    ui->queryButton = button(ui->queryFrame, "Command1", QStringLiteral("查询"), 960, 1800, 975, 375);
-    ui->queryButton->setFont(songBoldFont());
-    connect(ui->queryButton, &QPushButton::clicked, this, &MainWindow::queryPeriod);
+    m_ui->periodBox->setCurrentText(QStringLiteral("全部"));
+    m_ui->referenceDate->setAccessibleName(QStringLiteral("以此日期计算"));
+    m_ui->periodBox->setAccessibleName(QStringLiteral("查询条件"));
+    m_ui->periodHint = label(m_ui->queryFrame, "Label7", QStringLiteral("实模式查询不考虑提前"), 1200, 1200, 975, 375);
+    m_ui->periodHint->setWordWrap(true);
+    m_ui->queryCaption = label(m_ui->queryFrame, "Label10", QStringLiteral("按照条件"), 200, 1920, 735, 255);
+    m_ui->queryButton = button(m_ui->queryFrame, "Command1", QStringLiteral("查询"), 960, 1800, 975, 375);
+    m_ui->queryButton->setFont(songBoldFont());
+    connect(m_ui->queryButton, &QPushButton::clicked, this, &MainWindow::queryPeriod);
 
     // An etched separator: a dark line with a light one just under it.
-    ui->separatorDark = place(new QFrame(ui->queryFrame), "Line4", 120, 2385, 2040, 15);
-    ui->separatorDark->setStyleSheet(QStringLiteral("background: palette(dark)"));
-    ui->separatorLight = place(new QFrame(ui->queryFrame), "Line3", 120, 2400, 2040, 15);
-    ui->separatorLight->setStyleSheet(QStringLiteral("background: palette(base)"));
-    ui->outputCaption = label(ui->queryFrame, "Label8", QStringLiteral("窗口内容"), 200, 2760, 735, 255);
-    ui->tableButton = button(ui->queryFrame, "Command2", QStringLiteral("表格打印"), 960, 2640, 975, 375);
-    ui->tableButton->setFont(songBoldFont());
-    ui->tableIcon = place(new QLabel(ui->queryFrame), "Picture1", 240, 3120, 255, 255);
-    ui->tableIcon->hide();
-    ui->chartButton = button(ui->queryFrame, "Command4", QStringLiteral("彩色图表"), 960, 3360, 975, 375);
-    ui->reminderIcon = place(new QLabel(ui->queryFrame), "Picture2", 360, 3600, 480, 480);
-    ui->reminderIcon->setPixmap(programPixmap(32));
-    ui->todayButton = button(ui->queryFrame, "Command5", QStringLiteral("今天提示"), 960, 3960, 975, 375);
-    connect(ui->todayButton, &QPushButton::clicked, this, &MainWindow::todayReminderRequested);
-    connect(ui->tableButton, &QPushButton::clicked, this, &MainWindow::tableExportRequested);
-    connect(ui->chartButton, &QPushButton::clicked, this, &MainWindow::colourChartRequested);
-    ui->todayCaption = label(ui->queryFrame, "Label9", QStringLiteral("考虑提前"), 200, 4080, 735, 255);
-    ui->usageNote = label(ui->queryFrame, "Label6",
-                          QStringLiteral("说明：一周的定义是周一至周日（1-7）。要使用[删除]或[标记]某一Tavrel前，"
-                                         "先选择“全部”后按[查询]，然后在左边窗口选定后按右键弹出菜单"),
-                          240, 4560, 1815, 1335);
-    ui->usageNote->setWordWrap(true);
-    ui->usageNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ui->separatorDark = place(new QFrame(m_ui->queryFrame), "Line4", 120, 2385, 2040, 15);
+    m_ui->separatorDark->setStyleSheet(QStringLiteral("background: palette(dark)"));
+    m_ui->separatorLight = place(new QFrame(m_ui->queryFrame), "Line3", 120, 2400, 2040, 15);
+    m_ui->separatorLight->setStyleSheet(QStringLiteral("background: palette(base)"));
+    m_ui->outputCaption = label(m_ui->queryFrame, "Label8", QStringLiteral("窗口内容"), 200, 2760, 735, 255);
+    m_ui->tableButton = button(m_ui->queryFrame, "Command2", QStringLiteral("表格打印"), 960, 2640, 975, 375);
+    m_ui->tableButton->setFont(songBoldFont());
+    m_ui->tableIcon = place(new QLabel(m_ui->queryFrame), "Picture1", 240, 3120, 255, 255);
+    m_ui->tableIcon->hide();
+    m_ui->chartButton = button(m_ui->queryFrame, "Command4", QStringLiteral("彩色图表"), 960, 3360, 975, 375);
+    m_ui->reminderIcon = place(new QLabel(m_ui->queryFrame), "Picture2", 360, 3600, 480, 480);
+    m_ui->reminderIcon->setPixmap(programPixmap(32));
+    m_ui->todayButton = button(m_ui->queryFrame, "Command5", QStringLiteral("今天提示"), 960, 3960, 975, 375);
+    connect(m_ui->todayButton, &QPushButton::clicked, this, &MainWindow::todayReminderRequested);
+    connect(m_ui->tableButton, &QPushButton::clicked, this, &MainWindow::tableExportRequested);
+    connect(m_ui->chartButton, &QPushButton::clicked, this, &MainWindow::colourChartRequested);
+    m_ui->todayCaption = label(m_ui->queryFrame, "Label9", QStringLiteral("考虑提前"), 200, 4080, 735, 255);
+    m_ui->usageNote = label(m_ui->queryFrame, "Label6",
+                            QStringLiteral("说明：一周的定义是周一至周日（1-7）。要使用[删除]或[标记]某一Tavrel前，"
+                                           "先选择“全部”后按[查询]，然后在左边窗口选定后按右键弹出菜单"),
+                            240, 4560, 1815, 1335);
+    m_ui->usageNote->setWordWrap(true);
+    m_ui->usageNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Chinese fonts here are taller than the ones the frame was drawn with:
     // the wrapped labels grow downwards so that no line is cut off.
-    for (QLabel *wrapped : {ui->periodHint, ui->usageNote}) {
+    for (QLabel *wrapped : {m_ui->periodHint, m_ui->usageNote}) {
         const QRect r = m_geometry.of(wrapped);
         const int needed = fromPixels(wrapped->heightForWidth(Twips::toPixels(r.width())));
         if (needed > r.height())
@@ -254,11 +244,11 @@ void MainWindow::loadForm()
                        .arg(Version::minor)
                        .arg(Version::revision));
     const QDateTime now = m_services.clock->now();
-    ui->referenceDate->setDate(now.date());
-    ui->datePicker->setDate(now.date());
+    m_ui->referenceDate->setDate(now.date());
+    m_ui->datePicker->setDate(now.date());
     yield();
-    ui->dateBox->setEditText(twoDigits(now.date().month()) + QLatin1Char('-') + twoDigits(now.date().day()));
-    ui->timeBox->setEditText(twoDigits(now.time().hour()) + QLatin1Char(':') + twoDigits(now.time().minute()));
+    m_ui->dateBox->setEditText(twoDigits(now.date().month()) + QLatin1Char('-') + twoDigits(now.date().day()));
+    m_ui->timeBox->setEditText(twoDigits(now.time().hour()) + QLatin1Char(':') + twoDigits(now.time().minute()));
     applyResizeLayout();
     yield();
 }
@@ -284,31 +274,31 @@ void MainWindow::applyResizeLayout(int W, int H)
         const QRect r = m_geometry.of(w);
         m_geometry.set(w, QRect(left, r.y(), r.width(), r.height()));
     };
-    const QRect tab = m_geometry.of(ui->dateKindTabs);
-    apply(ui->dateKindTabs, 50, 100, W - 200, tab.height());
-    const QRect frame1 = m_geometry.of(ui->entryFrame);
-    apply(ui->entryFrame, 100, tab.height() - frame1.height(), W - 400, frame1.height());
-    apply(ui->recordFrame, 100, 2000, W - 2400, H - 2300);
-    apply(ui->queryFrame, W - 2300, 2000, 2300, H - 2300);
-    const QRect frame2 = m_geometry.of(ui->recordFrame);
-    apply(ui->recordView, 100, 200, frame2.width() - 200, frame2.height() - 200);
-    const QRect text1 = m_geometry.of(ui->summaryBox);
-    apply(ui->summaryBox, text1.x(), text1.y(), W / 2, text1.height());
-    const QRect summary = m_geometry.of(ui->summaryBox);
-    moveTo(ui->settingBox, summary.x() + summary.width() + 50);
-    const QRect setting = m_geometry.of(ui->settingBox);
-    moveTo(ui->saveButton, setting.x() + setting.width() + 50);
-    moveTo(ui->helpButton, setting.x() + setting.width() + 50);
-    moveTo(ui->settingCaption, setting.x() + 100);
+    const QRect tab = m_geometry.of(m_ui->dateKindTabs);
+    apply(m_ui->dateKindTabs, 50, 100, W - 200, tab.height());
+    const QRect frame1 = m_geometry.of(m_ui->entryFrame);
+    apply(m_ui->entryFrame, 100, tab.height() - frame1.height(), W - 400, frame1.height());
+    apply(m_ui->recordFrame, 100, 2000, W - 2400, H - 2300);
+    apply(m_ui->queryFrame, W - 2300, 2000, 2300, H - 2300);
+    const QRect frame2 = m_geometry.of(m_ui->recordFrame);
+    apply(m_ui->recordView, 100, 200, frame2.width() - 200, frame2.height() - 200);
+    const QRect text1 = m_geometry.of(m_ui->summaryBox);
+    apply(m_ui->summaryBox, text1.x(), text1.y(), W / 2, text1.height());
+    const QRect summary = m_geometry.of(m_ui->summaryBox);
+    moveTo(m_ui->settingBox, summary.x() + summary.width() + 50);
+    const QRect setting = m_geometry.of(m_ui->settingBox);
+    moveTo(m_ui->saveButton, setting.x() + setting.width() + 50);
+    moveTo(m_ui->helpButton, setting.x() + setting.width() + 50);
+    moveTo(m_ui->settingCaption, setting.x() + 100);
     yield();
     // The summary column takes what the grid's width leaves; today's list is measured alike.
-    GridMeasures measures = ui->recordView->measures();
-    const int column2 = m_geometry.of(ui->recordView).width() - measures.columnWidths[0] - measures.columnWidths[1] -
+    GridMeasures measures = m_ui->recordView->measures();
+    const int column2 = m_geometry.of(m_ui->recordView).width() - measures.columnWidths[0] - measures.columnWidths[1] -
                         measures.columnWidths[3];
     if (column2 >= 0) {
         measures.columnWidths[2] = column2;
-        ui->recordView->setMeasures(measures);
-        ui->todayView->setMeasures(measures);
+        m_ui->recordView->setMeasures(measures);
+        m_ui->todayView->setMeasures(measures);
     }
     yield();
 }
@@ -322,7 +312,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    ui->todayButton->setEnabled(true);
+    m_ui->todayButton->setEnabled(true);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         QTimer::singleShot(0, this, &MainWindow::maximise);
 }

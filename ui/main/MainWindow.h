@@ -103,7 +103,7 @@ private:
     TwipsGeometry m_geometry;
     Services m_services;
     ScheduleStore &m_store;
-    std::unique_ptr<MainWindowControls> ui;
+    std::unique_ptr<MainWindowControls> m_ui;
     RecordMenu *m_recordMenu = nullptr; // owned as a child
     QMenu *m_trayMenu = nullptr;
     bool m_sessionEnding = false;

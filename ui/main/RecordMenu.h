@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 
 class GridView;
 class QAction;
@@ -21,26 +22,31 @@ public:
     // Opens on a right-button press over the grid when a record row is selected.
     void popupAt(const QPoint &globalPos);
 
-    QAction *markDone = nullptr;
-    QMenu *changeMarkMenu = nullptr;
-    QAction *remark = nullptr;
-    QAction *copyWorkText = nullptr;
-    QAction *copyDate = nullptr;
-    QAction *copyChart = nullptr;
-    QAction *saveChart = nullptr;
-    QAction *sortByTime = nullptr;
-    QMenu *filterMenu = nullptr;
-    QAction *findWorkText = nullptr;
-    QAction *showDoneOnly = nullptr;
-    QAction *findCustomMark = nullptr;
-    QAction *deleteRecords = nullptr;
-    QAction *backItem = nullptr;
-    QAction *editRecord = nullptr; // after 返回: changes one record in a dialog
-    QAction *exportCalendar = nullptr;
+    // The menu's items that run a command; the commands connect to them.
+    enum class Item {
+        MarkDone,
+        Remark,
+        CopyWorkText,
+        CopyDate,
+        CopyChart,
+        SaveChart,
+        SortByTime,
+        FindWorkText,
+        ShowDoneOnly,
+        FindCustomMark,
+        DeleteRecords,
+        Back,
+        EditRecord,
+        ExportCalendar,
+    };
+    QAction *action(Item item) const;
 
 private:
     void setRecordItemsEnabled(bool enabled);
 
     GridView &m_grid;
     QMenu *m_menu = nullptr; // objectName "cj"
+    QMenu *m_changeMarkMenu = nullptr;
+    QMenu *m_filterMenu = nullptr;
+    std::array<QAction *, 14> m_actions{};
 };

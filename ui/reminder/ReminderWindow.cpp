@@ -1,12 +1,12 @@
 #include "ui/reminder/ReminderWindow.h"
 
-#include "core/Twips.h"
+#include "output/Twips.h"
 #include "platform/Shell.h"
 #include "ui/common/DocumentOpening.h"
 #include "ui/common/MenuActions.h"
+#include "ui/common/StepTiming.h"
 #include "ui/reminder/ReminderIcons.h"
 #include "ui/reminder/ReminderPlace.h"
-#include "ui/common/StepTiming.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -99,8 +99,8 @@ ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
     m_inner->setPalette(palette);
     setCentralWidget(m_inner);
 
-    tableIcon = makeIcon(m_inner, "Image1", ReminderIcons::tablePage(), 0);
-    chartIcon = makeIcon(m_inner, "Image2", ReminderIcons::pencilHolder(), kImage2Left);
+    m_tableIcon = makeIcon(m_inner, "Image1", ReminderIcons::tablePage(), 0);
+    m_chartIcon = makeIcon(m_inner, "Image2", ReminderIcons::pencilHolder(), kImage2Left);
 
     // Created last, so it lies above the icons it is dragged over.
     static const bool pictureReadAsPicture = [] {
@@ -108,13 +108,13 @@ ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
         return true;
     }();
     Q_UNUSED(pictureReadAsPicture)
-    pictureLabel = new PictureLabel(m_inner);
-    pictureLabel->setObjectName(QStringLiteral("Picture1"));
-    pictureLabel->setFrameShape(QFrame::NoFrame);
-    pictureLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pictureLabel->setGeometry(Twips::toPixels(kPictureLeft), 0, 0, 0);
+    m_pictureLabel = new PictureLabel(m_inner);
+    m_pictureLabel->setObjectName(QStringLiteral("Picture1"));
+    m_pictureLabel->setFrameShape(QFrame::NoFrame);
+    m_pictureLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pictureLabel->setGeometry(Twips::toPixels(kPictureLeft), 0, 0, 0);
 
-    for (QLabel *control : {tableIcon, chartIcon, pictureLabel})
+    for (QLabel *control : {m_tableIcon, m_chartIcon, m_pictureLabel})
         control->installEventFilter(this);
 
     buildMenu();
@@ -124,21 +124,21 @@ ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
 void ReminderWindow::buildMenu()
 {
     QMenu *menu = menuBar()->addMenu(QStringLiteral("打开"));
-    mainWindowItem = addNamedAction(menu, "Morlen", QStringLiteral("Tavrel主窗口"));
-    closeItem = addNamedAction(menu, "本窗口", QStringLiteral("关闭提示窗口"));
-    separatorItem = addNamedAction(menu, "j", QStringLiteral("--------------"));
-    separatorItem->setEnabled(false);
-    pictureItem = addNamedAction(menu, "图表", QStringLiteral("今日提示图表"));
-    tableItem = addNamedAction(menu, "表格", QStringLiteral("今日提示表格"));
+    m_mainWindowItem = addNamedAction(menu, "Morlen", QStringLiteral("Tavrel主窗口"));
+    m_closeItem = addNamedAction(menu, "本窗口", QStringLiteral("关闭提示窗口"));
+    m_separatorItem = addNamedAction(menu, "j", QStringLiteral("--------------"));
+    m_separatorItem->setEnabled(false);
+    m_pictureItem = addNamedAction(menu, "图表", QStringLiteral("今日提示图表"));
+    m_tableItem = addNamedAction(menu, "表格", QStringLiteral("今日提示表格"));
 
-    connect(mainWindowItem, &QAction::triggered, this, [this] {
+    connect(m_mainWindowItem, &QAction::triggered, this, [this] {
         emit mainWindowRequested();
         close();
     });
-    connect(closeItem, &QAction::triggered, this, &QWidget::close);
-    connect(pictureItem, &QAction::triggered, this,
+    connect(m_closeItem, &QAction::triggered, this, &QWidget::close);
+    connect(m_pictureItem, &QAction::triggered, this,
             [this] { openAndClose(m_setup.todaysPicturePath ? m_setup.todaysPicturePath() : QString()); });
-    connect(tableItem, &QAction::triggered, this, [this] { openAndClose(m_setup.noteCsvPath); });
+    connect(m_tableItem, &QAction::triggered, this, [this] { openAndClose(m_setup.noteCsvPath); });
 }
 
 void ReminderWindow::setVisible(bool visible)
@@ -156,12 +156,12 @@ void ReminderWindow::load()
     // forward with the picture it already has.
     std::unique_ptr<ReminderPicture> picture = m_setup.takePicture ? m_setup.takePicture() : nullptr;
     const QSize size = picture ? picture->size() : QSize();
-    static_cast<PictureLabel *>(pictureLabel)->setPicture(std::move(picture));
-    pictureLabel->setAccessibleName(QStringLiteral("今日提示"));
+    static_cast<PictureLabel *>(m_pictureLabel)->setPicture(std::move(picture));
+    m_pictureLabel->setAccessibleName(QStringLiteral("今日提示"));
     if (m_setup.todaysItemsText)
-        pictureLabel->setAccessibleDescription(m_setup.todaysItemsText());
+        m_pictureLabel->setAccessibleDescription(m_setup.todaysItemsText());
     // Sized in the window's own units: on a scaled screen it is painted with more pixels in the same place.
-    pictureLabel->resize(size);
+    m_pictureLabel->resize(size);
     m_drag.top = 0;
     m_drag.left = kPictureLeft;
     emit opened();
@@ -203,7 +203,7 @@ void ReminderWindow::snapIntoPlace()
 
 void ReminderWindow::setVerticalRange()
 {
-    ReminderDrag::setRange(m_drag, ReminderDrag::verticalRange(Twips::fromPixels(pictureLabel->height()),
+    ReminderDrag::setRange(m_drag, ReminderDrag::verticalRange(Twips::fromPixels(m_pictureLabel->height()),
                                                                Twips::fromPixels(m_inner->height())));
 }
 
@@ -247,7 +247,7 @@ void ReminderWindow::followPointer(QLabel *icon)
 
 void ReminderWindow::placePicture()
 {
-    pictureLabel->move(Twips::toPixels(m_drag.left), Twips::toPixels(m_drag.top));
+    m_pictureLabel->move(Twips::toPixels(m_drag.left), Twips::toPixels(m_drag.top));
 }
 
 void ReminderWindow::wheelEvent(QWheelEvent *event)
@@ -260,17 +260,17 @@ void ReminderWindow::wheelEvent(QWheelEvent *event)
 
 bool ReminderWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pictureLabel)
+    if (watched == m_pictureLabel)
         return pictureMouseEvent(event);
-    if (watched != tableIcon && watched != chartIcon)
+    if (watched != m_tableIcon && watched != m_chartIcon)
         return QMainWindow::eventFilter(watched, event);
 
     auto *icon = static_cast<QLabel *>(watched);
     if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (icon == tableIcon)
-            tableItem->trigger();
+        if (icon == m_tableIcon)
+            m_tableItem->trigger();
         else
-            pictureItem->trigger();
+            m_pictureItem->trigger();
         return true;
     }
     if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
@@ -293,8 +293,8 @@ bool ReminderWindow::pictureMouseEvent(QEvent *event)
     if (type == QEvent::MouseButtonPress) {
         if (mouse->button() != Qt::LeftButton)
             return false;
-        ReminderDrag::press(m_drag, x, y, Twips::fromPixels(pictureLabel->x()));
-        pictureLabel->setCursor(Qt::SizeAllCursor);
+        ReminderDrag::press(m_drag, x, y, Twips::fromPixels(m_pictureLabel->x()));
+        m_pictureLabel->setCursor(Qt::SizeAllCursor);
         return true;
     }
     if (type == QEvent::MouseMove) {
@@ -306,7 +306,7 @@ bool ReminderWindow::pictureMouseEvent(QEvent *event)
     }
     if (mouse->button() != Qt::LeftButton)
         return false;
-    pictureLabel->setCursor(Qt::ArrowCursor);
+    m_pictureLabel->setCursor(Qt::ArrowCursor);
     return true;
 }
 

@@ -90,12 +90,12 @@ private:
     bool m_snapping = false;
 
     QWidget *m_inner = nullptr;
-    QLabel *tableIcon = nullptr;
-    QLabel *chartIcon = nullptr;
-    QLabel *pictureLabel = nullptr; // paints the picture taken at the load
-    QAction *mainWindowItem = nullptr;
-    QAction *closeItem = nullptr;
-    QAction *separatorItem = nullptr;
-    QAction *pictureItem = nullptr;
-    QAction *tableItem = nullptr;
+    QLabel *m_tableIcon = nullptr;
+    QLabel *m_chartIcon = nullptr;
+    QLabel *m_pictureLabel = nullptr; // paints the picture taken at the load
+    QAction *m_mainWindowItem = nullptr;
+    QAction *m_closeItem = nullptr;
+    QAction *m_separatorItem = nullptr;
+    QAction *m_pictureItem = nullptr;
+    QAction *m_tableItem = nullptr;
 };
