@@ -50,8 +50,9 @@ const char *splitWrittenLine(const char *p, const char *end, LineFields &result)
         return nullptr;
     const char *field = p + 1;
     for (std::size_t i = 0; i < 3; ++i) {
+        // The field ends at its closing quote; a line end before it is a torn field.
         const char *close = findOrLineEnd(field, end, '"');
-        if (end - close < 3 || close[1] != ',' || close[2] != '"')
+        if (end - close < 3 || *close != '"' || close[1] != ',' || close[2] != '"')
             return nullptr;
         result.fields[i] = QByteArrayView(field, close - field);
         field = close + 3;

@@ -314,6 +314,9 @@ void TestScheduleFile::parse_data()
                                          << QList<ScheduleRecord>{abcd} << true;
     QTest::newRow("torn last line") << "\"a\",\"b\",\"c\",\"d\"\r\n\"05-12\",\"09:30\",\"x"_bytes
                                     << QList<ScheduleRecord>{abcd} << false;
+    // A quoted field is never read across its line end, whichever read takes the line.
+    QTest::newRow("torn first field, the next line a record")
+        << "\"d\n,\"\",\"\",\"\""_bytes << QList<ScheduleRecord>{ScheduleRecord{"", "", "", ""}} << false;
     QTest::newRow("torn inside fourth field")
         << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\",\"c\",\"\xd6\xb8\xb6"_bytes << QList<ScheduleRecord>{abcd} << false;
     QTest::newRow("three fields") << "\"a\",\"b\",\"c\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
