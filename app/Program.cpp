@@ -2,6 +2,7 @@
 
 #include "core/rules/MarkRules.h"
 #include "core/store/AlarmClock.h"
+#include "core/store/AlarmOutlook.h"
 #include "core/store/Clock.h"
 #include "core/store/ScheduleStore.h"
 #include "core/store/SnoozeList.h"
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
+#include <iterator>
 
 namespace {
 
@@ -46,6 +48,13 @@ constexpr int kHandOverTicks = 3;
 constexpr int kAlarmsRemembered = 16;
 
 const QString kSnoozeKey = QStringLiteral("snooze");
+// The delays an alarm offers, on its box and on its notification.
+constexpr int kSnoozeMinutes[] = {5, 15};
+
+QString snoozeCaption(int minutes)
+{
+    return QStringLiteral("%1分钟后再提醒").arg(minutes);
+}
 const QString kDoneKey = QStringLiteral("done");
 
 QTimer *namedTimer(QObject *parent, const char *name, int interval)
@@ -100,6 +109,14 @@ Program::Program(Services services, QObject *parent)
     m_alarmClock->setSnoozes(m_snoozes.get());
     if (m_services.notifier)
         connect(m_services.notifier, &Notifier::actionInvoked, this, &Program::takeAlarmAction);
+    // The tray's tip is worked out again at the next tick after any change of the grid.
+    const GridModel &records = m_store->recordGrid();
+    connect(&records, &QAbstractItemModel::modelReset, this, [this] { m_trayTipStale = true; });
+    connect(&records, &QAbstractItemModel::layoutChanged, this, [this] { m_trayTipStale = true; });
+    connect(&records, &QAbstractItemModel::rowsInserted, this, [this] { m_trayTipStale = true; });
+    connect(&records, &QAbstractItemModel::rowsRemoved, this, [this] { m_trayTipStale = true; });
+    connect(&records, &QAbstractItemModel::rowsMoved, this, [this] { m_trayTipStale = true; });
+    connect(&records, &QAbstractItemModel::dataChanged, this, [this] { m_trayTipStale = true; });
 
     m_startupLoadTimer = namedTimer(this, "Timer1", kStartupLoadDelayMs);
     m_startupLoadTimer->setSingleShot(true);
@@ -144,17 +161,27 @@ void Program::showAlarm(const QString &title, const QString &text)
     // Also to the desktop's notifications, which sound and stay in view.
     if (m_services.notifier)
         m_services.notifier->notify(title, text, alarmActions(serial, m_alarmRecords.value(serial)));
-    m_services.dialogs->messageOnTop(m_window.get(), title, text, Dialogs::Icon::Information);
+    // The box offers the notification's delays too: many desktops show no buttons on a notification.
+    const int answer =
+        m_services.dialogs->messageOnTop(m_window.get(), title, text, Dialogs::Icon::Information,
+                                         {snoozeCaption(kSnoozeMinutes[0]), snoozeCaption(kSnoozeMinutes[1])});
     // Answered, here or on the notification: the notification goes too.
     if (m_services.notifier)
         m_services.notifier->withdraw();
+    if (answer >= 1 && answer <= int(std::size(kSnoozeMinutes))) {
+        // A button of the box: the notification's buttons no longer answer this alarm.
+        const QList<ScheduleRecord> records = m_alarmRecords.take(serial);
+        if (!records.isEmpty())
+            snoozeAlarm(records, kSnoozeMinutes[answer - 1]);
+    }
 }
 
 QList<Notifier::Action> Program::alarmActions(int serial, const QList<ScheduleRecord> &records) const
 {
     const QString tail = QStringLiteral(":%1").arg(serial);
-    QList<Notifier::Action> actions{{kSnoozeKey + QStringLiteral("5") + tail, QStringLiteral("5分钟后再提醒")},
-                                    {kSnoozeKey + QStringLiteral("15") + tail, QStringLiteral("15分钟后再提醒")}};
+    QList<Notifier::Action> actions;
+    for (const int minutes : kSnoozeMinutes)
+        actions.append({kSnoozeKey + QString::number(minutes) + tail, snoozeCaption(minutes)});
     if (records.size() == 1 && markAccepts(records.first(), m_services.clock->today()))
         actions.append({kDoneKey + tail, QStringLiteral("标记完成")});
     return actions;
@@ -185,6 +212,7 @@ void Program::takeAlarmAction(const QString &key)
 void Program::snoozeAlarm(const QList<ScheduleRecord> &records, int minutes)
 {
     const FileWriteResult written = m_snoozes->add(records, m_services.clock->now().addSecs(minutes * 60));
+    m_trayTipStale = true;
     if (!written.ok())
         reportWriteFailure(*m_services.dialogs, m_window.get(), QStringLiteral("提醒延后文件"), m_snoozes->path(),
                            written,
@@ -288,6 +316,21 @@ void Program::tickReminderHandOver()
 void Program::checkAlarms()
 {
     m_alarmClock->checkAlarms();
+    refreshTrayTip();
+}
+
+void Program::refreshTrayTip()
+{
+    // Not from a grid a filter is rebuilding; otherwise at a new minute or after a change.
+    if (m_alarmClock->isPaused())
+        return;
+    const QDateTime now = m_services.clock->now();
+    const qint64 minute = now.date().toJulianDay() * 1440 + now.time().hour() * 60 + now.time().minute();
+    if (!m_trayTipStale && minute == m_trayTipMinute)
+        return;
+    m_trayTipStale = false;
+    m_trayTipMinute = minute;
+    m_tray->setDetails(alarmOutlookText(alarmOutlook(m_store->recordGrid(), m_snoozes->snoozes(), now)));
 }
 
 void Program::openHelp()

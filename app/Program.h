@@ -81,6 +81,8 @@ public slots:
 
 private:
     void createTrayMenu();
+    // The tray's tip with today's count and the next alarm, at a new minute or after a change.
+    void refreshTrayTip();
     GridPictureStyle todayPictureStyle() const;
     void showAlarm(const QString &title, const QString &text);
     // The buttons of alarm `serial`'s notification: the two delays, and 标记完成
@@ -112,6 +114,8 @@ private:
     int m_alarmSerial = 0;
     QPointer<ReminderWindow> m_reminderWindow; // deletes itself when closed
     bool m_incompleteReadReported = false;
+    bool m_trayTipStale = true;
+    qint64 m_trayTipMinute = -1;
     // Today's picture, started after the load and ended by the hand-over.
     TodayPictureJob m_todayPicture;
 };

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/OnTopBox.h"
+
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -57,7 +59,7 @@ int filterIndexOf(const QStringList &filters, const QString &shown)
 } // namespace
 
 static Dialogs::Answer showMessage(QWidget *parent, const QString &title, const QString &text, Dialogs::Icon icon,
-                                   Dialogs::Buttons buttons, bool onTop, QPointer<QMessageBox> *shown = nullptr)
+                                   Dialogs::Buttons buttons)
 {
     using Answer = Dialogs::Answer;
     const bool yesNo = buttons == Dialogs::Buttons::YesNo;
@@ -66,21 +68,18 @@ static Dialogs::Answer showMessage(QWidget *parent, const QString &title, const 
     const QMessageBox::StandardButton refuse = yesNo ? QMessageBox::No : QMessageBox::Cancel;
     QMessageBox box(messageIcon(icon), title.isEmpty() ? applicationTitle : title, text,
                     withCancel ? accept | refuse : accept, parent);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     box.setDefaultButton(accept);
     box.setEscapeButton(withCancel ? refuse : accept);
     // The program speaks Chinese, also on its buttons.
     box.button(accept)->setText(yesNo ? QStringLiteral("是(&Y)") : QStringLiteral("确定"));
     if (withCancel)
         box.button(refuse)->setText(yesNo ? QStringLiteral("否(&N)") : QStringLiteral("取消"));
-    // A message box sizes itself by its text only; the alarm's long title must stay readable.
+    // A message box sizes itself by its text only; a long title must stay readable.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
         const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
                       1, grid->columnCount());
     }
-    if (shown)
-        *shown = &box;
     box.exec();
     // Esc and the close box count as Cancel when there is one.
     if (!withCancel)
@@ -91,18 +90,22 @@ static Dialogs::Answer showMessage(QWidget *parent, const QString &title, const 
 Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &title, const QString &text, Icon icon,
                                    Buttons buttons)
 {
-    return showMessage(parent, title, text, icon, buttons, false);
+    return showMessage(parent, title, text, icon, buttons);
 }
 
-Dialogs::Answer QtDialogs::messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon)
+int QtDialogs::messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                            const QStringList &moreButtons)
 {
-    return showMessage(parent, title, text, icon, Buttons::Ok, true, &m_onTopBox);
+    OnTopBox box(parent, title.isEmpty() ? applicationTitle : title, text, messageIcon(icon), moreButtons);
+    m_onTopBox = &box;
+    box.exec();
+    return box.answer();
 }
 
 void QtDialogs::closeMessageOnTop()
 {
     if (m_onTopBox)
-        m_onTopBox->done(QMessageBox::Ok);
+        m_onTopBox->done(QDialog::Accepted);
 }
 
 QString QtDialogs::input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial)

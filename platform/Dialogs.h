@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMessageBox>
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -35,11 +35,16 @@ public:
     virtual ~Dialogs() = default;
     virtual Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon,
                            Buttons buttons = Buttons::Ok) = 0;
-    // The same box kept above every other window, for what must not be missed
-    // (the alarm). Doubles that do not care see a plain message.
-    virtual Answer messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon)
+    // A box kept above every other window, for what must not be missed (the
+    // alarm): 确定, then moreButtons in their order. Returns 0 for 确定 (also
+    // Enter, Esc and the close box) and i + 1 for moreButtons[i]. Doubles that
+    // do not care see a plain message answered with 确定.
+    virtual int messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                             const QStringList &moreButtons = {})
     {
-        return message(parent, title, text, icon, Buttons::Ok);
+        Q_UNUSED(moreButtons)
+        message(parent, title, text, icon, Buttons::Ok);
+        return 0;
     }
     // Closes the box messageOnTop is showing, as its button would; nothing
     // when none is open. For what the user answered elsewhere (the alarm's
@@ -55,11 +60,12 @@ public:
 class QtDialogs final : public Dialogs {
 public:
     Answer message(QWidget *parent, const QString &title, const QString &text, Icon icon, Buttons buttons) override;
-    Answer messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon) override;
+    int messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                     const QStringList &moreButtons = {}) override;
     void closeMessageOnTop() override;
     QString input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial) override;
     SaveChoice saveFile(QWidget *parent, const SaveRequest &request) override;
 
 private:
-    QPointer<QMessageBox> m_onTopBox; // the box messageOnTop shows, while it is open
+    QPointer<QDialog> m_onTopBox; // the box messageOnTop shows, while it is open
 };

@@ -158,6 +158,28 @@ start_program() {
     pids+=("$program_pid")
 }
 
+# --- the accessibility bus
+
+# require_accessibility: exits 77 (skipped) when the AT-SPI pieces are not installed.
+require_accessibility() {
+    if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
+        echo "SKIP: python3-pyatspi and at-spi2-core are not installed (scripts/test installs them)."
+        exit 77
+    fi
+}
+
+# start_accessibility_bus: a session bus of our own, from which the
+# accessibility bus is started on demand; a program started after this shows
+# its widgets there.
+start_accessibility_bus() {
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 "session bus" bus_known
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+    export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+}
+bus_known() { [[ -s $work/bus ]]; }
+
 # --- the program's windows
 
 # The first window whose title matches the pattern (empty when there is none).

@@ -14,10 +14,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 read_arguments "$@"
 require_tools Xvfb icewm xdotool xwininfo iconv dbus-daemon
 reader="$(dirname "${BASH_SOURCE[0]}")/a11y_names.py"
-if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
-    echo "SKIP: python3-pyatspi and at-spi2-core are not installed (scripts/test installs them)."
-    exit 77
-fi
+require_accessibility
 make_work_folder tavrel-e2e-a11y e2e-a11y-failure.png
 data="$work/data"
 mkdir -p "$data" "$work/runtime"
@@ -29,13 +26,7 @@ printf '"每天","00:00","%s","指定那天"\r\n' "$summary" | iconv -f UTF-8 -t
 export XDG_RUNTIME_DIR="$work/runtime"
 start_desktop tray
 
-# A session bus of our own: the accessibility bus is started from it on demand.
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
-pids+=($!)
-bus_known() { [[ -s $work/bus ]]; }
-wait_for 10 "session bus" bus_known
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+start_accessibility_bus
 
 start_program "$program" --data-dir "$data"
 about_title="《Tavrel》使用"

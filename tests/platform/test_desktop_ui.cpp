@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,19 +163,26 @@ private slots:
         bool flagged = false;
         QString title;
         QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QWidget *box = QApplication::activeModalWidget();
             if (!box)
                 return;
             seen = true;
             flagged = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             title = box->windowTitle();
-            box->button(QMessageBox::Ok)->click();
+            for (QPushButton *button : box->findChildren<QPushButton *>()) {
+                if (button->text() == QStringLiteral("确定"))
+                    button->click();
+            }
         });
-        const auto answer = onTop ? dialogs.messageOnTop(nullptr, QStringLiteral("特别提醒"), QStringLiteral("文本"),
-                                                         Dialogs::Icon::Information)
-                                  : dialogs.message(nullptr, QStringLiteral("特别提醒"), QStringLiteral("文本"),
-                                                    Dialogs::Icon::Information, Dialogs::Buttons::Ok);
-        QCOMPARE(answer, Dialogs::Answer::Ok);
+        if (onTop) {
+            QCOMPARE(dialogs.messageOnTop(nullptr, QStringLiteral("特别提醒"), QStringLiteral("文本"),
+                                          Dialogs::Icon::Information),
+                     0);
+        } else {
+            QCOMPARE(dialogs.message(nullptr, QStringLiteral("特别提醒"), QStringLiteral("文本"),
+                                     Dialogs::Icon::Information, Dialogs::Buttons::Ok),
+                     Dialogs::Answer::Ok);
+        }
         QVERIFY(seen);
         QCOMPARE(flagged, onTop);
         QCOMPARE(title, QStringLiteral("特别提醒"));

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -33,28 +34,35 @@ void dragTo(QWidget *widget, QPoint pos)
     sendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
 }
 
-// A white picture of the given size that notes every part it is asked to
-// paint and the pixel ratio of the device it paints on.
+// A picture of the given size in bands of 30 pixels (one row of the list),
+// each of its own grey, that notes every part it is asked to paint and the
+// pixel ratio of the device it paints on. The first `header` pixels are the
+// rows that stay in view.
 class NotingPicture : public ReminderPicture {
 public:
     struct Painting {
         QRect area;
         qreal ratio = 0;
     };
-    NotingPicture(QSize size, std::shared_ptr<QList<Painting>> paintings)
-        : m_size(size), m_paintings(std::move(paintings))
+    static constexpr int kBand = 30;
+    NotingPicture(QSize size, std::shared_ptr<QList<Painting>> paintings, int header = 0)
+        : m_size(size), m_paintings(std::move(paintings)), m_header(header)
     {
     }
+    static QColor bandColour(int band) { return QColor::fromRgb(0, (band * 40) % 256, 255 - (band * 7) % 256); }
     QSize size() const override { return m_size; }
+    int headerHeight() const override { return m_header; }
     void paint(QPainter &painter, const QRect &area) const override
     {
         m_paintings->append({area, painter.device()->devicePixelRatioF()});
-        painter.fillRect(area, Qt::white);
+        for (int band = std::max(0, area.top()) / kBand; band * kBand <= area.bottom(); ++band)
+            painter.fillRect(QRect(area.left(), band * kBand, area.width(), kBand), bandColour(band));
     }
 
 private:
     QSize m_size;
     std::shared_ptr<QList<NotingPicture::Painting>> m_paintings;
+    int m_header = 0;
 };
 
 } // namespace
@@ -87,9 +95,14 @@ private slots:
     void iconFollowsPointer();
     void wheelMovesPictureWithinRange();
     void onlyThePartOnScreenIsPainted();
+    void scrollBarOnlyForALongList_data();
+    void scrollBarOnlyForALongList();
+    void keysScrollTheRows_data();
+    void keysScrollTheRows();
+    void headerStaysWhileRowsScroll();
 
 private:
-    ReminderWindow *make(QSize picture = QSize(300, 200), int workArea = 19200);
+    ReminderWindow *make(QSize picture = QSize(300, 200), int workArea = 19200, int header = 0);
 
     std::unique_ptr<FakeShell> m_shell;
     QPointer<ReminderWindow> m_window;
@@ -97,15 +110,15 @@ private:
     std::shared_ptr<QList<NotingPicture::Painting>> m_paintings;
 };
 
-ReminderWindow *TestReminderWindow::make(QSize picture, int workArea)
+ReminderWindow *TestReminderWindow::make(QSize picture, int workArea, int header)
 {
     ReminderWindowSetup setup;
     setup.shell = m_shell.get();
     setup.noteCsvPath = kNoteCsv;
     setup.todaysPicturePath = [] { return kPicture; };
-    setup.takePicture = [this, picture]() -> std::unique_ptr<ReminderPicture> {
+    setup.takePicture = [this, picture, header]() -> std::unique_ptr<ReminderPicture> {
         ++m_pictures;
-        return std::make_unique<NotingPicture>(picture, m_paintings);
+        return std::make_unique<NotingPicture>(picture, m_paintings, header);
     };
     setup.workAreaWidthTwips = [workArea] { return workArea; };
     m_window = new ReminderWindow(std::move(setup));
@@ -432,7 +445,8 @@ void TestReminderWindow::iconFollowsPointer()
 
 void TestReminderWindow::wheelMovesPictureWithinRange()
 {
-    ReminderWindow *window = make();
+    // A list shorter than the window: the wheel moves the picture as a drag does.
+    ReminderWindow *window = make(QSize(300, 60));
     window->show();
     auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
     const int maximum = window->dragState().range.maximum;
@@ -477,7 +491,7 @@ void TestReminderWindow::onlyThePartOnScreenIsPainted()
         QCOMPARE(painting.ratio, window->devicePixelRatioF());
     }
 
-    // Dragged up by the wheel, the rows that come into view are painted.
+    // Scrolled by the wheel, the rows that come into view are painted.
     m_paintings->clear();
     for (int i = 0; i < 3; ++i) {
         QWheelEvent wheel(QPointF(100, 50), QPointF(window->mapToGlobal(QPoint(100, 50))), QPoint(), QPoint(0, -120),
@@ -485,15 +499,110 @@ void TestReminderWindow::onlyThePartOnScreenIsPainted()
         QApplication::sendEvent(window, &wheel);
     }
     window->repaint();
-    QCOMPARE(picture->y(), -90);
+    const int scrolled = 3 * QApplication::wheelScrollLines() * Twips::toPixels(450);
+    QCOMPARE(window->rowsScrolled(), scrolled);
+    QCOMPARE(picture->y(), 0);
     QVERIFY(!m_paintings->isEmpty());
     int lowest = 0;
     for (const NotingPicture::Painting &painting : std::as_const(*m_paintings)) {
-        QVERIFY(painting.area.top() >= 90);
-        QVERIFY(painting.area.bottom() < 90 + inner);
+        QVERIFY(painting.area.top() >= scrolled);
+        QVERIFY(painting.area.bottom() < scrolled + inner);
         lowest = std::max(lowest, painting.area.bottom());
     }
     QVERIFY2(lowest >= inner, "the rows brought into view are painted");
+}
+
+void TestReminderWindow::scrollBarOnlyForALongList_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a list that fits") << 60 << false;
+    QTest::newRow("a list longer than the window") << 3000 << true;
+}
+
+// Same place and size as ever; the bar along the right edge of the inner area
+// reaches just as far as the last row.
+void TestReminderWindow::scrollBarOnlyForALongList()
+{
+    QFETCH(int, height);
+    QFETCH(bool, shown);
+    ReminderWindow *window = make(QSize(300, height), 19200, 60);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *bar = window->findChild<QScrollBar *>(QStringLiteral("rowScrollBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->isVisible(), shown);
+    QCOMPARE(window->pos(), QPoint(0, 0));
+    if (!shown)
+        return;
+    QWidget *inner = window->centralWidget();
+    QCOMPARE(bar->parentWidget(), inner);
+    QCOMPARE(bar->geometry().right(), inner->width() - 1);
+    QCOMPARE(bar->geometry().top(), 0);
+    QCOMPARE(bar->height(), inner->height());
+    QCOMPARE(bar->maximum(), height - inner->height());
+}
+
+void TestReminderWindow::keysScrollTheRows_data()
+{
+    QTest::addColumn<int>("from"); // rows scrolled before the key, in rows of 30 pixels; -1: the end
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to"); // -1: the end; -2: one page down; -3: the end less a page
+    QTest::newRow("Down") << 0 << int(Qt::Key_Down) << 1;
+    QTest::newRow("Up") << 2 << int(Qt::Key_Up) << 1;
+    QTest::newRow("Up at the top") << 0 << int(Qt::Key_Up) << 0;
+    QTest::newRow("PageDown") << 0 << int(Qt::Key_PageDown) << -2;
+    QTest::newRow("PageUp") << -1 << int(Qt::Key_PageUp) << -3;
+    QTest::newRow("End") << 0 << int(Qt::Key_End) << -1;
+    QTest::newRow("Home") << -1 << int(Qt::Key_Home) << 0;
+    QTest::newRow("Down at the end") << -1 << int(Qt::Key_Down) << -1;
+}
+
+void TestReminderWindow::keysScrollTheRows()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    const int header = 60;
+    ReminderWindow *window = make(QSize(300, 3000), 19200, header);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *bar = window->findChild<QScrollBar *>(QStringLiteral("rowScrollBar"));
+    const int end = bar->maximum();
+    const int page = window->centralWidget()->height() - header;
+    const int row = NotingPicture::kBand;
+    bar->setValue(from < 0 ? end : from * row);
+    QTest::keyClick(window, Qt::Key(key));
+    const int expected = to == -1 ? end : to == -2 ? page : to == -3 ? end - page : to * row;
+    QCOMPARE(window->rowsScrolled(), expected);
+}
+
+// The title and the column titles stay at the top while the rows under them
+// scroll: the pixels under the header are those of the rows further down.
+void TestReminderWindow::headerStaysWhileRowsScroll()
+{
+    const int header = 2 * NotingPicture::kBand;
+    ReminderWindow *window = make(QSize(300, 3000), 19200, header);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *picture = window->findChild<QLabel *>(QStringLiteral("Picture1"));
+    const auto colourAt = [picture](int y) {
+        const QPixmap shot = picture->grab(QRect(0, 0, picture->width(), 200));
+        const qreal ratio = shot.devicePixelRatio();
+        return shot.toImage().pixelColor(int(10 * ratio), int(y * ratio));
+    };
+    QCOMPARE(colourAt(header + 5), NotingPicture::bandColour(2));
+
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(window->rowsScrolled(), 3 * NotingPicture::kBand);
+    QCOMPARE(colourAt(5), NotingPicture::bandColour(0));
+    QCOMPARE(colourAt(NotingPicture::kBand + 5), NotingPicture::bandColour(1));
+    QCOMPARE(colourAt(header + 5), NotingPicture::bandColour(5));
+    QCOMPARE(colourAt(header + NotingPicture::kBand + 5), NotingPicture::bandColour(6));
+    // The picture itself has not moved.
+    QCOMPARE(picture->y(), 0);
 }
 
 QTEST_MAIN(TestReminderWindow)

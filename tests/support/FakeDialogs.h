@@ -33,11 +33,15 @@ public:
     std::function<void()> onMessage;
     std::function<void()> onInput;
     std::function<void()> onSaveFile;
-    // The boxes shown by messageOnTop (also in messages), and how often a
-    // caller closed such a box from outside.
+    // The boxes shown by messageOnTop (also in messages), the buttons the
+    // latest offered besides 确定, its answers (0, 确定, when the queue runs
+    // dry or the box was closed from outside), and how often a caller closed
+    // such a box from outside.
     int onTopShown = 0;
     int onTopClosed = 0;
     bool onTopOpen = false;
+    QStringList onTopButtons;
+    QQueue<int> onTopAnswers;
 
     Answer message(QWidget *, const QString &title, const QString &text, Icon icon, Buttons buttons) override
     {
@@ -46,13 +50,17 @@ public:
             onMessage();
         return answers.isEmpty() ? Answer::Ok : answers.dequeue();
     }
-    Answer messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon) override
+    int messageOnTop(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                     const QStringList &moreButtons = {}) override
     {
         ++onTopShown;
         onTopOpen = true;
-        const Answer answer = message(parent, title, text, icon, Buttons::Ok);
+        onTopButtons = moreButtons;
+        const int closedBefore = onTopClosed;
+        message(parent, title, text, icon, Buttons::Ok);
         onTopOpen = false;
-        return answer;
+        const int answer = onTopAnswers.isEmpty() ? 0 : onTopAnswers.dequeue();
+        return onTopClosed != closedBefore ? 0 : answer;
     }
     void closeMessageOnTop() override
     {

@@ -4,6 +4,9 @@
 #include "RecordCommandsFixture.h"
 #include "core/store/SnoozeList.h"
 #include "ui/common/ChangeReport.h"
+#include "ui/main/TrayIcon.h"
+
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -74,6 +77,9 @@ private slots:
     void markedRecordGoneIsTold();
     void firstOfEqualRecordsIsMarked();
     void buttonOfAnUnknownAlarmDoesNothing();
+    void boxButtonsPutOff_data();
+    void boxButtonsPutOff();
+    void trayTipTellsTodayAndNext();
 };
 
 void AlarmActionsTest::buttonsOffered_data()
@@ -262,6 +268,93 @@ void AlarmActionsTest::buttonOfAnUnknownAlarmDoesNothing()
     QCOMPARE(f.program().snoozes().snoozes().size(), 1);
     QCOMPARE(f.fileBytes(), before);
     QCOMPARE(f.dialogs.messages.size(), 1);
+}
+
+void AlarmActionsTest::boxButtonsPutOff_data()
+{
+    QTest::addColumn<int>("answer"); // the box's button: 0 确定, then the delays
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("确定") << 0 << 0;
+    QTest::newRow("5分钟后再提醒") << 1 << 5;
+    QTest::newRow("15分钟后再提醒") << 2 << 15;
+}
+
+// The box's own buttons, without any notification service: a delay is kept in
+// the one snooze list (so across a restart) and rings again at its minute, once;
+// 确定 puts nothing off. The notification's buttons no longer answer that alarm.
+void AlarmActionsTest::boxButtonsPutOff()
+{
+    QFETCH(int, answer);
+    QFETCH(int, minutes);
+    AlarmFixture f;
+    if (!RecordCommandsFixture::writeBytes(f.dataPath(),
+                                           RecordCommandsFixture::bytesOf(RecordCommandsFixture::sampleRecords())))
+        qFatal("cannot write the data file");
+    f.open(); // no notifier at all
+    f.query(QStringLiteral("全部"));
+    f.dialogs.onTopAnswers.enqueue(answer);
+    f.tickAt(QTime(9, 0, 20));
+    QCOMPARE(f.dialogs.onTopShown, 1);
+    QCOMPARE(f.dialogs.onTopButtons, (QStringList{QStringLiteral("5分钟后再提醒"), QStringLiteral("15分钟后再提醒")}));
+    if (minutes == 0) {
+        QVERIFY(f.program().snoozes().isEmpty());
+        QVERIFY(!QFile::exists(f.path(kSnoozeFileName)));
+        for (int m = 1; m <= 20; ++m)
+            f.tickAt(QTime(9, m));
+        QCOMPARE(f.dialogs.onTopShown, 1);
+        return;
+    }
+    QCOMPARE(f.program().snoozes().snoozes().size(), 1);
+    QCOMPARE(f.program().snoozes().snoozes().first().due, QDateTime(QDate(2025, 5, 16), QTime(9, minutes)));
+    // Kept in the file: a program started now would ring it too.
+    SnoozeList reread(f.path(kSnoozeFileName));
+    reread.load();
+    QCOMPARE(reread.snoozes(), f.program().snoozes().snoozes());
+    // The alarm's notification button, if one were chosen now, puts off nothing more.
+    f.program().takeAlarmAction(QStringLiteral("snooze5:1"));
+    QCOMPARE(f.program().snoozes().snoozes().size(), 1);
+
+    for (int m = 1; m < minutes; ++m)
+        f.tickAt(QTime(9, m, 30));
+    QCOMPARE(f.dialogs.onTopShown, 1);
+    f.tickAt(QTime(9, minutes));
+    QCOMPARE(f.dialogs.onTopShown, 2);
+    QCOMPARE(f.dialogs.messages.last().title, AlarmClock::titleText(QTime(9, minutes)));
+    QCOMPARE(f.dialogs.messages.last().text, kMeetingEntry);
+    for (int m = minutes + 1; m <= 40; ++m)
+        f.tickAt(QTime(9, m));
+    QCOMPARE(f.dialogs.onTopShown, 2);
+    QVERIFY(f.program().snoozes().isEmpty());
+}
+
+// The tray's tip: today's alarms among the grid's rows and the next one to
+// ring, a put-off alarm included, worked out again at each new minute and
+// after a change of the grid.
+void AlarmActionsTest::trayTipTellsTodayAndNext()
+{
+    AlarmFixture f;
+    QList<ScheduleRecord> records{
+        {"05-16", "16:30", "缴纳房租", "指定那天"}, {"每天", "08:00", "晨练", "指定那天"},
+        {"每周5", "11:00", "周会", "指定那天"},     {"每周4", "10:00", "不是今天", "指定那天"},
+        {"05-17", "10:00", "明天的事", "提早一天"}, {"每月16日", "14:00", "月报", "指定那天"},
+        {"每天", "14:00", "喝水", "指定那天"}};
+    f.start(RecordCommandsFixture::bytesOf(records));
+    const auto tip = [&f] { return f.program().trayIcon().icon()->toolTip(); };
+    f.tickAt(QTime(7, 0));
+    QCOMPARE(tip(), QStringLiteral("《Tavrel》\n今天 5 条提示；下一个 08:00 晨练"));
+    f.tickAt(QTime(12, 0));
+    QCOMPARE(tip(), QStringLiteral("《Tavrel》\n今天 5 条提示；下一个 14:00 月报 等 2 条"));
+    // An item added now counts at once, without waiting for the next minute.
+    f.clock.set(QDate(2025, 5, 16), QTime(12, 0, 30));
+    QVERIFY(f.program().store().append({"每天", "12:30", "午休", "指定那天"}).ok());
+    f.program().checkAlarms();
+    QCOMPARE(tip(), QStringLiteral("《Tavrel》\n今天 6 条提示；下一个 12:30 午休"));
+    // A put-off alarm is the next one when it rings first.
+    f.dialogs.onTopAnswers.enqueue(1);
+    f.tickAt(QTime(12, 30));
+    QCOMPARE(tip(), QStringLiteral("《Tavrel》\n今天 6 条提示；下一个 12:35 午休"));
+    f.tickAt(QTime(17, 0));
+    QCOMPARE(tip(), QStringLiteral("《Tavrel》\n今天 6 条提示；今天的提示都已过"));
 }
 
 QTEST_MAIN(AlarmActionsTest)

@@ -40,6 +40,7 @@ private slots:
     void rowChangedWhileTheDialogIsOpen();
     void failedReplaceLeavesGridAndFile();
     void partialGridIsTold();
+    void editKeysOnlyWhenOffered();
 };
 
 // Right after 返回 (the calendar export comes last); offered exactly while 标记 is.
@@ -81,7 +82,7 @@ void EditCommandsTest::filledFromTheRow_data()
                                  << "12-20" << true;
 }
 
-// Through the menu item and a double-click: the four boxes as the row shows them.
+// Through the menu item, a double-click, F2 and Return: the four boxes as the row shows them.
 void EditCommandsTest::filledFromTheRow()
 {
     QFETCH(int, row);
@@ -90,15 +91,19 @@ void EditCommandsTest::filledFromTheRow()
     QFETCH(QString, date);
     QFETCH(bool, dateEnabled);
     const ScheduleRecord record = recordsOfEveryKind()[row - 1];
-    for (const bool byDoubleClick : {false, true}) {
+    enum Way { Menu, DoubleClick, F2, Return };
+    for (const Way way : {Menu, DoubleClick, F2, Return}) {
         RecordCommandsFixture f;
         f.openWith(bytesOfEveryKind());
-        if (byDoubleClick) {
+        if (way == DoubleClick) {
             const QModelIndex cell = f.program().store().recordGrid().index(row, 2);
             emit f.grid().doubleClicked(cell);
         } else {
             f.select(row, row);
-            f.menuItem("修改").trigger();
+            if (way == Menu)
+                f.menuItem("修改").trigger();
+            else
+                QTest::keyClick(&f.grid(), way == F2 ? Qt::Key_F2 : Qt::Key_Return);
         }
         EditDialogDriver d(f.program());
         QVERIFY(d.isOpen());
@@ -345,6 +350,27 @@ void EditCommandsTest::partialGridIsTold()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY(!EditDialogDriver(f.program()).isOpen());
     QCOMPARE(f.fileBytes(), before);
+}
+
+// F2 and Return open the dialog only where 修改Tavrel... is offered and on a
+// record row; otherwise they do nothing and tell nothing.
+void EditCommandsTest::editKeysOnlyWhenOffered()
+{
+    RecordCommandsFixture f;
+    f.openWith(RecordCommandsFixture::bytesOf(RecordCommandsFixture::sampleRecords()), QStringLiteral("当天"));
+    f.select(1, 1);
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(&f.grid(), key);
+    QVERIFY(!EditDialogDriver(f.program()).isOpen());
+    QVERIFY(f.dialogs.messages.isEmpty());
+    f.query(QStringLiteral("全部"));
+    f.select(0, 0);
+    QTest::keyClick(&f.grid(), Qt::Key_F2);
+    QVERIFY(!EditDialogDriver(f.program()).isOpen());
+    QVERIFY(f.dialogs.messages.isEmpty());
+    f.select(2, 2);
+    QTest::keyClick(&f.grid(), Qt::Key_Enter);
+    QVERIFY(EditDialogDriver(f.program()).isOpen());
 }
 
 QTEST_MAIN(EditCommandsTest)

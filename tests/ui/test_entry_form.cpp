@@ -42,6 +42,9 @@ private slots:
     void typedDateInThePickerIsSaved_data();
     void typedDateInThePickerIsSaved();
     void clickingTheSelectedTabAppliesItAgain();
+    void returnAddsNothingToAList_data();
+    void returnAddsNothingToAList();
+    void calendarsStartOnMonday();
     void timeIsNormalisedOnLosingFocus();
     void savesAfterConfirmation_data();
     void savesAfterConfirmation();
@@ -121,18 +124,47 @@ void EntryFormTest::pickingAFixedDate()
 
 // After switching back to 指定日期 the user types a month and day into the
 // picker and saves: the record holds the date typed, as the picker shows it.
+// A whole month-day typed over the whole text (a click, then Ctrl+A) is that
+// month-day wherever the click landed; typed over one part, it changes that part.
 void EntryFormTest::typedDateInThePickerIsSaved_data()
 {
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<bool>("inDay");     // the click lands in the day, else in the month
+    QTest::addColumn<QString>("select"); // "" nothing, "all" Ctrl+A, "part" the part clicked
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("12-25") << "12-25"
-                           << "12-25";
-    QTest::newRow("01-02") << "01-02"
-                           << "01-02";
+    const QDate today(2025, 5, 16);
+    QTest::newRow("typed in the month") << today << false << ""
+                                        << "12-25"
+                                        << "12-25";
+    QTest::newRow("01-02 in the month") << today << false << ""
+                                        << "01-02"
+                                        << "01-02";
+    QTest::newRow("all, clicked in the month") << today << false << "all"
+                                               << "12-25"
+                                               << "12-25";
+    QTest::newRow("all, clicked in the day") << today << true << "all"
+                                             << "12-25"
+                                             << "12-25";
+    QTest::newRow("all, a short month on the 31st") << QDate(2025, 5, 31) << true << "all"
+                                                    << "02-28"
+                                                    << "02-28";
+    QTest::newRow("all, single digits") << today << true << "all"
+                                        << "7-4"
+                                        << "07-04";
+    QTest::newRow("the day alone") << today << true << "part"
+                                   << "07"
+                                   << "05-07";
+    QTest::newRow("the month alone") << today << false << "part"
+                                     << "11"
+                                     << "11-16";
 }
 
 void EntryFormTest::typedDateInThePickerIsSaved()
 {
+    QFETCH(QDate, start);
+    QFETCH(bool, inDay);
+    QFETCH(QString, select);
     QFETCH(QString, typed);
     QFETCH(QString, saved);
     MainWindowFixture f;
@@ -144,6 +176,7 @@ void EntryFormTest::typedDateInThePickerIsSaved()
     tabs->setCurrentIndex(0);
     auto *picker = control<QDateEdit>(w, "DTPicker2");
     QVERIFY(picker->isVisible());
+    picker->setDate(start);
     // The whole month and day fit the picker's box.
     auto *field = picker->findChild<QLineEdit *>();
     QVERIFY(field);
@@ -151,8 +184,16 @@ void EntryFormTest::typedDateInThePickerIsSaved()
              qPrintable(QStringLiteral("%1 px in %2")
                             .arg(field->fontMetrics().horizontalAdvance(picker->text()))
                             .arg(field->width())));
-    // A click into the month, then the month and day typed.
-    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(3, field->height() / 2));
+    // A click into the month or into the day.
+    const int dayX = field->fontMetrics().horizontalAdvance(picker->text()) + 2;
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(inDay ? dayX : 3, field->height() / 2));
+    QCOMPARE(picker->currentSection(), inDay ? QDateTimeEdit::DaySection : QDateTimeEdit::MonthSection);
+    if (select == QStringLiteral("all")) {
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectedText(), picker->text());
+    } else if (select == QStringLiteral("part")) {
+        picker->setSelectedSection(picker->currentSection());
+    }
     QTest::keyClicks(picker, typed);
     QCOMPARE(picker->text(), saved);
     control<QComboBox>(w, "Combo4")->setEditText(QStringLiteral("10:00"));
@@ -162,6 +203,52 @@ void EntryFormTest::typedDateInThePickerIsSaved()
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0].dateSpec, saved);
     QCOMPARE(stored[0].summary, QStringLiteral("圣诞聚会"));
+}
+
+void EntryFormTest::returnAddsNothingToAList_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("提示设定") << "Combo2" << 0;
+    QTest::newRow("time") << "Combo4" << 0;
+    QTest::newRow("weekday") << "Combo3" << 2;
+    QTest::newRow("query period") << "Combo1" << 0;
+}
+
+// Return in an editable box keeps the typed text as the box's text, to be
+// checked as ever; the list stays as it was.
+void EntryFormTest::returnAddsNothingToAList()
+{
+    QFETCH(QString, box);
+    QFETCH(int, tab);
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab);
+    auto *combo = control<QComboBox>(w, box.toUtf8().constData());
+    QStringList before;
+    for (int i = 0; i < combo->count(); ++i)
+        before << combo->itemText(i);
+    combo->setFocus();
+    // Typed as an input method gives it: the text, then Return.
+    combo->lineEdit()->selectAll();
+    combo->lineEdit()->insert(QStringLiteral("回车测试"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QStringList after;
+    for (int i = 0; i < combo->count(); ++i)
+        after << combo->itemText(i);
+    QCOMPARE(after, before);
+    QCOMPARE(combo->currentText(), QStringLiteral("回车测试"));
+}
+
+// The calendars of both pickers start the week on Monday, as 本周 does.
+void EntryFormTest::calendarsStartOnMonday()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    for (const char *name : {"DTPicker1", "DTPicker2"})
+        QCOMPARE(control<QDateEdit>(w, name)->calendarWidget()->firstDayOfWeek(), Qt::Monday);
 }
 
 void EntryFormTest::timeIsNormalisedOnLosingFocus()

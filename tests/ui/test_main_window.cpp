@@ -41,7 +41,8 @@ private slots:
     void rowAndRowSelFollowAnUpwardSelection();
     void rowAndRowSelFollowADrag_data();
     void rowAndRowSelFollowADrag();
-    void closeBoxMinimises();
+    void closingHidesOrAsks_data();
+    void closingHidesOrAsks();
     void trayMenuExitEndsTheProgram();
     void helpOpensTheHelpFile();
     void trayMenuOnlyOverTheBareSurface_data();
@@ -210,18 +211,51 @@ void MainWindowTest::rowAndRowSelFollowADrag()
     QCOMPARE(grid->selection().current, to);
 }
 
-void MainWindowTest::closeBoxMinimises()
+void MainWindowTest::closingHidesOrAsks_data()
 {
+    QTest::addColumn<bool>("altF4"); // Alt+F4 rather than the close box
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<int>("answer"); // to the question without a tray: 0 是, 1 否
+    QTest::newRow("close box, tray") << false << true << 0;
+    QTest::newRow("Alt+F4, tray") << true << true << 0;
+    QTest::newRow("close box, no tray, 否") << false << false << 1;
+    QTest::newRow("Alt+F4, no tray, 否") << true << false << 1;
+    QTest::newRow("Alt+F4, no tray, 是") << true << false << 0;
+}
+
+// With a tray, the close box and Alt+F4 both hide the window there, asking
+// nothing; without one, both ask whether to end, and 否 minimises it. The
+// program and its alarm keep running either way.
+void MainWindowTest::closingHidesOrAsks()
+{
+    QFETCH(bool, altF4);
+    QFETCH(bool, tray);
+    QFETCH(int, answer);
     MainWindowFixture f;
+    f.trayShown = tray;
     MainWindow &w = f.open();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(!w.close());
-    QVERIFY(w.isVisible());
-    QVERIFY(w.windowState() & Qt::WindowMinimized);
-    QCOMPARE(f.quitCalls, 0);
+    f.dialogs.answers.enqueue(answer == 0 ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+    if (altF4)
+        QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+    else
+        QVERIFY(!w.close());
+    QCOMPARE(f.dialogs.messages.size(), tray ? 0 : 1);
+    if (tray) {
+        QVERIFY(!w.isVisible());
+        QCOMPARE(f.quitCalls, 0);
+    } else if (answer == 1) {
+        QVERIFY(w.isVisible());
+        QVERIFY(w.windowState() & Qt::WindowMinimized);
+        QCOMPARE(f.quitCalls, 0);
+    } else {
+        QCOMPARE(f.quitCalls, 1);
+        return;
+    }
     // The tray menu brings it back maximised.
     control<QMenu>(w, "tim")->findChild<QAction *>(QStringLiteral("Morlen"))->trigger();
+    QVERIFY(w.isVisible());
     QVERIFY(!(w.windowState() & Qt::WindowMinimized));
     QVERIFY(w.windowState() & Qt::WindowMaximized);
 }

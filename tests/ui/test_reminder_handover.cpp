@@ -203,7 +203,7 @@ void ReminderHandoverTest::closingWithoutTrayAsksWhetherToEnd_data()
     QTest::addColumn<int>("ended");
     QTest::newRow("no tray, 是") << false << int(Dialogs::Answer::Ok) << 1 << 1;
     QTest::newRow("no tray, 否") << false << int(Dialogs::Answer::Cancel) << 1 << 0;
-    QTest::newRow("a tray: minimised, nothing asked") << true << int(Dialogs::Answer::Ok) << 0 << 0;
+    QTest::newRow("a tray: hidden there, nothing asked") << true << int(Dialogs::Answer::Ok) << 0 << 0;
 }
 
 void ReminderHandoverTest::closingWithoutTrayAsksWhetherToEnd()
@@ -226,8 +226,8 @@ void ReminderHandoverTest::closingWithoutTrayAsksWhetherToEnd()
     }
     QCOMPARE(f.quitCalls, ended);
     if (!ended) {
-        QVERIFY(w.isVisible());
-        QVERIFY(w.isMinimized());
+        QCOMPARE(w.isVisible(), !tray);
+        QCOMPARE(w.isMinimized(), !tray);
     }
 }
 

@@ -23,6 +23,8 @@ QComboBox *editableBox(QWidget *parent, const char *name)
     auto *box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setEditable(true);
+    // Return checks what was typed; it never adds the text to the list.
+    box->setInsertPolicy(QComboBox::NoInsert);
     return box;
 }
 

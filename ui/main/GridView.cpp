@@ -181,6 +181,12 @@ void GridView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    const bool editKey = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (editKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit editKeyPressed();
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

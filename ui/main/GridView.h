@@ -40,6 +40,8 @@ signals:
     void menuKeyPressed(const QPoint &globalPos);
     // The Delete key.
     void deleteKeyPressed();
+    // F2, Return or Enter: the current row is to be changed, as a double-click asks.
+    void editKeyPressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

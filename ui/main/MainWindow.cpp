@@ -16,11 +16,13 @@
 #include "ui/main/RecordMenu.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -127,9 +129,12 @@ void MainWindow::createEntryForm()
     m_ui->dateCaption->setEnabled(false);
     m_ui->dateBox = place(new DropDownBox(m_ui->entryFrame), "Combo3", 120, 600, 1200, 360);
     m_ui->dateBox->setEditable(true);
+    m_ui->dateBox->setInsertPolicy(QComboBox::NoInsert);
     m_ui->dateBox->setFont(systemBoldFont());
     m_ui->datePicker = place(new QDateEdit(m_ui->entryFrame), "DTPicker2", 100, 600, 1200, 350);
     m_ui->datePicker->setCalendarPopup(true);
+    // The program's week runs Monday to Sunday (本周, 每周1 is Monday): so do its calendars.
+    m_ui->datePicker->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     // Month and day, as the date box shows them: a display that fits the
     // picker's narrow box and takes a typed "12-25".
     m_ui->datePicker->setDisplayFormat(QStringLiteral("MM-dd"));
@@ -138,6 +143,7 @@ void MainWindow::createEntryForm()
     m_ui->timeCaption = label(m_ui->entryFrame, "Label2", QStringLiteral("时 间"), 1560, 360, 615, 255);
     m_ui->timeBox = place(new CaptionedComboBox(m_ui->entryFrame), "Combo4", 1350, 600, 975, 360);
     m_ui->timeBox->setEditable(true);
+    m_ui->timeBox->setInsertPolicy(QComboBox::NoInsert);
     m_ui->timeBox->setFont(systemBoldFont());
     for (int halfHour = 16; halfHour <= 37; ++halfHour)
         m_ui->timeBox->addItem(twoDigits(halfHour / 2) +
@@ -148,6 +154,7 @@ void MainWindow::createEntryForm()
     m_ui->settingCaption = label(m_ui->entryFrame, "Label5", QStringLiteral("提示设定"), 9240, 360, 975, 255);
     m_ui->settingBox = place(new CaptionedComboBox(m_ui->entryFrame), "Combo2", 9120, 600, 1335, 360);
     m_ui->settingBox->setEditable(true);
+    m_ui->settingBox->setInsertPolicy(QComboBox::NoInsert);
     m_ui->settingBox->setFont(systemBoldFont());
     m_ui->settingBox->addItems({ReminderSettings::onTheDay, ReminderSettings::oneDayEarly,
                                 ReminderSettings::twoDaysEarly, ReminderSettings::threeDaysEarly});
@@ -186,9 +193,11 @@ void MainWindow::createQueryFrame()
     m_ui->referenceCaption->adjustSize();
     m_ui->referenceDate = place(new QDateEdit(m_ui->queryFrame), "DTPicker1", 120, 600, 2055, 320);
     m_ui->referenceDate->setCalendarPopup(true);
+    m_ui->referenceDate->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     m_ui->referenceDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_ui->periodBox = place(new CaptionedComboBox(m_ui->queryFrame), "Combo1", 120, 1200, 975, 360);
     m_ui->periodBox->setEditable(true);
+    m_ui->periodBox->setInsertPolicy(QComboBox::NoInsert);
     m_ui->periodBox->setFont(systemBoldFont());
     m_ui->periodBox->addItems(
         {QStringLiteral("当天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("全部")});
@@ -356,7 +365,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    if (m_trayShown && !m_trayShown()) {
+    // With a tray icon to come back through, the window goes there, whether
+    // the close box, Alt+F4 or the window manager's menu asked.
+    if (m_trayShown && m_trayShown()) {
+        hide();
+        return;
+    }
+    if (m_trayShown) {
         const Dialogs::Answer answer =
             m_services.dialogs->message(this, QStringLiteral("Tavrel"),
                                         QStringLiteral("这个桌面没有系统托盘，主窗口是 Tavrel 在屏幕上唯一的窗口。\r\n"
@@ -369,6 +384,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     showMinimized();
     yield();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Alt+F4 that no window manager took for itself closes the window as its close box does.
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::showTrayMenu(const QPoint &globalPos)

@@ -42,8 +42,9 @@ public:
 
     // The menu the tray icon shows; it also opens over the window's bare surface.
     void setTrayMenu(QMenu *menu) { m_trayMenu = menu; }
-    // Whether the tray icon shows: without it, closing the window asks whether
-    // to end the program rather than leave nothing to come back to.
+    // Whether the tray icon shows: with it, closing the window hides it there;
+    // without it, closing asks whether to end the program rather than leave
+    // nothing to come back to.
     void setTrayCheck(std::function<bool()> trayShown) { m_trayShown = std::move(trayShown); }
     // "今天提示" is disabled while the reminder window is open.
     void setTodayButtonEnabled(bool enabled);
@@ -74,6 +75,7 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

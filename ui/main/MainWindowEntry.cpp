@@ -61,7 +61,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_ui->datePicker && event->type() == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent *>(event)->text();
         const auto *field = m_ui->datePicker->findChild<QLineEdit *>();
-        if (typed.size() == 1 && typed[0].isDigit() && field && !field->hasSelectedText()) {
+        // A digit over a selection that takes in both parts (Ctrl+A) begins a
+        // whole month-day: it goes to the month, wherever the cursor was, on
+        // the first of the month so that no month is refused for its days.
+        if (typed.size() == 1 && typed[0].isDigit() && field && field->selectedText().contains(u'-')) {
+            const QDate shown = m_ui->datePicker->date();
+            m_ui->datePicker->setDate(QDate(shown.year(), shown.month(), 1));
+            m_ui->datePicker->setSelectedSection(QDateTimeEdit::MonthSection);
+        } else if (typed.size() == 1 && typed[0].isDigit() && field && !field->hasSelectedText()) {
             const int at = field->cursorPosition();
             if (at == 0 || (at <= field->text().size() && !field->text().at(at - 1).isDigit()))
                 m_ui->datePicker->setSelectedSection(m_ui->datePicker->currentSection());

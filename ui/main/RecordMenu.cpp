@@ -44,6 +44,10 @@ RecordMenu::RecordMenu(ScheduleStore &store, GridView &grid, QWidget *parent) : 
         if (action(Item::DeleteRecords)->isEnabled() && m_grid.selection().current > 0)
             action(Item::DeleteRecords)->trigger();
     });
+    connect(&grid, &GridView::editKeyPressed, this, [this] {
+        if (action(Item::EditRecord)->isEnabled() && m_grid.selection().current > 0)
+            action(Item::EditRecord)->trigger();
+    });
 }
 
 QAction *RecordMenu::action(Item item) const

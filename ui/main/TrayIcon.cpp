@@ -8,10 +8,14 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+namespace {
+const QString kProductTip = QStringLiteral("《Tavrel》");
+}
+
 TrayIcon::TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent)
     : QObject(parent), m_icon(new QSystemTrayIcon(icon, this)), m_menu(menu)
 {
-    m_icon->setToolTip(QStringLiteral("《Tavrel》"));
+    m_icon->setToolTip(kProductTip);
     m_icon->setContextMenu(menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -20,6 +24,13 @@ TrayIcon::TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent)
 }
 
 TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::setDetails(const QString &details)
+{
+    const QString tip = details.isEmpty() ? kProductTip : kProductTip + QLatin1Char('\n') + details;
+    if (m_icon->toolTip() != tip)
+        m_icon->setToolTip(tip);
+}
 
 bool TrayIcon::isAvailable()
 {

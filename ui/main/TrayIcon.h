@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class Autostart;
 class Dialogs;
@@ -26,6 +27,8 @@ public:
     bool addTrayIcon();
     void removeTrayIcon();
     bool isShown() const;
+    // The tip: "《Tavrel》", and under it the details (today's alarms) when there are any.
+    void setDetails(const QString &details);
     QSystemTrayIcon *icon() const { return m_icon; }
 
     // Puts the checkable item "开机自动运行" into the tray menu, before "退出运行"

@@ -11,9 +11,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,8 +24,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -54,6 +58,15 @@ public:
         m_picture = std::move(picture);
         update();
     }
+    int headerHeight() const { return m_picture ? m_picture->headerHeight() : 0; }
+    // The rows under the header are shown from this many pixels further down the picture.
+    void setRowsScrolled(int pixels)
+    {
+        if (pixels == m_scrolled)
+            return;
+        m_scrolled = pixels;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -65,12 +78,26 @@ protected:
             StepTiming::mark("reminder-picture-painted");
         }
         QPainter painter(this);
-        painter.setClipRegion(event->region());
-        m_picture->paint(painter, event->rect());
+        const QRect asked = event->rect();
+        // The header stays at the top; the rows under it come from further down.
+        const int header = m_scrolled > 0 ? std::min(headerHeight(), height()) : 0;
+        if (const QRect top = asked.intersected(QRect(0, 0, width(), header)); !top.isEmpty()) {
+            painter.save();
+            painter.setClipRect(top);
+            m_picture->paint(painter, top);
+            painter.restore();
+        }
+        const QRect rows = asked.intersected(QRect(0, header, width(), height() - header));
+        if (rows.isEmpty())
+            return;
+        painter.setClipRegion(event->region().intersected(rows));
+        painter.translate(0, -m_scrolled);
+        m_picture->paint(painter, rows.translated(0, m_scrolled));
     }
 
 private:
     std::unique_ptr<const ReminderPicture> m_picture;
+    int m_scrolled = 0;
     bool m_painted = false;
 };
 
@@ -116,6 +143,18 @@ ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
 
     for (QLabel *control : {m_tableIcon, m_chartIcon, m_pictureLabel})
         control->installEventFilter(this);
+
+    // Over the picture, along the right edge: scrolls the rows under the header.
+    m_rowScrollBar = new QScrollBar(Qt::Vertical, m_inner);
+    m_rowScrollBar->setObjectName(QStringLiteral("rowScrollBar"));
+    m_rowScrollBar->setAccessibleName(QStringLiteral("今日提示列表"));
+    m_rowScrollBar->setFocusPolicy(Qt::NoFocus);
+    m_rowScrollBar->hide();
+    connect(m_rowScrollBar, &QScrollBar::valueChanged, this,
+            [this](int value) { static_cast<PictureLabel *>(m_pictureLabel)->setRowsScrolled(value); });
+    m_inner->installEventFilter(this);
+    // The keys scroll the list when the window has the focus.
+    setFocusPolicy(Qt::StrongFocus);
 
     buildMenu();
     snapIntoPlace();
@@ -164,6 +203,7 @@ void ReminderWindow::load()
     m_pictureLabel->resize(size);
     m_drag.top = 0;
     m_drag.left = kPictureLeft;
+    placeRowScrollBar();
     emit opened();
 }
 
@@ -205,6 +245,45 @@ void ReminderWindow::setVerticalRange()
 {
     ReminderDrag::setRange(m_drag, ReminderDrag::verticalRange(Twips::fromPixels(m_pictureLabel->height()),
                                                                Twips::fromPixels(m_inner->height())));
+}
+
+void ReminderWindow::placeRowScrollBar()
+{
+    const int inner = m_inner->height();
+    const int header = static_cast<PictureLabel *>(m_pictureLabel)->headerHeight();
+    // With the picture at the top, the last row comes just into view at the end.
+    const int beyond = m_pictureLabel->height() - inner;
+    m_rowScrollBar->setRange(0, std::max(0, beyond));
+    m_rowScrollBar->setSingleStep(Twips::toPixels(ReminderDrag::kWheelStep));
+    m_rowScrollBar->setPageStep(std::max(m_rowScrollBar->singleStep(), inner - header));
+    const int width = m_rowScrollBar->sizeHint().width();
+    m_rowScrollBar->setGeometry(m_inner->width() - width, 0, width, inner);
+    m_rowScrollBar->setVisible(beyond > 0);
+    m_rowScrollBar->raise();
+}
+
+int ReminderWindow::rowsScrolled() const
+{
+    return m_rowScrollBar->value();
+}
+
+void ReminderWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The keys of a list: a row, a page, either end.
+    static constexpr std::pair<int, QAbstractSlider::SliderAction> kKeys[] = {
+        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},   {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub}, {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},     {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+    };
+    if (m_rowScrollBar->maximum() > 0 && event->modifiers() == Qt::NoModifier) {
+        for (const auto &[key, action] : kKeys) {
+            if (event->key() == key) {
+                m_rowScrollBar->triggerAction(action);
+                return;
+            }
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void ReminderWindow::resizeEvent(QResizeEvent *event)
@@ -253,6 +332,14 @@ void ReminderWindow::placePicture()
 void ReminderWindow::wheelEvent(QWheelEvent *event)
 {
     const QPoint angle = event->angleDelta();
+    // A list longer than the window scrolls under its header, as its scroll bar does.
+    if (m_rowScrollBar->maximum() > 0) {
+        const int notches = angle.y() / ReminderDrag::kWheelNotch;
+        m_rowScrollBar->setValue(m_rowScrollBar->value() -
+                                 notches * QApplication::wheelScrollLines() * m_rowScrollBar->singleStep());
+        event->accept();
+        return;
+    }
     if (ReminderDrag::wheel(m_drag, angle.x(), angle.y()))
         placePicture();
     event->accept();
@@ -260,6 +347,11 @@ void ReminderWindow::wheelEvent(QWheelEvent *event)
 
 bool ReminderWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_inner) {
+        if (event->type() == QEvent::Resize)
+            placeRowScrollBar();
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched == m_pictureLabel)
         return pictureMouseEvent(event);
     if (watched != m_tableIcon && watched != m_chartIcon)

@@ -13,6 +13,7 @@
 class QAction;
 class QLabel;
 class QPainter;
+class QScrollBar;
 class Dialogs;
 class Shell;
 
@@ -26,6 +27,9 @@ public:
     // Paints at least `area` (the picture's own coordinates, which are the
     // painter's) at the device pixel ratio of the painter's device.
     virtual void paint(QPainter &painter, const QRect &area) const = 0;
+    // The height of the rows at the top that stay in view while the others
+    // scroll (the list's title and column titles); 0 when none do.
+    virtual int headerHeight() const { return 0; }
 };
 
 // What the reminder window takes from the main window and the desktop.
@@ -58,6 +62,8 @@ public:
 
     // The hidden drag state (press point, offsets, VScroll1's range and value).
     const ReminderDrag::PictureDrag &dragState() const { return m_drag; }
+    // How far the rows below the header are scrolled, in pixels (the scroll bar's value).
+    int rowsScrolled() const;
 
 signals:
     void opened();              // loaded; "今天提示" is disabled while it is open
@@ -69,6 +75,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -79,6 +86,8 @@ private:
     void placePicture();
     void snapIntoPlace();
     void setVerticalRange();
+    // The scroll bar along the right edge, shown while the list is longer than the window.
+    void placeRowScrollBar();
     void openAndClose(const QString &path);
     void followPointer(QLabel *icon);
     bool pictureMouseEvent(QEvent *event);
@@ -93,6 +102,7 @@ private:
     QLabel *m_tableIcon = nullptr;
     QLabel *m_chartIcon = nullptr;
     QLabel *m_pictureLabel = nullptr; // paints the picture taken at the load
+    QScrollBar *m_rowScrollBar = nullptr;
     QAction *m_mainWindowItem = nullptr;
     QAction *m_closeItem = nullptr;
     QAction *m_separatorItem = nullptr;

@@ -41,6 +41,12 @@ int ShownGridPicture::rowTop(int row) const
     return row == 0 ? 0 : m_titleHeight + (row - 1) * m_rowHeight;
 }
 
+int ShownGridPicture::headerHeight() const
+{
+    // Rows 0 and 1 of today's grid; a grid without items keeps nothing apart.
+    return m_rows.rowCount() > 2 ? rowTop(2) : 0;
+}
+
 void ShownGridPicture::paint(QPainter &painter, const QRect &area) const
 {
     const QRect wanted = area.intersected(QRect(QPoint(0, 0), m_size));

@@ -14,6 +14,8 @@ public:
 
     QSize size() const override { return m_size; }
     void paint(QPainter &painter, const QRect &area) const override;
+    // The title row and the column titles above today's items.
+    int headerHeight() const override;
 
     // The row at pixel row y of the picture (the last one below its end), and
     // where a row starts.
