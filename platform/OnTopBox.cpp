@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
 #include <algorithm>
@@ -105,7 +107,12 @@ OnTopBox::OnTopBox(QWidget *parent, const QString &title, const QString &text, Q
 
     // The long alarm title stays readable: the box is at least as wide as it.
     const int titleWidth = fontMetrics().horizontalAdvance(title) + kTitleRoom;
-    setMinimumWidth(std::min(titleWidth, int(screenArea().width() * kWidthShare)));
+    layout->addItem(new QSpacerItem(std::min(titleWidth, int(screenArea().width() * kWidthShare)), 0,
+                                    QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    // In the middle of the screen, not over the main window, which is mostly hidden.
+    adjustSize();
+    move(screenArea().center() - rect().center());
 }
 
 QRect OnTopBox::screenArea() const
@@ -146,12 +153,20 @@ void OnTopBox::sizeText(const QString &text)
 void OnTopBox::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // Wherever the window system put it, the whole box is on the screen.
+    // The window manager frames the box after it shows: looked at again then.
+    keepOnScreen();
+    for (const int wait : {0, 300})
+        QTimer::singleShot(wait, this, &OnTopBox::keepOnScreen);
+}
+
+void OnTopBox::keepOnScreen()
+{
+    // Wherever the window system put it, the whole box, title bar included, is on the screen.
     const QRect area = screenArea();
-    QRect frame = frameGeometry();
-    if (!area.contains(frame)) {
-        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-        frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
-        move(frame.topLeft());
-    }
+    const QRect frame = frameGeometry();
+    if (area.contains(frame))
+        return;
+    const int left = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int top = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    move(left, top);
 }

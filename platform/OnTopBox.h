@@ -29,6 +29,7 @@ protected:
 
 private:
     void sizeText(const QString &text);
+    void keepOnScreen();
     QRect screenArea() const;
 
     QPlainTextEdit *m_text = nullptr;

@@ -14,7 +14,12 @@ def find(node, name, depth=0):
     if node is None or depth > 40:
         return None
     try:
-        if node.getRoleName() == "push button" and node.name == name:
+        role = node.getRoleName()
+        # A table's cells are no buttons, and a grid of thousands of rows
+        # would take minutes to walk over the bus.
+        if role in ("table", "tree table"):
+            return None
+        if role == "push button" and node.name == name:
             states = node.getState()
             if states.contains(pyatspi.STATE_SHOWING):
                 return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -46,15 +46,20 @@ box=$(window_named "$alarm_title")
 wait_for 10 "the alarm box mapped" window_state_is "$alarm_title" Normal
 sleep 1 # placed by the window manager
 
-# The whole frame, title bar included, inside the screen.
-frame=$(xwininfo -id "$box" -frame 2>/dev/null || true)
-inner_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$frame")
-inner_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$frame")
-inner_w=$(sed -n 's/.*Width: *//p' <<<"$frame")
-inner_h=$(sed -n 's/.*Height: *//p' <<<"$frame")
-[[ -n $inner_x && -n $inner_h ]] || fail "no geometry for the alarm box"
-((inner_x >= 0 && inner_y >= 0 && inner_x + inner_w <= screen_width && inner_y + inner_h <= screen_height)) ||
-    fail "the alarm box (${inner_w}x${inner_h} at $inner_x,$inner_y, frame included) is not inside the ${screen_width}x${screen_height} screen"
+# The whole frame, title bar included, inside the screen: the client's place
+# less the frame's extents as the window manager gives them.
+client=$(xwininfo -id "$box" 2>/dev/null || true)
+x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$client")
+y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$client")
+w=$(sed -n 's/^ *Width: *//p' <<<"$client")
+h=$(sed -n 's/^ *Height: *//p' <<<"$client")
+[[ -n $x && -n $y && -n $w && -n $h ]] || fail "no geometry for the alarm box"
+frame_known() { [[ -n $(xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p') ]]; }
+wait_for 10 "the alarm box's frame extents" frame_known
+IFS=', ' read -r left right top bottom < <(xprop -id "$box" _NET_FRAME_EXTENTS | sed -n 's/.* = //p')
+fx=$((x - left)) fy=$((y - top)) fw=$((w + left + right)) fh=$((h + top + bottom))
+((fx >= 0 && fy >= 0 && fx + fw <= screen_width && fy + fh <= screen_height)) ||
+    fail "the alarm box (${fw}x${fh} at $fx,$fy, frame included) is not inside the ${screen_width}x${screen_height} screen"
 "$screenshot_tool" "$out/e2e-alarm-box.png" || fail "no screenshot"
 
 # The button as a screen reader finds it, clicked with the pointer.
