@@ -79,7 +79,9 @@ OnTopBox::OnTopBox(QWidget *parent, const QString &title, const QString &text, Q
 
     auto *top = new QHBoxLayout;
     top->addWidget(iconLabel, 0, Qt::AlignTop);
-    top->addWidget(m_text, 1);
+    top->addWidget(m_text);
+    // A box widened for its title keeps the text beside the icon.
+    top->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
