@@ -1,5 +1,6 @@
 #include "core/rules/AlarmRule.h"
 
+#include "core/rules/LunarCalendar.h"
 #include "core/rules/TextRules.h"
 
 #include <cmath>
@@ -36,6 +37,13 @@ int minuteOfDayOf(QStringView time)
 void readAlarmDays(QStringView dateSpec, AlarmKey &key)
 {
     const DateRule rule = dateRuleOf(dateSpec);
+    if (rule.kind == DateKind::SingleDay) {
+        if (rule.julianDay != 0) {
+            key.days = AlarmDays::SingleDay;
+            key.serial = std::int32_t(rule.julianDay);
+        }
+        return;
+    }
     if (rule.asciiLed) {
         // A leap year admits every month and day that any year has; a 02-29
         // then matches only in a year that has that day, as today is never
@@ -64,7 +72,14 @@ void readAlarmDays(QStringView dateSpec, AlarmKey &key)
             key.day = static_cast<unsigned char>(*day);
         }
         break;
+    case DateKind::Lunar:
+        if (rule.lunarCode != 0) {
+            key.days = AlarmDays::Lunar;
+            key.serial = rule.lunarCode;
+        }
+        break;
     case DateKind::FixedDate:
+    case DateKind::SingleDay:
     case DateKind::None:
         break;
     }
@@ -91,6 +106,11 @@ bool alarmDayMatches(const AlarmKey &key, QDate today)
         return weekdayOf(today) == key.day;
     case AlarmDays::Monthly:
         return today.day() == key.day;
+    case AlarmDays::SingleDay:
+        return today.toJulianDay() == key.serial;
+    case AlarmDays::Lunar:
+        // Only rows at the minute come here; the day's month-days are kept per day.
+        return Lunar::codesOn(today).holds(key.serial);
     case AlarmDays::Never:
         break;
     }

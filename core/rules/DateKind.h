@@ -2,11 +2,12 @@
 
 #include <QStringView>
 
-enum class DateKind { None, FixedDate, EveryDay, Weekly, Monthly };
+enum class DateKind { None, FixedDate, EveryDay, Weekly, Monthly, Lunar, SingleDay };
 
 // A dateSpec taken apart once, by the classification tests in their order:
-// "每天"; "每周" + weekday digit; "每月" + two digits + "日"; an ASCII-led text of
-// at least 5 characters "MM-DD"; anything else matches no date rule.
+// "每天"; "每周" + weekday digit; "每月" + two digits + "日"; "农历" + a lunar month
+// and day; ten ASCII characters "YYYY-MM-DD", one day with its year; an
+// ASCII-led text of at least 5 characters "MM-DD"; anything else matches no date rule.
 struct DateRule {
     DateKind kind = DateKind::None;
     double weekday = 0; // Weekly: leadingValue of the last character (1 = Monday)
@@ -15,7 +16,14 @@ struct DateRule {
     // The text starts with an ASCII character. The alarm reads any such text
     // as a month and day, also one shorter than a fixed date's five characters.
     bool asciiLed = false;
+    // Lunar: Lunar::codeOf the month and day; 0 when the text names none.
+    int lunarCode = 0;
+    // SingleDay: the Julian day of the date; 0 when the text names no date.
+    qint64 julianDay = 0;
 };
 
 DateKind dateKindOf(QStringView dateSpec);
 DateRule dateRuleOf(QStringView dateSpec);
+
+// "YYYY-MM-DD": ten ASCII characters, digits and the two dashes in their places.
+bool hasSingleDayShape(QStringView dateSpec);

@@ -5,6 +5,19 @@
 
 namespace {
 
+// A lunar item on the day `ahead` days after today. A day outside the lunar
+// tables has no lunar date: nothing falls on it, and the user is told once.
+bool fallsOn(const DateRule &rule, const DueDay &today, int ahead)
+{
+    const Lunar::DayCodes &codes = today.lunar[size_t(ahead)];
+    if (!codes.known) {
+        if (rule.lunarCode != 0)
+            Lunar::tellOutsideTables(today.date.addDays(ahead));
+        return false;
+    }
+    return rule.lunarCode != 0 && codes.holds(rule.lunarCode);
+}
+
 bool isOnTheDay(const DateRule &rule, QStringView dateSpec, const DueDay &today)
 {
     switch (rule.kind) {
@@ -18,6 +31,10 @@ bool isOnTheDay(const DateRule &rule, QStringView dateSpec, const DueDay &today)
         // That month and day of today's year: matching today's month and day
         // means the date exists this year (02-29 only in leap years).
         return rule.month == today.month && rule.day == today.day;
+    case DateKind::SingleDay:
+        return rule.julianDay != 0 && rule.julianDay == today.julianDay;
+    case DateKind::Lunar:
+        return fallsOn(rule, today, 0);
     case DateKind::None:
         break;
     }
@@ -50,6 +67,10 @@ bool isEarlyBy(const DateRule &rule, const DueDay &today, int k)
         // Day D of the next month lies k days ahead when today is day L - (k - D).
         return d == today.monthLength - (k - int(rule.day));
     }
+    case DateKind::SingleDay:
+        return rule.julianDay != 0 && rule.julianDay == today.julianDay + k;
+    case DateKind::Lunar:
+        return fallsOn(rule, today, k);
     case DateKind::EveryDay:
     case DateKind::None:
         break;
@@ -59,12 +80,15 @@ bool isEarlyBy(const DateRule &rule, const DueDay &today, int k)
 
 } // namespace
 
-DueDay::DueDay(QDate date)
+DueDay::DueDay(QDate today) : date(today)
 {
     int year = 0;
-    date.getDate(&year, &month, &day);
-    weekday = weekdayOf(date);
+    today.getDate(&year, &month, &day);
+    weekday = weekdayOf(today);
     monthLength = daysInMonthTable(month);
+    julianDay = today.toJulianDay();
+    for (int ahead = 0; ahead < 4; ++ahead)
+        lunar[size_t(ahead)] = Lunar::codesOn(today.addDays(ahead));
 }
 
 std::optional<int> leadDaysOf(QStringView reminderSetting)
@@ -98,6 +122,11 @@ bool isOnTheDay(QStringView dateSpec, QDate today)
 bool isEarlyBy(QStringView dateSpec, QDate today, int k)
 {
     return isEarlyBy(dateRuleOf(dateSpec), DueDay(today), k);
+}
+
+bool isEarlyBy(QStringView dateSpec, const DueDay &today, int k)
+{
+    return isEarlyBy(dateRuleOf(dateSpec), today, k);
 }
 
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, QDate today)

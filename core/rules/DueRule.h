@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/datafile/ScheduleRecord.h"
+#include "core/rules/LunarCalendar.h"
 
 #include <QDate>
 #include <QStringView>
@@ -16,17 +17,25 @@ bool isOnTheDay(QStringView dateSpec, QDate today);
 
 // True when today lies exactly k (1..3) days before a day the dateSpec names.
 // Weekly and monthly sums are not wrapped; fixed dates never cross a year end.
+// Lunar items and single days have real calendars: their early day may lie in
+// the month or the year before.
 bool isEarlyBy(QStringView dateSpec, QDate today, int k);
 
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, QDate today);
 
-// The parts of a day the rule looks at, worked out once for a scan over many records.
+// The parts of a day the rule looks at, worked out once for a scan over many
+// records: the lunar month-days of the day and of the three days after it are
+// converted here, never once per record.
 struct DueDay {
     int month = 0;
     int day = 0;
     int weekday = 0;     // Monday 1 ... Sunday 7
     int monthLength = 0; // from the month table, February 28
+    qint64 julianDay = 0;
+    QDate date;
+    std::array<Lunar::DayCodes, 4> lunar; // the day itself and 1..3 days later
     explicit DueDay(QDate date);
 };
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, const DueDay &today);
+bool isEarlyBy(QStringView dateSpec, const DueDay &today, int k);
 bool isDueToday(const ScheduleRecord &record, QDate today);

@@ -1,6 +1,8 @@
 #include "core/rules/EntryValidation.h"
 
 #include "core/datafile/Gbk.h"
+#include "core/rules/DateKind.h"
+#include "core/rules/LunarCalendar.h"
 #include "core/datafile/ScheduleFile.h"
 #include "core/rules/TextRules.h"
 
@@ -32,10 +34,27 @@ bool isGoodMonthDay(QStringView text)
     return text.size() == 3 && startsWithAscii(text) && text[2] == u'日' && inRange(leadingValue(text.first(2)), 1, 30);
 }
 
+// "农历": the month and day after the caption, in the one text that is stored
+// and shown ("闰六月初一", "腊月三十").
+bool isGoodLunarDate(QStringView text)
+{
+    return Lunar::monthDayOf(DateCaptions::lunar + text.toString()).has_value();
+}
+
+// "年月日": "YYYY-MM-DD", a day the calendar has.
+bool isGoodSingleDay(QStringView text)
+{
+    return hasSingleDayShape(text) && dateRuleOf(text).julianDay != 0;
+}
+
 // The date check chosen by the label caption. The label only ever shows one of
-// the three captions; any other caption refuses the date, so nothing odd is stored.
+// the five captions; any other caption refuses the date, so nothing odd is stored.
 std::optional<QString> dateProblem(QStringView caption, QStringView dateText)
 {
+    if (caption == DateCaptions::lunar)
+        return isGoodLunarDate(dateText) ? std::nullopt : std::optional(EntryMessages::badLunarDate);
+    if (caption == DateCaptions::singleDay)
+        return isGoodSingleDay(dateText) ? std::nullopt : std::optional(EntryMessages::badSingleDay);
     if (caption == DateCaptions::weekly)
         return isGoodWeekday(dateText) ? std::nullopt : std::optional(EntryMessages::badWeekday);
     if (caption == DateCaptions::monthly)

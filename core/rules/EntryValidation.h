@@ -16,6 +16,9 @@ inline const QString badMonthDay = QStringLiteral("日期选择错误；如此�
 inline const QString badTime = QStringLiteral("时间设定选择错误；请下拉选择其中一个或正确输入");
 inline const QString badReminder = QStringLiteral("提示设定选择错误；请下拉选择其中一个才正确");
 inline const QString missingSummary = QStringLiteral("工作提要未填写");
+inline const QString badLunarDate = QStringLiteral("农历日期选择错误；如此选择 正月 至 腊月、初一 至 三十 才正确");
+inline const QString badSingleDay =
+    QStringLiteral("日期填写错误；如此写 2026-01-09 才正确（请用半角数字，并且是日历上有的一天）");
 } // namespace EntryMessages
 
 // The captions of the date prefix label: which date check applies.
@@ -23,6 +26,10 @@ namespace DateCaptions {
 inline const QString fixedDate = QStringLiteral("日期");
 inline const QString weekly = QStringLiteral("每周");
 inline const QString monthly = QStringLiteral("每月");
+// A lunar month and day: the caption is stored in front ("农历" + "闰六月初一").
+inline const QString lunar = QStringLiteral("农历");
+// One day with its year, "YYYY-MM-DD"; the caption is not stored.
+inline const QString singleDay = QStringLiteral("年月日");
 } // namespace DateCaptions
 
 // Nothing when the entry may be saved; otherwise the message of the first check
@@ -32,7 +39,7 @@ std::optional<QString> validateEntry(QStringView labelCaption, QStringView dateT
 
 // What the entry form's four boxes hold when 保存 is pressed.
 struct EntryFields {
-    QString labelCaption;      // "日期", "每周" or "每月": which date check applies
+    QString labelCaption;      // "日期", "每周", "每月", "农历" or "年月日": which date check applies
     bool labelEnabled = false; // the caption is part of the stored date rule
     QString dateText;
     QString timeText;

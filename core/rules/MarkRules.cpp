@@ -1,5 +1,6 @@
 #include "core/rules/MarkRules.h"
 
+#include "core/rules/DateKind.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/TextRules.h"
 
@@ -47,6 +48,10 @@ Notice markDoneConfirmation(const GridModel::Texts &row)
 
 bool markDateReached(QStringView dateSpec, QDate today)
 {
+    // A single day has its year: the whole date has come or not.
+    const DateRule rule = dateRuleOf(dateSpec);
+    if (rule.kind == DateKind::SingleDay)
+        return rule.julianDay != 0 && rule.julianDay <= today.toJulianDay();
     const double month = leadingValue(dateSpec.left(2));
     const double day = leadingValue(dateSpec.right(2));
     return !(month > today.month() || (month == today.month() && day > today.day()));

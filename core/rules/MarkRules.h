@@ -17,8 +17,8 @@
 
 // The selection checks both commands make, in their order: exactly one record
 // row (RowSel not 0 and equal to Row, and a row the grid has), then a fixed
-// month-and-day date in column 0 (startsWithAscii), since a recurring item is
-// never marked. Nothing when the row may be marked; otherwise the box to show.
+// month-and-day date in column 0 (startsWithAscii: a fixed date or a single
+// day), since a recurring item, lunar ones included, is never marked. Nothing when the row may be marked; otherwise the box to show.
 std::optional<Notice> markSelectionProblem(const GridModel &grid, GridSelection selection);
 
 // 标记's Yes/No question for the row: no icon, titled with the item's caption.
@@ -27,7 +27,8 @@ Notice markDoneConfirmation(const GridModel::Texts &row);
 // Whether the row's fixed date has come on `today`: month m and day d are the
 // leadingValue of the first and last two characters of the dateSpec; a date
 // whose m is after today's month, or the same month and d after today's day,
-// has not come. The year plays no part: 01-05 has come in December.
+// has not come. The year plays no part: 01-05 has come in December. A single
+// day "YYYY-MM-DD" has come when the whole date is today or before.
 bool markDateReached(QStringView dateSpec, QDate today);
 
 // Whether 标记 would mark the record on `today` without a box: a fixed date

@@ -36,10 +36,32 @@ PeriodSelector::PeriodSelector(QueryPeriod period, QDate reference, int currentY
         return;
     m_listsDated = true;
     m_referenceMonth = reference.month();
-    if (period == QueryPeriod::Today)
+    if (period == QueryPeriod::Today) {
         prepareToday(reference, currentYear);
-    else if (period == QueryPeriod::ThisWeek)
+        prepareDays(reference, reference);
+    } else if (period == QueryPeriod::ThisWeek) {
         prepareWeek(reference, currentYear);
+        const QDate monday = reference.addDays(1 - weekdayOf(reference));
+        prepareDays(monday, monday.addDays(6));
+    } else {
+        const QDate first(reference.year(), reference.month(), 1);
+        prepareDays(first, first.addDays(first.daysInMonth() - 1));
+    }
+}
+
+// The days of the period as Julian days, and the lunar month-days falling on
+// them: at most 31 conversions per query, none per record.
+void PeriodSelector::prepareDays(QDate first, QDate last)
+{
+    m_firstDay = first.toJulianDay();
+    m_lastDay = last.toJulianDay();
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        const Lunar::DayCodes codes = Lunar::codesOn(day);
+        if (!codes.known && !m_outsideTables.isValid())
+            m_outsideTables = day;
+        for (int i = 0; i < codes.count; ++i)
+            m_lunarCodes.set(codes.codes[size_t(i)]);
+    }
 }
 
 // A fixed date lies in the current year, so it matches only a reference date of
@@ -135,6 +157,14 @@ bool PeriodSelector::selects(QStringView dateSpec) const
         if (const auto month = wholeIn(rule.month, 1, 12))
             return listedDay(m_fixedDays[*month], rule.day);
         return false;
+    case DateKind::SingleDay:
+        return rule.julianDay != 0 && rule.julianDay >= m_firstDay && rule.julianDay <= m_lastDay;
+    case DateKind::Lunar:
+        if (rule.lunarCode == 0)
+            return false;
+        if (m_outsideTables.isValid())
+            Lunar::tellOutsideTables(m_outsideTables);
+        return m_lunarCodes.test(size_t(rule.lunarCode));
     case DateKind::None:
         break;
     }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/datafile/ScheduleRecord.h"
+#include "core/rules/LunarCalendar.h"
 
 #include <QDate>
 #include <QList>
 #include <QStringView>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -19,8 +21,10 @@ std::optional<QueryPeriod> queryPeriodOf(QStringView text);
 
 // Decides for one period, reference date R and current year Y which dateSpecs
 // are listed. Everything that depends only on (period, R, Y) is worked out once
-// in the constructor (which monthly days and which fixed dates fall in the
-// period), so the test per record is a classification and a bit test.
+// in the constructor (which monthly days, fixed dates and lunar month-days fall
+// in the period), so the test per record is a classification and a bit test.
+// Lunar items and single days are listed by their real days: 当天 on R, 本周 in
+// the Monday-to-Sunday week that holds R, 本月 in R's month of R's year.
 class PeriodSelector {
 public:
     PeriodSelector(QueryPeriod period, QDate reference, int currentYear);
@@ -33,6 +37,7 @@ private:
 
     void prepareToday(QDate reference, int currentYear);
     void prepareWeek(QDate reference, int currentYear);
+    void prepareDays(QDate first, QDate last);
 
     QueryPeriod m_period;
     bool m_listsDated = false;             // false when R is not a date: only All lists anything
@@ -40,4 +45,8 @@ private:
     QChar m_referenceWeekday;              // Today: the digit of the weekday of R
     DayMask m_monthlyDays = 0;             // Today, ThisWeek: listed days of "每月" items
     std::array<DayMask, 13> m_fixedDays{}; // Today, ThisWeek: listed days of each month 1..12
+    qint64 m_firstDay = 0;                 // the period's days as Julian days, for single days
+    qint64 m_lastDay = -1;
+    std::bitset<Lunar::kCodeCount> m_lunarCodes; // the lunar month-days that fall in the period
+    QDate m_outsideTables;                 // a day of the period without a lunar date, if any
 };

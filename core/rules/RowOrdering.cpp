@@ -1,5 +1,7 @@
 #include "core/rules/RowOrdering.h"
 
+#include "core/rules/DateKind.h"
+#include "core/rules/LunarCalendar.h"
 #include "core/rules/TextRules.h"
 
 #include <algorithm>
@@ -42,11 +44,19 @@ QList<int> orderedRows(const GridModel &grid, int year)
     std::vector<int> keyless;
     for (int r = 1; r < rows; ++r) {
         const GridModel::Texts &cells = grid.row(r).texts;
-        if (!startsWithAscii(cells[0])) {
+        const DateRule rule = dateRuleOf(cells[0]);
+        const bool lunar = rule.kind == DateKind::Lunar && rule.lunarCode != 0;
+        if (!startsWithAscii(cells[0]) && !lunar) {
             order.append(r);
             continue;
         }
-        const std::optional<QDate> date = calendarDateOf(cells[0], year);
+        std::optional<QDate> date;
+        if (lunar)
+            date = Lunar::dayIn(Lunar::monthDayOfCode(rule.lunarCode), year);
+        else if (rule.kind == DateKind::SingleDay)
+            date = rule.julianDay != 0 ? std::optional(QDate::fromJulianDay(rule.julianDay)) : std::nullopt;
+        else
+            date = calendarDateOf(cells[0], year);
         if (!date) {
             keyless.push_back(r);
             continue;

@@ -115,7 +115,7 @@ ReadResult readDueRecords(const ScheduleFile &file, QDate today)
         if (isDueToday(dateSpec, ReminderSettings::onTheDay, day))
             return true;
         for (int k = 1; k <= 3; ++k) {
-            if (isEarlyBy(dateSpec, today, k))
+            if (isEarlyBy(dateSpec, day, k))
                 return true;
         }
         return false;

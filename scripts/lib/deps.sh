@@ -5,12 +5,13 @@
 # test (that and everything the tests, benchmarks and fuzzers need).
 
 # Building and running: compilers, CMake, Ninja, Qt 6 with its Chinese
-# translation, libical (the iCalendar export), fontconfig (the program asks it for Simplified Chinese faces), the
+# translation, libical (the iCalendar export), liblunar-date (the tables of the
+# Chinese lunar calendar), fontconfig (the program asks it for Simplified Chinese faces), the
 # Chinese fonts, a virtual X desktop with a tray for a machine without one
 # (Xvfb, icewm, xdpyinfo), and xdg-open with gio for opening documents by type.
 TAVREL_RUN_PACKAGES=(
     build-essential cmake ninja-build
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev libical-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev libical-dev liblunar-date-dev
     qt6-translations-l10n fonts-noto-cjk
     xvfb icewm x11-utils
     xdg-utils libglib2.0-bin
