@@ -4,6 +4,7 @@
 #include "core/rules/AlarmRule.h"
 #include "core/rules/DateKind.h"
 #include "core/rules/DueRule.h"
+#include "core/rules/LunarCalendar.h"
 #include "core/rules/TextRules.h"
 
 #include <QCryptographicHash>
@@ -18,7 +19,11 @@
 
 namespace {
 
-enum class Repeat { Daily, Weekly, Monthly, Yearly };
+enum class Repeat { Daily, Weekly, Monthly, Yearly, Once, LunarDays };
+
+// A lunar item's days are listed for this many years from the export's year:
+// calendar programs and servers do not take a Chinese-calendar RRULE.
+constexpr int kLunarYears = 30;
 
 // One record as an event: how it repeats, its first day and its alarms.
 struct EventPlan {
@@ -30,7 +35,28 @@ struct EventPlan {
     int minuteOfDay = -1; // -1: the time names no minute, the event lasts the day
     bool alarms = false;  // the reminder setting is one of the four
     int earlyDays = 0;    // an alarm this many days before the start; 0 for none
+    QList<QDate> days;    // LunarDays: every day after the first, in order
+    QString lunarRule;    // LunarDays: the item's date rule, kept for a later import
 };
+
+// The days a lunar month-day falls on in the Gregorian years first .. last:
+// its day in each lunar year that may reach into them. Years outside the
+// lunar tables give none, and the user is told once.
+QList<QDate> lunarDaysIn(Lunar::MonthDay md, int first, int last)
+{
+    QList<QDate> days;
+    for (int year = first - 1; year <= last; ++year) {
+        const std::optional<QDate> day = Lunar::dayIn(md, year);
+        if (!day) {
+            if (year >= first)
+                Lunar::tellOutsideTables(QDate(year, 12, 31));
+            continue;
+        }
+        if (day->year() >= first && day->year() <= last)
+            days.append(*day);
+    }
+    return days;
+}
 
 QDate nextWeekday(QDate from, int weekday)
 {
@@ -102,6 +128,23 @@ std::optional<EventPlan> planOf(const ScheduleRecord &record, std::optional<int>
         plan.first = nextYearDay(from, plan.month, plan.day);
         break;
     }
+    case DateKind::SingleDay:
+        if (rule.julianDay == 0)
+            return std::nullopt;
+        plan.repeat = Repeat::Once;
+        plan.first = QDate::fromJulianDay(rule.julianDay);
+        break;
+    case DateKind::Lunar: {
+        if (rule.lunarCode == 0)
+            return std::nullopt;
+        plan.repeat = Repeat::LunarDays;
+        plan.days = lunarDaysIn(Lunar::monthDayOfCode(rule.lunarCode), from.year(), from.year() + kLunarYears - 1);
+        if (plan.days.isEmpty())
+            return std::nullopt;
+        plan.first = plan.days.takeFirst();
+        plan.lunarRule = record.dateSpec;
+        break;
+    }
     case DateKind::None:
         return std::nullopt;
     }
@@ -124,16 +167,20 @@ std::optional<EventPlan> planOf(const ScheduleRecord &record, std::optional<int>
     case Repeat::Yearly:
         plan.earlyDays = plan.month == 2 && plan.day == 29 ? 0 : k;
         break;
+    case Repeat::Once:
+    case Repeat::LunarDays: // real calendars: the early day may lie in the month or year before
+        plan.earlyDays = k;
+        break;
     }
     return plan;
 }
 
-icaltimetype startOf(const EventPlan &plan)
+icaltimetype startOn(const EventPlan &plan, QDate day)
 {
     icaltimetype t = icaltime_null_time();
-    t.year = plan.first.year();
-    t.month = plan.first.month();
-    t.day = plan.first.day();
+    t.year = day.year();
+    t.month = day.month();
+    t.day = day.day();
     if (plan.minuteOfDay < 0) {
         t.is_date = 1;
     } else {
@@ -142,6 +189,11 @@ icaltimetype startOf(const EventPlan &plan)
         t.minute = plan.minuteOfDay % 60;
     }
     return t; // no zone: a floating local time
+}
+
+icaltimetype startOf(const EventPlan &plan)
+{
+    return startOn(plan, plan.first);
 }
 
 icaltimetype utcTimeOf(const QDateTime &stamp)
@@ -182,6 +234,9 @@ icalrecurrencetype ruleOf(const EventPlan &plan)
         rule.by_month[0] = short(plan.month);
         rule.by_month_day[0] = short(plan.day);
         break;
+    case Repeat::Once:
+    case Repeat::LunarDays:
+        break; // no rule: written as RDATEs or not at all
     }
     return rule;
 }
@@ -261,7 +316,10 @@ public:
         }
         out += m_stamp;
         writeStart(plan, out);
-        out += ruleLine(plan);
+        if (plan.repeat == Repeat::LunarDays)
+            writeLunarDays(plan, out);
+        else if (plan.repeat != Repeat::Once)
+            out += ruleLine(plan);
         out += propertyText(icalproperty_new_summary(summary.constData()));
         if (plan.alarms) {
             out += m_alarms[0];
@@ -299,6 +357,21 @@ private:
             clock[2] = char('0' + minute / 10);
             clock[3] = char('0' + minute % 10);
         }
+    }
+
+    // One RDATE per day after the first, at the event's time, and the date
+    // rule itself, so a later import can read the lunar item back.
+    static void writeLunarDays(const EventPlan &plan, QByteArray &out)
+    {
+        for (const QDate &day : plan.days) {
+            icaldatetimeperiodtype rdate;
+            rdate.time = startOn(plan, day);
+            rdate.period = icalperiodtype_null_period();
+            out += propertyText(icalproperty_new_rdate(rdate));
+        }
+        icalproperty *rule = icalproperty_new_x(plan.lunarRule.toUtf8().constData());
+        icalproperty_set_x_name(rule, kLunarRuleProperty);
+        out += propertyText(rule);
     }
 
     const QByteArray &ruleLine(const EventPlan &plan)

@@ -30,6 +30,14 @@
 //   unknown text) is left out and counted.
 // - A time that names no minute (the alarm clock never rings for it) gives an
 //   event for the whole day.
+// - A single day "YYYY-MM-DD" is one event with no recurrence. A lunar item
+//   ("农历八月十五") is one event on its days from the export's year for 30
+//   years, as RDATEs (calendar servers refuse RRULE:RSCALE=CHINESE and most
+//   programs ignore it), with its date rule kept in X-TAVREL-LUNAR. Both get
+//   their early alarms across month and year ends, as the program reminds them.
+
+// The property that keeps a lunar item's date rule ("农历八月十五").
+inline constexpr char kLunarRuleProperty[] = "X-TAVREL-LUNAR";
 
 struct CalendarCounts {
     int exported = 0;    // events written

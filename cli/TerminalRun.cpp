@@ -137,8 +137,21 @@ TerminalResult listDue(const TerminalCommand &command, const ScheduleFile &file,
     return result;
 }
 
-// DATE as the entry form's tabs take it: "每周N" and "每月NN日" are the caption and
-// the text of those tabs, anything else the text of "指定日期" (MM-DD, or 每天).
+// DATE as the entry form's tabs take it: "每周N", "每月NN日" and "农历八月十五" are
+// the caption and the text of those tabs; a text that starts with a four-digit
+// year and a dash is a single day (YYYY-MM-DD); anything else the text of
+// "指定日期" (MM-DD, or 每天).
+bool startsWithYear(const QString &date)
+{
+    if (date.size() < 6 || date[4] != u'-')
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (date[i] < u'0' || date[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
 struct EntryDate {
     QString caption;
     bool captionStored = false;
@@ -147,10 +160,12 @@ struct EntryDate {
 
 EntryDate entryDateOf(const QString &date)
 {
-    for (const QString &caption : {DateCaptions::weekly, DateCaptions::monthly}) {
+    for (const QString &caption : {DateCaptions::weekly, DateCaptions::monthly, DateCaptions::lunar}) {
         if (date.startsWith(caption))
             return EntryDate{caption, true, date.mid(caption.size())};
     }
+    if (startsWithYear(date))
+        return EntryDate{DateCaptions::singleDay, false, date};
     return EntryDate{DateCaptions::fixedDate, false, date};
 }
 

@@ -22,6 +22,7 @@ private slots:
     void appendThatMayBeStoredIsToldAsSuch();
     void calendarIsWrittenWhole();
     void calendarThatCannotBeWritten();
+    void lunarDayOutsideTheTablesIsToldOnce();
 
 private:
     struct Run {
@@ -229,6 +230,26 @@ void TestTerminalProcess::calendarThatCannotBeWritten()
     const Run noFolder = tavrel({"--data-dir", m_folder.path(), "--export-ics", path + "/nested/x.ics"});
     QCOMPARE(noFolder.exitCode, 1);
     QVERIFY(noFolder.err.contains("x.ics"));
+}
+
+// A day whose lunar date the tables do not hold: lunar items are not due, the
+// others are, and standard error says why once, however many lunar items.
+void TestTerminalProcess::lunarDayOutsideTheTablesIsToldOnce()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeDataFile(folder.path(), {{"农历八月十五", "08:00", "中秋", "提早三天"},
+                                          {"农历腊月三十", "08:00", "除夕", "指定那天"},
+                                          {"每天", "08:00", "每日站会", "指定那天"}}));
+    const Run due = tavrel({"--data-dir", folder.path(), "--due", "--date", "2101-06-01"});
+    QCOMPARE(due.exitCode, 0);
+    QCOMPARE(due.out, QStringLiteral("每天\t08:00\t每日站会\t指定那天\n").toUtf8());
+    const QString err = QString::fromUtf8(due.err);
+    QCOMPARE(err.count(QStringLiteral("不在农历表的范围")), 1);
+    QVERIFY(err.startsWith(QStringLiteral("Tavrel: ")));
+
+    const Run inRange = tavrel({"--data-dir", folder.path(), "--due", "--date", "2026-09-25"});
+    QCOMPARE(inRange.err, QByteArray());
+    QVERIFY(QString::fromUtf8(inRange.out).contains(QStringLiteral("中秋")));
 }
 
 QTEST_GUILESS_MAIN(TestTerminalProcess)
