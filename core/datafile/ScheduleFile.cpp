@@ -187,13 +187,25 @@ WriteResult ScheduleFile::encodeLine(const ScheduleRecord &record, QByteArray &o
 
 WriteResult ScheduleFile::appendRecord(const ScheduleRecord &record) const
 {
-    QByteArray line;
-    WriteResult result = encodeLine(record, line);
-    if (!result)
-        return result;
+    return appendRecords({record});
+}
+
+WriteResult ScheduleFile::appendRecords(const QList<ScheduleRecord> &records) const
+{
+    QByteArray lines;
+    WriteResult result;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QByteArray line;
+        result = encodeLine(records[i], line);
+        if (!result) {
+            result.row = int(i);
+            return result;
+        }
+        lines += line;
+    }
     if (endsInsideLine(dataPath()))
-        line.prepend("\r\n", 2);
-    fileFailure(DurableFile::append(dataPath(), line), result);
+        lines.prepend("\r\n", 2);
+    fileFailure(DurableFile::append(dataPath(), lines), result);
     return result;
 }
 

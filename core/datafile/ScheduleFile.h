@@ -71,6 +71,8 @@ public:
     // Appends one line; creates the file when missing. Never writes a changed text.
     // A FileError has left the file as it was; see MaybeStored for the rest.
     WriteResult appendRecord(const ScheduleRecord &record) const;
+    // Appends the records' lines in one write: all of them or, on a FileError, none.
+    WriteResult appendRecords(const QList<ScheduleRecord> &records) const;
 
     // Decides on a record's date rule alone whether a read keeps it.
     using DateSpecFilter = std::function<bool(QStringView dateSpec)>;

@@ -1,9 +1,9 @@
 #include "core/rules/EntryValidation.h"
 
 #include "core/datafile/Gbk.h"
+#include "core/datafile/ScheduleFile.h"
 #include "core/rules/DateKind.h"
 #include "core/rules/LunarCalendar.h"
-#include "core/datafile/ScheduleFile.h"
 #include "core/rules/TextRules.h"
 
 namespace {

@@ -64,10 +64,7 @@ struct Year {
     qint64 end = 0;            // the first day after its last month
     int leapMonth = 0;
 
-    int lengthOf(size_t i) const
-    {
-        return int((i + 1 < months.size() ? months[i + 1].start : end) - months[i].start);
-    }
+    int lengthOf(size_t i) const { return int((i + 1 < months.size() ? months[i + 1].start : end) - months[i].start); }
 };
 
 // The library's answer for a lunar day, as a Julian day; 0 when it has none.
@@ -267,11 +264,12 @@ void tellOutsideTables(QDate day)
     static std::atomic<bool> told{false};
     if (told.exchange(true))
         return;
-    const QByteArray text = QStringLiteral("Tavrel: %1 不在农历表的范围（农历 %2 至 %3 年）内，农历的Tavrel这天不提示。\n")
-                                .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
-                                .arg(kFirstYear)
-                                .arg(kLastYear)
-                                .toUtf8();
+    const QByteArray text =
+        QStringLiteral("Tavrel: %1 不在农历表的范围（农历 %2 至 %3 年）内，农历的Tavrel这天不提示。\n")
+            .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
+            .arg(kFirstYear)
+            .arg(kLastYear)
+            .toUtf8();
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
 }
 

@@ -53,7 +53,7 @@ struct Date {
     int month = 0;
     bool leap = false;
     int day = 0;
-    int monthLength = 0; // 29 or 30
+    int monthLength = 0;     // 29 or 30
     int leapMonthOfYear = 0; // the year's leap month, 0 when it has none
 };
 

@@ -18,7 +18,8 @@
 // The selection checks both commands make, in their order: exactly one record
 // row (RowSel not 0 and equal to Row, and a row the grid has), then a fixed
 // month-and-day date in column 0 (startsWithAscii: a fixed date or a single
-// day), since a recurring item, lunar ones included, is never marked. Nothing when the row may be marked; otherwise the box to show.
+// day), since a recurring item, lunar ones included, is never marked. Nothing when the row may be marked; otherwise the
+// box to show.
 std::optional<Notice> markSelectionProblem(const GridModel &grid, GridSelection selection);
 
 // 标记's Yes/No question for the row: no icon, titled with the item's caption.

@@ -48,5 +48,5 @@ private:
     qint64 m_firstDay = 0;                 // the period's days as Julian days, for single days
     qint64 m_lastDay = -1;
     std::bitset<Lunar::kCodeCount> m_lunarCodes; // the lunar month-days that fall in the period
-    QDate m_outsideTables;                 // a day of the period without a lunar date, if any
+    QDate m_outsideTables;                       // a day of the period without a lunar date, if any
 };

@@ -79,12 +79,18 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
 
 WriteResult ScheduleStore::append(const ScheduleRecord &record)
 {
-    // The row is shown only once the record is in the file: a row that looks
-    // saved is saved.
+    return append(QList<ScheduleRecord>{record});
+}
+
+WriteResult ScheduleStore::append(const QList<ScheduleRecord> &records)
+{
+    // The rows are shown only once the records are in the file: a row that
+    // looks saved is saved.
     const bool knewFile = m_file.stamp() == m_stamp;
-    const WriteResult written = m_file.appendRecord(record);
+    const WriteResult written = m_file.appendRecords(records);
     if (written) {
-        m_recordGrid.appendRecord(record);
+        for (const ScheduleRecord &record : records)
+            m_recordGrid.appendRecord(record);
         // Our own line keeps the file known; a change from outside stays noticed.
         if (knewFile)
             rememberFile();

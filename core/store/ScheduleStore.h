@@ -56,6 +56,8 @@ public:
 
     // Appends a record to the file, and only when that succeeded to the grid.
     WriteResult append(const ScheduleRecord &record);
+    // Appends several records in one write of the file, then to the grid.
+    WriteResult append(const QList<ScheduleRecord> &records);
 
     // The filters leave a partial list: marking and deleting are withdrawn.
     void setPartialList() { setListsEveryRecord(false); }

@@ -175,17 +175,16 @@ void TestLunarCalendar::dueDays_data()
                                          << "指定那天" << QDate(2025, 10, 1) << QDate(2025, 10, 10) << QStringList{};
 
     QTest::newRow("single day") << "2026-12-20"
-                                << "指定那天" << QDate(2025, 12, 1) << QDate(2027, 12, 31)
-                                << QStringList{"2026-12-20"};
+                                << "指定那天" << QDate(2025, 12, 1) << QDate(2027, 12, 31) << QStringList{"2026-12-20"};
     QTest::newRow("single day three early, across the year end")
         << "2027-01-02"
         << "提早三天" << QDate(2026, 12, 1) << QDate(2027, 1, 31) << QStringList{"2026-12-30", "2027-01-02"};
     QTest::newRow("single day one early, across a month end")
         << "2026-03-01"
         << "提早一天" << QDate(2026, 2, 1) << QDate(2026, 3, 31) << QStringList{"2026-02-28", "2026-03-01"};
-    QTest::newRow("single day 29 February") << "2028-02-29"
-                                            << "提早两天" << QDate(2028, 2, 1) << QDate(2028, 3, 31)
-                                            << QStringList{"2028-02-27", "2028-02-29"};
+    QTest::newRow("single day 29 February")
+        << "2028-02-29"
+        << "提早两天" << QDate(2028, 2, 1) << QDate(2028, 3, 31) << QStringList{"2028-02-27", "2028-02-29"};
     QTest::newRow("single day the calendar lacks")
         << "2026-02-29"
         << "提早一天" << QDate(2026, 2, 1) << QDate(2026, 3, 31) << QStringList{};

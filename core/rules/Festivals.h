@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/datafile/ScheduleRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The traditional festivals of the lunar calendar that 添加传统节日 offers, in
+// the order of the year, and the items it adds for them.
+struct Festival {
+    QString name;     // "春节"
+    QString dateSpec; // "农历正月初一"
+};
+const QList<Festival> &traditionalFestivals();
+
+// The name of the festival on a lunar month-day text, or an empty text.
+QString festivalOn(const QString &lunarDateSpec);
+
+// The items for the festivals named in `chosen` (in the festivals' order),
+// leaving out each one already stored: a record with the festival's date rule
+// and its name as the summary. Each is reminded on the day at 08:00.
+QList<ScheduleRecord> festivalRecordsToAdd(const QStringList &chosen, const QList<ScheduleRecord> &stored);
