@@ -1,6 +1,9 @@
 #include "RecordGenerator.h"
 
 #include "core/datafile/ScheduleFile.h"
+#include "core/rules/LunarCalendar.h"
+
+#include <QDate>
 
 #include <array>
 #include <cstdint>
@@ -55,7 +58,18 @@ QString dateSpecOf(Sequence &seq, RecordMix mix)
 {
     // Fixed dates, every day, weekly, monthly: 8:2:5:5 in twenty, or one kind in four.
     constexpr std::array<int, 4> kFirstOfKind{0, 8, 10, 15};
-    const int kind = mix == RecordMix::Even ? kFirstOfKind[size_t(seq.below(4))] : seq.below(20);
+    if (mix == RecordMix::LunarAndSingleDays) {
+        const int third = seq.below(3);
+        if (third == 1) {
+            const int month = 1 + seq.below(12);
+            const bool leap = seq.below(20) == 0;
+            return Lunar::textOf({month, leap, 1 + seq.below(30)});
+        }
+        if (third == 2)
+            return QDate(2025, 1, 1).addDays(seq.below(3 * 365)).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    const bool fixedOnly = mix == RecordMix::MonthDays || mix == RecordMix::LunarAndSingleDays;
+    const int kind = fixedOnly ? 0 : mix == RecordMix::Even ? kFirstOfKind[size_t(seq.below(4))] : seq.below(20);
     if (kind < 8)
         return QStringLiteral("%1-%2")
             .arg(1 + seq.below(12), 2, 10, QLatin1Char('0'))

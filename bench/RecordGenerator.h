@@ -14,6 +14,11 @@ enum class RecordMix {
     // with no marks: far more items are due on a given day (8,402 of 32,767
     // on 16 May 2025, against 4,243).
     Even,
+    // Fixed dates "MM-DD" only, with the everyday settings.
+    MonthDays,
+    // A third fixed dates, a third lunar items ("农历八月十五") and a third single
+    // days ("2026-12-20", within three years), with the everyday settings.
+    LunarAndSingleDays,
 };
 
 // A list of items for the benchmarks: all four date kinds, all four reminder

@@ -14,12 +14,13 @@
 
 namespace {
 
-const QList<ScheduleRecord> &recordsFor(int count)
+const QList<ScheduleRecord> &recordsFor(int count, RecordMix mix = RecordMix::Everyday)
 {
-    static std::map<int, QList<ScheduleRecord>> cache;
-    auto it = cache.find(count);
+    static std::map<std::pair<int, RecordMix>, QList<ScheduleRecord>> cache;
+    const auto key = std::make_pair(count, mix);
+    auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.emplace(count, generateRecords(count)).first;
+        it = cache.emplace(key, generateRecords(count, 20261212, mix)).first;
     return it->second;
 }
 
@@ -52,11 +53,11 @@ void BM_ReadAll(benchmark::State &state)
 
 // What the start-up load does to find today's items once the record grid is
 // filled: the due test over every row against one day.
-void BM_DueToday(benchmark::State &state)
+void runDueToday(benchmark::State &state, RecordMix mix)
 {
     const int count = int(state.range(0));
     RecordGrid grid;
-    grid.fill(recordsFor(count));
+    grid.fill(recordsFor(count, mix));
     const DueDay today(QDate(2026, 3, 4));
     int due = 0;
     for (auto _ : state) {
@@ -68,6 +69,24 @@ void BM_DueToday(benchmark::State &state)
     state.counters["due"] = due;
     state.SetItemsProcessed(state.iterations() * count);
     state.SetComplexityN(count);
+}
+
+void BM_DueToday(benchmark::State &state)
+{
+    runDueToday(state, RecordMix::Everyday);
+}
+
+// Fixed dates only, and the same with a third lunar items and a third single
+// days: the lunar date of the day tested is worked out once, not per record,
+// so the second stays close to the first.
+void BM_DueTodayMonthDays(benchmark::State &state)
+{
+    runDueToday(state, RecordMix::MonthDays);
+}
+
+void BM_DueTodayLunarAndSingle(benchmark::State &state)
+{
+    runDueToday(state, RecordMix::LunarAndSingleDays);
 }
 
 void BM_RewriteAll(benchmark::State &state)
@@ -116,5 +135,7 @@ void BM_EditRecord(benchmark::State &state)
 
 BENCHMARK(BM_ReadAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DueToday)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_DueTodayMonthDays)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueTodayLunarAndSingle)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RewriteAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_EditRecord)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -57,6 +57,19 @@ void BM_StartupLoadEven(benchmark::State &state)
 }
 BENCHMARK(BM_StartupLoadEven)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+// Fixed dates only, and the same with a third lunar items and a third single days.
+void BM_StartupLoadMonthDays(benchmark::State &state)
+{
+    runStartupLoad(state, RecordMix::MonthDays);
+}
+BENCHMARK(BM_StartupLoadMonthDays)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+void BM_StartupLoadLunarAndSingle(benchmark::State &state)
+{
+    runStartupLoad(state, RecordMix::LunarAndSingleDays);
+}
+BENCHMARK(BM_StartupLoadLunarAndSingle)->Arg(32767)->Unit(benchmark::kMillisecond);
+
 // Scrolling the filled record grid a page at a time, each step painted into an image.
 void BM_GridScroll(benchmark::State &state)
 {
