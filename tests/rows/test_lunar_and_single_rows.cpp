@@ -52,18 +52,18 @@ void TestLunarAndSingleRows::periods_data()
     const QStringList recurring{"every day", "Friday"};
     // 2026-09-25 is a Friday and 中秋 (八月十五); 八月初一 is 2026-09-11.
     QTest::newRow("当天 on 中秋") << "当天" << QDate(2026, 9, 25)
-                                 << QStringList{"every day", "Friday", "25th", "fixed 09-25", "中秋",
-                                                "single 2026-09-25"};
+                                  << QStringList{"every day",   "Friday", "25th",
+                                                 "fixed 09-25", "中秋",   "single 2026-09-25"};
     QTest::newRow("本周 of 中秋") << "本周" << QDate(2026, 9, 23)
-                                 << QStringList{"every day", "Friday", "25th", "fixed 09-25", "中秋",
-                                                "single 2026-09-25", "single Monday"};
-    QTest::newRow("本月 September 2026")
-        << "本月" << QDate(2026, 9, 2)
-        << QStringList{"every day", "Friday", "25th", "fixed 09-25", "中秋", "八月初一", "single 2026-09-25",
-                       "single Monday"};
+                                  << QStringList{"every day",         "Friday",       "25th", "fixed 09-25", "中秋",
+                                                 "single 2026-09-25", "single Monday"};
+    QTest::newRow("本月 September 2026") << "本月" << QDate(2026, 9, 2)
+                                         << QStringList{"every day",         "Friday",       "25th",
+                                                        "fixed 09-25",       "中秋",         "八月初一",
+                                                        "single 2026-09-25", "single Monday"};
     // In 2025 中秋 is 6 October and there is a leap sixth month (闰六月初一 on 25 July).
     QTest::newRow("本月 October 2025") << "本月" << QDate(2025, 10, 31)
-                                        << QStringList{"every day", "Friday", "25th", "中秋"};
+                                       << QStringList{"every day", "Friday", "25th", "中秋"};
     QTest::newRow("本月 July 2025") << "本月" << QDate(2025, 7, 1)
                                     << QStringList{"every day", "Friday", "25th", "闰六月初一"};
     // 除夕 of the lunar year 2025 is 16 February 2026.
