@@ -2,7 +2,9 @@
 
 #include "core/rules/DateKind.h"
 #include "core/rules/EntryValidation.h"
+#include "core/rules/LunarCalendar.h"
 #include "platform/Dialogs.h"
+#include "ui/common/LunarDateBoxes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,11 +40,13 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
 
     m_kindBox = new QComboBox(this);
     m_kindBox->setObjectName(QStringLiteral("dateKind"));
-    m_kindBox->addItems(
-        {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("每月")});
+    m_kindBox->addItems({QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"),
+                         QStringLiteral("每月"), QStringLiteral("农历"), QStringLiteral("一次性")});
     m_dateCaption = new QLabel(DateCaptions::fixedDate, this);
     m_dateCaption->setObjectName(QStringLiteral("dateCaption"));
     m_dateBox = editableBox(this, "dateBox");
+    m_lunarDate = new LunarDateBoxes(this);
+    m_lunarDate->hide();
     m_timeBox = editableBox(this, "timeBox");
     // The entry form's choices: every half hour from 08:00 to 18:30.
     for (int halfHour = 16; halfHour <= 37; ++halfHour)
@@ -67,6 +71,7 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     boxes->addWidget(new QLabel(QStringLiteral("提示设定"), this), 0, 4);
     boxes->addWidget(m_kindBox, 1, 0);
     boxes->addWidget(m_dateBox, 1, 1);
+    boxes->addWidget(m_lunarDate, 1, 1);
     boxes->addWidget(m_timeBox, 1, 2);
     boxes->addWidget(m_summaryBox, 1, 3);
     boxes->addWidget(m_settingBox, 1, 4);
@@ -96,6 +101,8 @@ void EditDialog::offerDates(Kind kind)
     m_kindBox->setCurrentIndex(kind);
     m_dateBox->clear();
     m_dateBox->setEnabled(kind != EveryDay);
+    m_dateBox->setVisible(kind != Lunar);
+    m_lunarDate->setVisible(kind == Lunar);
     switch (kind) {
     case FixedDate:
     case EveryDay:
@@ -113,6 +120,14 @@ void EditDialog::offerDates(Kind kind)
         m_dateCaption->setEnabled(true);
         for (int d = 1; d <= 30; ++d)
             m_dateBox->addItem(twoDigits(d) + QStringLiteral("日"));
+        break;
+    case Lunar:
+        m_dateCaption->setText(DateCaptions::lunar);
+        m_dateCaption->setEnabled(true);
+        break;
+    case SingleDay:
+        m_dateCaption->setText(DateCaptions::singleDay);
+        m_dateCaption->setEnabled(false);
         break;
     }
 }
@@ -132,6 +147,13 @@ void EditDialog::setKind(Kind kind)
         break;
     case Monthly:
         m_dateBox->setEditText(twoDigits(m_today.day()) + QStringLiteral("日"));
+        break;
+    case Lunar:
+        if (const std::optional<::Lunar::Date> lunar = ::Lunar::dateOf(m_today))
+            m_lunarDate->setMonthDay({lunar->month, lunar->leap, lunar->day});
+        break;
+    case SingleDay:
+        m_dateBox->setEditText(m_today.toString(QStringLiteral("yyyy-MM-dd")));
         break;
     }
 }
@@ -153,6 +175,19 @@ void EditDialog::fillFrom(const GridModel::Texts &row)
         offerDates(Monthly);
         m_dateBox->setEditText(dateSpec.mid(2));
         break;
+    case DateKind::Lunar:
+        if (const auto md = ::Lunar::monthDayOf(dateSpec)) {
+            offerDates(Lunar);
+            m_lunarDate->setMonthDay(*md);
+            break;
+        }
+        offerDates(FixedDate); // names no lunar day: shown as it is, the date check says so
+        m_dateBox->setEditText(dateSpec);
+        break;
+    case DateKind::SingleDay:
+        offerDates(SingleDay);
+        m_dateBox->setEditText(dateSpec);
+        break;
     case DateKind::FixedDate:
     case DateKind::None: // shown as it is; the date check then says what is wrong
         offerDates(FixedDate);
@@ -173,7 +208,8 @@ void EditDialog::normaliseTimeBox()
 
 void EditDialog::save()
 {
-    const EntryCheck check = checkEntry({m_dateCaption->text(), m_dateCaption->isEnabled(), m_dateBox->currentText(),
+    const QString dateText = kind() == Lunar ? m_lunarDate->dateText() : m_dateBox->currentText();
+    const EntryCheck check = checkEntry({m_dateCaption->text(), m_dateCaption->isEnabled(), dateText,
                                          m_timeBox->currentText(), m_summaryBox->text(), m_settingBox->currentText()});
     if (check.problem) {
         m_dialogs.message(this, QStringLiteral("错误"), *check.problem, Dialogs::Icon::Critical);

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class Dialogs;
+class LunarDateBoxes;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,7 +21,7 @@ class EditDialog : public QDialog {
     Q_OBJECT
 public:
     // The date kinds in the order of the "dateKind" choice.
-    enum Kind { FixedDate, EveryDay, Weekly, Monthly };
+    enum Kind { FixedDate, EveryDay, Weekly, Monthly, Lunar, SingleDay };
 
     EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts &row, QDate today);
 
@@ -43,8 +44,9 @@ private:
     Dialogs &m_dialogs;
     QDate m_today;
     QComboBox *m_kindBox;        // "dateKind"
-    QLabel *m_dateCaption;       // "dateCaption": 日期, 每周 or 每月
+    QLabel *m_dateCaption;       // "dateCaption": 日期, 每周, 每月, 农历 or 年月日
     QComboBox *m_dateBox;        // "dateBox"
+    LunarDateBoxes *m_lunarDate; // "lunarDate": month, 闰 and day, in the date box's place for 农历
     QComboBox *m_timeBox;        // "timeBox"
     QLineEdit *m_summaryBox;     // "summaryBox"
     QComboBox *m_settingBox;     // "settingBox"

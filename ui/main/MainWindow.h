@@ -70,6 +70,9 @@ public slots:
     void showDatePicker();
     void followPickedDate(QDate picked);
     void takePickedDate(QDate picked);
+    // The lunar tab's date box drops down the lunar month, 闰 and day; 确定 takes them.
+    void showLunarChoice();
+    void takeLunarChoice();
     void normaliseTimeBox();
 
 protected:

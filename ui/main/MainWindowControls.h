@@ -5,6 +5,7 @@
 // Only the main window's own sources include this; tests find controls by name.
 
 class GridView;
+class LunarDateBoxes;
 class DropDownBox;
 class QComboBox;
 class QDateEdit;
@@ -30,6 +31,10 @@ struct MainWindowControls {
     QComboBox *settingBox = nullptr;
     QPushButton *saveButton = nullptr;
     QPushButton *helpButton = nullptr;
+    // The lunar tab's choice of month, 闰 and day, dropped down under the date
+    // box; made when first asked for.
+    QFrame *lunarChoice = nullptr;
+    LunarDateBoxes *lunarDate = nullptr;
 
     // Record list.
     QGroupBox *recordFrame = nullptr;

@@ -3,10 +3,13 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/rules/EntryValidation.h"
+#include "core/rules/LunarCalendar.h"
 #include "core/store/Clock.h"
 #include "core/store/ScheduleStore.h"
 #include "platform/Dialogs.h"
 #include "ui/common/ChangeReport.h"
+#include "ui/common/LunarCalendarWidget.h"
+#include "ui/common/LunarDateBoxes.h"
 #include "ui/common/NoticeBox.h"
 #include "ui/common/WriteReport.h"
 #include "ui/main/DropDownBox.h"
@@ -17,6 +20,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +30,31 @@
 #include <QTabWidget>
 
 namespace {
+
+// The tabs after the specified four.
+constexpr int kLunarTab = 4;
+constexpr int kSingleDayTab = 5;
+
 QString monthDay(QDate date)
 {
     return date.toString(QStringLiteral("MM-dd"));
 }
+
+QString fullDate(QDate date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Today's lunar month and day after the caption "农历" ("八月十五"); 正月初一
+// outside the lunar tables.
+QString lunarTextOf(QDate date)
+{
+    Lunar::MonthDay md{1, false, 1};
+    if (const std::optional<Lunar::Date> lunar = Lunar::dateOf(date))
+        md = Lunar::MonthDay{lunar->month, lunar->leap, lunar->day};
+    return Lunar::textOf(md).mid(2);
+}
+
 } // namespace
 
 void MainWindow::connectEntryForm()
@@ -42,6 +68,9 @@ void MainWindow::connectEntryForm()
     // date saved is the one the picker shows; a day picked from the calendar
     // also puts the date box back in the picker's place.
     connect(m_ui->datePicker, &QDateEdit::dateChanged, this, &MainWindow::followPickedDate);
+    // Both pickers drop down a calendar with the lunar days and the festivals.
+    LunarCalendarWidget::installOn(m_ui->datePicker);
+    LunarCalendarWidget::installOn(m_ui->referenceDate);
     connect(m_ui->datePicker->calendarWidget(), &QCalendarWidget::clicked, this, &MainWindow::takePickedDate);
     connect(m_ui->datePicker->calendarWidget(), &QCalendarWidget::activated, this, &MainWindow::takePickedDate);
     connect(m_ui->saveButton, &QPushButton::clicked, this, &MainWindow::saveEntry);
@@ -88,6 +117,7 @@ void MainWindow::applyDateKind(int tab)
         m_ui->dateCaption->setText(DateCaptions::fixedDate);
         m_ui->dateCaption->setEnabled(false);
         m_ui->dateBox->setEnabled(true);
+        m_ui->datePicker->setDisplayFormat(QStringLiteral("MM-dd"));
         // The picker starts at today again; the date box says what it shows.
         m_ui->datePicker->setDate(today);
         m_ui->dateBox->setEditText(monthDay(m_ui->datePicker->date()));
@@ -122,6 +152,24 @@ void MainWindow::applyDateKind(int tab)
         m_ui->dateBox->show();
         m_ui->datePicker->hide();
         break;
+    case kLunarTab: // 农历: the month and day after the caption, today's to begin with
+        m_ui->dateCaption->setText(DateCaptions::lunar);
+        m_ui->dateCaption->setEnabled(true);
+        m_ui->dateBox->setEnabled(true);
+        m_ui->dateBox->setEditText(lunarTextOf(today));
+        m_ui->dateBox->show();
+        m_ui->datePicker->hide();
+        break;
+    case kSingleDayTab: // 一次性: one day with its year, picked like a fixed date
+        m_ui->dateCaption->setText(DateCaptions::singleDay);
+        m_ui->dateCaption->setEnabled(false);
+        m_ui->dateBox->setEnabled(true);
+        m_ui->datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        m_ui->datePicker->setDate(today);
+        m_ui->dateBox->setEditText(fullDate(m_ui->datePicker->date()));
+        m_ui->dateBox->hide();
+        m_ui->datePicker->show();
+        break;
     default:
         break;
     }
@@ -129,7 +177,12 @@ void MainWindow::applyDateKind(int tab)
 
 void MainWindow::showDatePicker()
 {
-    if (m_ui->dateKindTabs->currentIndex() != 0)
+    const int tab = m_ui->dateKindTabs->currentIndex();
+    if (tab == kLunarTab) {
+        showLunarChoice();
+        return;
+    }
+    if (tab != 0 && tab != kSingleDayTab)
         return;
     m_ui->datePicker->show();
     m_ui->dateBox->hide();
@@ -137,7 +190,37 @@ void MainWindow::showDatePicker()
 
 void MainWindow::followPickedDate(QDate picked)
 {
-    m_ui->dateBox->setEditText(monthDay(picked));
+    m_ui->dateBox->setEditText(m_ui->dateKindTabs->currentIndex() == kSingleDayTab ? fullDate(picked)
+                                                                                   : monthDay(picked));
+}
+
+void MainWindow::showLunarChoice()
+{
+    if (!m_ui->lunarChoice) {
+        m_ui->lunarChoice = new QFrame(this, Qt::Popup);
+        m_ui->lunarChoice->setObjectName(QStringLiteral("lunarChoice"));
+        m_ui->lunarChoice->setFrameShape(QFrame::StyledPanel);
+        m_ui->lunarDate = new LunarDateBoxes(m_ui->lunarChoice);
+        auto *ok = new QPushButton(QStringLiteral("确定"), m_ui->lunarChoice);
+        ok->setObjectName(QStringLiteral("lunarChoiceOk"));
+        auto *layout = new QHBoxLayout(m_ui->lunarChoice);
+        layout->addWidget(m_ui->lunarDate);
+        layout->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, &MainWindow::takeLunarChoice);
+    }
+    // The choice starts at what the date box says, when that is a lunar date.
+    if (const auto md = Lunar::monthDayOf(DateCaptions::lunar + m_ui->dateBox->currentText()))
+        m_ui->lunarDate->setMonthDay(*md);
+    m_ui->lunarChoice->move(m_ui->dateBox->mapToGlobal(QPoint(0, m_ui->dateBox->height())));
+    m_ui->lunarChoice->show();
+}
+
+void MainWindow::takeLunarChoice()
+{
+    if (!m_ui->lunarDate)
+        return;
+    m_ui->dateBox->setEditText(m_ui->lunarDate->dateText());
+    m_ui->lunarChoice->hide();
 }
 
 void MainWindow::takePickedDate(QDate picked)
@@ -157,7 +240,8 @@ void MainWindow::normaliseTimeBox()
 void MainWindow::saveEntry()
 {
     // A month and day still being typed in the picker count as entered.
-    if (m_ui->datePicker->isVisible() && m_ui->dateKindTabs->currentIndex() == 0) {
+    const int tab = m_ui->dateKindTabs->currentIndex();
+    if (m_ui->datePicker->isVisible() && (tab == 0 || tab == kSingleDayTab)) {
         m_ui->datePicker->interpretText();
         followPickedDate(m_ui->datePicker->date());
     }
