@@ -17,6 +17,7 @@
 #include "ui/commands/DeleteCommands.h"
 #include "ui/commands/EditCommands.h"
 #include "ui/commands/ExportCommands.h"
+#include "ui/commands/FestivalCommands.h"
 #include "ui/commands/FilterCommands.h"
 #include "ui/commands/MarkCommands.h"
 #include "ui/common/ChangeReport.h"
@@ -135,6 +136,7 @@ Program::Program(Services services, QObject *parent)
     m_editCommands = new EditCommands(*m_context, this);
     m_filterCommands = new FilterCommands(*m_context, this);
     m_exportCommands = new ExportCommands(*m_context, this);
+    m_festivalCommands = new FestivalCommands(*m_context, this);
 
     connect(m_window.get(), &MainWindow::todayReminderRequested, this, &Program::remindToday);
     connect(m_window.get(), &MainWindow::helpRequested, this, &Program::openHelp);

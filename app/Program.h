@@ -18,6 +18,7 @@ struct GridPictureStyle;
 class DeleteCommands;
 class EditCommands;
 class ExportCommands;
+class FestivalCommands;
 class FilterCommands;
 class MainWindow;
 class MarkCommands;
@@ -53,6 +54,7 @@ public:
     EditCommands &editCommands() { return *m_editCommands; }
     FilterCommands &filterCommands() { return *m_filterCommands; }
     ExportCommands &exportCommands() { return *m_exportCommands; }
+    FestivalCommands &festivalCommands() { return *m_festivalCommands; }
     SnoozeList &snoozes() { return *m_snoozes; }
 
     QString noteCsvPath() const;
@@ -108,6 +110,7 @@ private:
     EditCommands *m_editCommands;
     FilterCommands *m_filterCommands;
     ExportCommands *m_exportCommands;
+    FestivalCommands *m_festivalCommands;
     std::unique_ptr<SnoozeList> m_snoozes;
     // The records of the latest alarms, by serial, for their notifications' buttons.
     QMap<int, QList<ScheduleRecord>> m_alarmRecords;

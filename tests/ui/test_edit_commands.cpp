@@ -43,17 +43,18 @@ private slots:
     void editKeysOnlyWhenOffered();
 };
 
-// Right after 返回 (the calendar export comes last); offered exactly while 标记 is.
+// Right after 返回 (the calendar export and the festivals come after it); offered exactly while 标记 is.
 void EditCommandsTest::menuItemComesLastAndFollowsMarking()
 {
     RecordCommandsFixture f;
     MainWindow &w = f.openWithSample();
     QMenu *menu = control<QMenu>(w, "cj");
     const QList<QAction *> items = menu->actions();
-    QCOMPARE(items[items.size() - 2]->objectName(), QStringLiteral("修改"));
-    QCOMPARE(items[items.size() - 2]->text(), QStringLiteral("修改Tavrel..."));
-    QCOMPARE(items[items.size() - 3]->objectName(), QStringLiteral("退出"));
-    QCOMPARE(items.last()->objectName(), QStringLiteral("导出日历"));
+    QCOMPARE(items[items.size() - 3]->objectName(), QStringLiteral("修改"));
+    QCOMPARE(items[items.size() - 3]->text(), QStringLiteral("修改Tavrel..."));
+    QCOMPARE(items[items.size() - 4]->objectName(), QStringLiteral("退出"));
+    QCOMPARE(items[items.size() - 2]->objectName(), QStringLiteral("导出日历"));
+    QCOMPARE(items.last()->objectName(), QStringLiteral("传统节日"));
     QVERIFY(f.menuItem("修改").isEnabled());
     f.query(QStringLiteral("当天"));
     QVERIFY(!f.menuItem("标记").isEnabled());

@@ -577,19 +577,20 @@ void ExportCommandsTest::calendarExportWritesEveryStoredItem()
     MainWindow &w = f.openWith(stored, QStringLiteral("当天"));
     QCOMPARE(f.program().store().recordGrid().recordCount(), 1);
     const QList<QAction *> items = control<QMenu>(w, "cj")->actions();
-    QCOMPARE(items.last()->objectName(), QStringLiteral("导出日历"));
-    QCOMPARE(items.last()->text(), QStringLiteral("导出日历(.ics)..."));
-    QCOMPARE(items.at(items.size() - 3)->text(), QStringLiteral("返回"));
+    QAction *exportItem = items.at(items.size() - 2); // 添加传统节日 comes last
+    QCOMPARE(exportItem->objectName(), QStringLiteral("导出日历"));
+    QCOMPARE(exportItem->text(), QStringLiteral("导出日历(.ics)..."));
+    QCOMPARE(items.at(items.size() - 4)->text(), QStringLiteral("返回"));
 
     f.dialogs.saveChoices.enqueue(SaveChoice{});
-    items.last()->trigger();
+    exportItem->trigger();
     QCOMPARE(f.dialogs.saveRequests.size(), 1);
     QCOMPARE(f.dialogs.saveRequests[0].filters, QStringList{kCalendarFilter});
     QVERIFY(f.dialogs.messages.isEmpty());
 
     const QString chosen = f.path(QStringLiteral("我的日历"));
     f.dialogs.saveChoices.enqueue(SaveChoice{chosen, 0});
-    items.last()->trigger();
+    exportItem->trigger();
     const QByteArray written = fileBytes(chosen + QStringLiteral(".ics"));
     QCOMPARE(written, calendarOf(stored, f.clock.now().date(), f.clock.now()).bytes);
     QCOMPARE(written.count("BEGIN:VEVENT"), 2);
