@@ -4,6 +4,7 @@
 #include "core/rules/LunarCalendar.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <array>
 #include <cstdint>
@@ -110,9 +111,21 @@ QList<ScheduleRecord> generateRecords(int count, unsigned seed, RecordMix mix)
     Sequence seq(seed);
     QList<ScheduleRecord> records;
     records.reserve(count);
+    // The two mixes compared with each other share one string per date text,
+    // as a read of the data file does, so neither is timed on where the heap
+    // happened to put each record's own copy.
+    const bool shareDates = mix == RecordMix::MonthDays || mix == RecordMix::LunarAndSingleDays;
+    QHash<QString, QString> dates;
     for (int i = 0; i < count; ++i) {
         ScheduleRecord record;
         record.dateSpec = dateSpecOf(seq, mix);
+        if (shareDates) {
+            const auto known = dates.constFind(record.dateSpec);
+            if (known != dates.constEnd())
+                record.dateSpec = *known;
+            else
+                dates.insert(record.dateSpec, record.dateSpec);
+        }
         record.time = QStringLiteral("%1:%2")
                           .arg(seq.below(24), 2, 10, QLatin1Char('0'))
                           .arg(seq.below(12) * 5, 2, 10, QLatin1Char('0'));

@@ -270,8 +270,10 @@ public:
 private:
     const ScheduleFile::DateSpecFilter &m_listed;
     const ScheduleFile::RecordTaker &m_take;
-    SharedTexts<1024> m_dateSpecs; // a year has 366 fixed dates, and 39 other rules
-    SharedTexts<1024> m_times;     // a day has 1,440 minutes; lists use a few hundred
+    // A year has 366 fixed dates and 39 other rules; lunar month-days add about
+    // 380 and single days one for each day of the years a list spans.
+    SharedTexts<4096> m_dateSpecs;
+    SharedTexts<1024> m_times; // a day has 1,440 minutes; lists use a few hundred
     SharedTexts<256> m_settings;
     TextBlocks m_summaries;
     qsizetype m_lines = 0;

@@ -26,6 +26,26 @@ int digitsValue(QStringView text)
     return value;
 }
 
+// The Julian day of a Gregorian date, 0 when the calendar has no such day
+// (year 0, month 13, 29 February of a common year). Worked out here rather
+// than through a QDate: every record of a list may be a single day.
+qint64 julianDayOf(int year, int month, int day)
+{
+    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kLengths[month - 1] + (month == 2 && leap ? 1 : 0))
+        return 0;
+    // Days from the civil date, counted from 1 March so the leap day comes last.
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra + 1721120;
+}
+
 } // namespace
 
 bool hasSingleDayShape(QStringView dateSpec)
@@ -41,14 +61,21 @@ bool hasSingleDayShape(QStringView dateSpec)
 
 DateKind dateKindOf(QStringView dateSpec)
 {
-    if (sameText(dateSpec, kEveryDay))
-        return DateKind::EveryDay;
-    if (startsWithText(dateSpec, kEveryWeek))
-        return DateKind::Weekly;
-    if (startsWithText(dateSpec, kEveryMonth))
-        return DateKind::Monthly;
-    if (startsWithText(dateSpec, kLunar))
-        return DateKind::Lunar;
+    // The tests in their order; the first character tells which can hold.
+    if (dateSpec.isEmpty())
+        return DateKind::None;
+    const QChar first = dateSpec.front();
+    if (first == u'每') {
+        if (sameText(dateSpec, kEveryDay))
+            return DateKind::EveryDay;
+        if (startsWithText(dateSpec, kEveryWeek))
+            return DateKind::Weekly;
+        if (startsWithText(dateSpec, kEveryMonth))
+            return DateKind::Monthly;
+        return DateKind::None;
+    }
+    if (first == u'农')
+        return startsWithText(dateSpec, kLunar) ? DateKind::Lunar : DateKind::None;
     if (hasSingleDayShape(dateSpec))
         return DateKind::SingleDay;
     if (startsWithAscii(dateSpec) && dateSpec.size() >= 5)
@@ -76,13 +103,10 @@ DateRule dateRuleOf(QStringView dateSpec)
         if (const auto md = Lunar::monthDayOf(dateSpec))
             rule.lunarCode = Lunar::codeOf(*md);
         break;
-    case DateKind::SingleDay: {
-        const QDate date(digitsValue(dateSpec.first(4)), digitsValue(dateSpec.sliced(5, 2)),
-                         digitsValue(dateSpec.sliced(8, 2)));
-        if (date.isValid())
-            rule.julianDay = date.toJulianDay();
+    case DateKind::SingleDay:
+        rule.julianDay = julianDayOf(digitsValue(dateSpec.first(4)), digitsValue(dateSpec.sliced(5, 2)),
+                                     digitsValue(dateSpec.sliced(8, 2)));
         break;
-    }
     case DateKind::EveryDay:
     case DateKind::None:
         break;

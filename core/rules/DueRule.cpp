@@ -147,6 +147,21 @@ bool isDueToday(QStringView dateSpec, QStringView reminderSetting, const DueDay 
     return *k > 0 && isEarlyBy(rule, today, *k);
 }
 
+unsigned dueLeadsOf(QStringView dateSpec, const DueDay &today)
+{
+    const DateRule rule = dateRuleOf(dateSpec);
+    if (rule.kind == DateKind::None)
+        return 0;
+    if (isOnTheDay(rule, dateSpec, today))
+        return 0b1111;
+    unsigned leads = 0;
+    for (int k = 1; k <= 3; ++k) {
+        if (isEarlyBy(rule, today, k))
+            leads |= 1u << k;
+    }
+    return leads;
+}
+
 bool isDueToday(const ScheduleRecord &record, QDate today)
 {
     return isDueToday(record.dateSpec, record.reminderSetting, today);

@@ -38,4 +38,7 @@ struct DueDay {
 };
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, const DueDay &today);
 bool isEarlyBy(QStringView dateSpec, const DueDay &today, int k);
+// For each lead k of 0..3 days, bit k: whether an item with that lead is due.
+// The date rule is read once for all four.
+unsigned dueLeadsOf(QStringView dateSpec, const DueDay &today);
 bool isDueToday(const ScheduleRecord &record, QDate today);

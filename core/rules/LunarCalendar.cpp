@@ -34,21 +34,73 @@ std::array<char16_t, 2> dayChars(int day)
     return {u'三', u'十'};
 }
 
-int monthOfName(QStringView name)
+// 一 .. 九 as 1 .. 9; 0 for any other character.
+int digitOf(QChar c)
 {
-    for (int m = 0; m < 12; ++m) {
-        if (name[0] == kMonthNames[m][0] && name[1] == kMonthNames[m][1])
-            return m + 1;
+    switch (c.unicode()) {
+    case u'一':
+        return 1;
+    case u'二':
+        return 2;
+    case u'三':
+        return 3;
+    case u'四':
+        return 4;
+    case u'五':
+        return 5;
+    case u'六':
+        return 6;
+    case u'七':
+        return 7;
+    case u'八':
+        return 8;
+    case u'九':
+        return 9;
+    default:
+        break;
     }
     return 0;
 }
 
-int dayOfName(QStringView name)
+// The month of a month's name, by its first character; 0 for no name. Every
+// record of a list may be a lunar one, so no string is built or searched here.
+int monthOfName(QChar first, QChar second)
 {
-    for (int d = 1; d <= 30; ++d) {
-        const auto chars = dayChars(d);
-        if (name[0] == chars[0] && name[1] == chars[1])
-            return d;
+    if (second != u'月')
+        return 0;
+    switch (first.unicode()) {
+    case u'正':
+        return 1;
+    case u'十':
+        return 10;
+    case u'冬':
+        return 11;
+    case u'腊':
+        return 12;
+    default:
+        break;
+    }
+    const int digit = digitOf(first);
+    return digit >= 2 ? digit : 0;
+}
+
+// The day of a day's name: 初一..初十, 十一..十九, 二十, 廿一..廿九, 三十; 0 for no name.
+int dayOfName(QChar first, QChar second)
+{
+    const int digit = digitOf(second);
+    switch (first.unicode()) {
+    case u'初':
+        return second == u'十' ? 10 : digit;
+    case u'十':
+        return digit != 0 ? 10 + digit : 0;
+    case u'廿':
+        return digit != 0 ? 20 + digit : 0;
+    case u'二':
+        return second == u'十' ? 20 : 0;
+    case u'三':
+        return second == u'十' ? 30 : 0;
+    default:
+        break;
     }
     return 0;
 }
@@ -154,8 +206,8 @@ std::optional<MonthDay> monthDayOf(QStringView text)
     }
     if (text.size() != at + 4)
         return std::nullopt;
-    md.month = monthOfName(text.sliced(at, 2));
-    md.day = dayOfName(text.sliced(at + 2, 2));
+    md.month = monthOfName(text[at], text[at + 1]);
+    md.day = dayOfName(text[at + 2], text[at + 3]);
     if (md.month == 0 || md.day == 0)
         return std::nullopt;
     return md;

@@ -39,7 +39,7 @@ private:
 
 // The due test remembered per date rule. Whether a record is due depends on
 // its date rule and on how many days early its setting reminds, so each rule
-// keeps the answer for each of the four settings once worked out. Records read
+// keeps the answer for all four settings, worked out at once. Records read
 // from the file share one string per date rule, so a few hundred rules answer
 // for thousands of records. A rule is known by its string's data, which the
 // memo holds on to: data shared with the memo is never changed in place nor
@@ -53,31 +53,39 @@ public:
         const std::optional<int> k = leadDaysOf(setting);
         if (!k)
             return false;
-        const size_t hash = (quintptr(dateSpec.constData()) * 0x9E3779B97F4A7C15ULL) >> (64 - kEntryBits);
-        Entry &entry = m_entries[hash];
-        if (entry.dateSpec.constData() != dateSpec.constData() || entry.dateSpec.size() != dateSpec.size() ||
-            entry.dateSpec.isNull())
-            entry = Entry{dateSpec, 0, 0};
-        const unsigned bit = 1u << *k;
-        if (!(entry.known & bit)) {
-            entry.known |= bit;
-            if (isDueToday(dateSpec, *kSettings[*k], m_day))
-                entry.due |= bit;
-        }
-        return entry.due & bit;
+        return entryOf(dateSpec).due & (1u << *k);
     }
 
 private:
     struct Entry {
         QString dateSpec;
-        unsigned known = 0; // one bit per lead (0..3): worked out
-        unsigned due = 0;   // one bit per lead: due today
+        unsigned due = 0; // one bit per lead (0..3): due today
     };
-    static constexpr int kEntryBits = 10;
+
+    // The rule's entry: its own, else a free one a few places on, else its
+    // home taken over. Looking on keeps two rules with the same home from
+    // pushing each other out at every record.
+    Entry &entryOf(const QString &dateSpec)
+    {
+        const size_t home = (quintptr(dateSpec.constData()) * 0x9E3779B97F4A7C15ULL) >> (64 - kEntryBits);
+        for (size_t probe = 0; probe < kProbes; ++probe) {
+            Entry &entry = m_entries[(home + probe) % kEntries];
+            if (entry.dateSpec.isNull()) {
+                entry = Entry{dateSpec, dueLeadsOf(dateSpec, m_day)};
+                return entry;
+            }
+            if (entry.dateSpec.constData() == dateSpec.constData() && entry.dateSpec.size() == dateSpec.size())
+                return entry;
+        }
+        Entry &entry = m_entries[home];
+        entry = Entry{dateSpec, dueLeadsOf(dateSpec, m_day)};
+        return entry;
+    }
+    static constexpr size_t kProbes = 4;
+    // Room for every date rule of a long list: fixed dates, lunar month-days and
+    // the single days of a few years.
+    static constexpr int kEntryBits = 12;
     static constexpr size_t kEntries = size_t(1) << kEntryBits;
-    // The setting of each lead, 0..3 days.
-    static constexpr const QString *kSettings[] = {&ReminderSettings::onTheDay, &ReminderSettings::oneDayEarly,
-                                                   &ReminderSettings::twoDaysEarly, &ReminderSettings::threeDaysEarly};
     const DueDay m_day;
     std::vector<Entry> m_entries;
 };

@@ -15,6 +15,7 @@ private slots:
     void texts_data();
     void texts();
     void everyDayRoundTrips();
+    void singleDaysAreTheirDates();
     void outsideTheTables();
     void dueDays_data();
     void dueDays();
@@ -111,6 +112,25 @@ void TestLunarCalendar::everyDayRoundTrips()
     }
     // About 74 leap months in 201 years.
     QVERIFY(leapDays > 70 * 29 && leapDays < 80 * 30);
+}
+
+// A single day's text names its own date, and no date the calendar lacks.
+void TestLunarCalendar::singleDaysAreTheirDates()
+{
+    for (QDate day(1896, 1, 1); day <= QDate(2104, 12, 31); day = day.addDays(1)) {
+        const DateRule rule = dateRuleOf(day.toString(Qt::ISODate));
+        if (rule.kind != DateKind::SingleDay || rule.julianDay != day.toJulianDay())
+            QFAIL(qPrintable(day.toString(Qt::ISODate)));
+    }
+    QCOMPARE(dateRuleOf(u"0001-01-01").julianDay, QDate(1, 1, 1).toJulianDay());
+    QCOMPARE(dateRuleOf(u"9999-12-31").julianDay, QDate(9999, 12, 31).toJulianDay());
+    for (const char16_t *none : {u"1900-02-29", u"2100-02-29", u"2026-02-29", u"2026-04-31", u"2026-13-01",
+                                 u"2026-00-10", u"2026-01-00", u"0000-01-01"}) {
+        QCOMPARE(dateKindOf(none), DateKind::SingleDay);
+        QCOMPARE(dateRuleOf(none).julianDay, 0);
+    }
+    QCOMPARE(dateRuleOf(u"2000-02-29").julianDay, QDate(2000, 2, 29).toJulianDay());
+    QCOMPARE(dateKindOf(u"2026-4-05"), DateKind::FixedDate); // not the shape: read as before
 }
 
 void TestLunarCalendar::outsideTheTables()
