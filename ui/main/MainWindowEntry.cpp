@@ -93,10 +93,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         // A digit over a selection that takes in both parts (Ctrl+A) begins a
         // whole month-day: it goes to the month, wherever the cursor was, on
         // the first of the month so that no month is refused for its days.
+        // On the 一次性 tab the picker shows the year first: a whole date begins
+        // there, on 1 January.
         if (typed.size() == 1 && typed[0].isDigit() && field && field->selectedText().contains(u'-')) {
             const QDate shown = m_ui->datePicker->date();
-            m_ui->datePicker->setDate(QDate(shown.year(), shown.month(), 1));
-            m_ui->datePicker->setSelectedSection(QDateTimeEdit::MonthSection);
+            const bool withYear = m_ui->dateKindTabs->currentIndex() == kSingleDayTab;
+            m_ui->datePicker->setDate(QDate(shown.year(), withYear ? 1 : shown.month(), 1));
+            m_ui->datePicker->setSelectedSection(withYear ? QDateTimeEdit::YearSection : QDateTimeEdit::MonthSection);
         } else if (typed.size() == 1 && typed[0].isDigit() && field && !field->hasSelectedText()) {
             const int at = field->cursorPosition();
             if (at == 0 || (at <= field->text().size() && !field->text().at(at - 1).isDigit()))
