@@ -130,7 +130,7 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
         captions << a->text();
     QCOMPARE(captions, QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表",
                                     "保存图表", "----------", "按先后排序", "过滤记录", "删除记录", "返回",
-                                    "修改Tavrel...", "导出日历(.ics)..."}));
+                                    "修改Tavrel...", "导出日历(.ics)...", "添加传统节日..."}));
     QStringList tray;
     for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();
@@ -301,7 +301,9 @@ void MainWindowTest::loadSetsCaptionAndEntryBoxes()
     QCOMPARE(control<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("全部"));
     QCOMPARE(QString::number(f.program().openingDelay().ticks), QStringLiteral("0"));
     QCOMPARE(f.program().alarmClock().lastAlarmMinute(), QStringLiteral("0"));
-    QCOMPARE(control<QTabWidget>(w, "TabStrip1")->count(), 4);
+    // The four specified date kinds, then 农历 and 一次性.
+    QCOMPARE(control<QTabWidget>(w, "TabStrip1")->count(), 6);
+    QCOMPARE(control<QTabWidget>(w, "TabStrip1")->tabText(3), QStringLiteral("每月"));
     QCOMPARE(control<QTabWidget>(w, "TabStrip1")->currentIndex(), 0);
 }
 
