@@ -6,6 +6,9 @@ const QString kList = QStringLiteral("--list");
 const QString kDue = QStringLiteral("--due");
 const QString kAdd = QStringLiteral("--add");
 const QString kExport = QStringLiteral("--export-ics");
+const QString kImport = QStringLiteral("--import-ics");
+const QString kDryRun = QStringLiteral("--dry-run");
+const QString kAllDayTime = QStringLiteral("--all-day-time");
 const QString kDate = QStringLiteral("--date");
 const QString kJson = QStringLiteral("--json");
 
@@ -29,7 +32,8 @@ bool TerminalCommand::isOption(const QString &argument)
     QString name;
     QString value;
     splitValue(argument, name, value);
-    return name == kList || name == kDue || name == kAdd || name == kExport || name == kDate || name == kJson;
+    return name == kList || name == kDue || name == kAdd || name == kExport || name == kDate || name == kJson ||
+           name == kImport || name == kDryRun || name == kAllDayTime;
 }
 
 QString TerminalCommand::take(const QStringList &arguments, qsizetype &i)
@@ -52,13 +56,33 @@ QString TerminalCommand::take(const QStringList &arguments, qsizetype &i)
             kind = which;
     };
 
-    if (name == kJson || name == kDue) {
+    if (name == kJson || name == kDue || name == kDryRun) {
         if (inlineValue)
             return QStringLiteral("选项 %1 不带值。").arg(name);
         if (name == kJson)
             json = true;
+        else if (name == kDryRun)
+            dryRun = true;
         else
             command(Kind::Due);
+        return {};
+    }
+    if (name == kAllDayTime) {
+        if (!nextValue() || value.isEmpty())
+            return QStringLiteral("选项 --all-day-time 需要一个时间，如 09:00。");
+        if (value.size() != 5 || !QTime::fromString(value, QStringLiteral("HH:mm")).isValid())
+            return QStringLiteral("时间“%1”不对；请写成 时:分，如 09:00。").arg(value);
+        allDayTime = value;
+        allDayTimeGiven = true;
+        return {};
+    }
+    if (name == kImport) {
+        if (!nextValue() || value.isEmpty())
+            return QStringLiteral("选项 --import-ics 需要一个文件名。");
+        const bool hadCommand = kind != Kind::None;
+        command(Kind::ImportCalendar);
+        if (!hadCommand)
+            calendarPath = value;
         return {};
     }
     if (name == kDate) {
@@ -107,7 +131,9 @@ QString TerminalCommand::take(const QStringList &arguments, qsizetype &i)
 QString TerminalCommand::problem() const
 {
     if (repeated)
-        return QStringLiteral("--list、--due、--add、--export-ics 一次只能用一个。");
+        return QStringLiteral("--list、--due、--add、--export-ics、--import-ics 一次只能用一个。");
+    if ((dryRun || allDayTimeGiven) && kind != Kind::ImportCalendar)
+        return QStringLiteral("选项 --dry-run 和 --all-day-time 只用于 --import-ics。");
     if (json && kind != Kind::List && kind != Kind::Due)
         return QStringLiteral("选项 --json 只用于 --list 和 --due。");
     if (date.isValid() && kind != Kind::List && kind != Kind::Due && kind != Kind::ExportCalendar)
@@ -120,7 +146,8 @@ QString TerminalCommand::usageLines()
     return QStringLiteral("      Tavrel --list 时段 [--date 年-月-日] [--json]\n"
                           "      Tavrel --due [--date 年-月-日] [--json]\n"
                           "      Tavrel --add 日期 时间 工作提要 [提示设定]\n"
-                          "      Tavrel --export-ics 文件 [--date 年-月-日]\n");
+                          "      Tavrel --export-ics 文件 [--date 年-月-日]\n"
+                          "      Tavrel --import-ics 文件 [--dry-run] [--all-day-time 时:分]\n");
 }
 
 QString TerminalCommand::helpText()
@@ -143,6 +170,14 @@ QString TerminalCommand::helpText()
                           "                     提早两天 或 提早三天\n"
                           "  --export-ics 文件  把没有标记“工作完成”的记录写成 iCalendar 日历文件（.ics）；\n"
                           "                     程序从不提示的日期（如 02-30、13-01）不导出，数目写在标准错误上\n"
+                          "  --import-ics 文件  把 iCalendar 日历文件（.ics）中的事件和待办事项加为记录，一次\n"
+                          "                     写入，或全部不写；每个事件一行：结果、标题、文件中的时间、\n"
+                          "                     要保存的记录、说明（用制表符分隔）；结果为 照原样导入、\n"
+                          "                     导入但有改变、拆成几条、已有相同记录，跳过 或 不能导入，\n"
+                          "                     各有几个写在标准错误上。与已有记录相同的不再添加\n"
+                          "  --dry-run          与 --import-ics 同用：只列出结果，什么也不写\n"
+                          "  --all-day-time 时:分\n"
+                          "                     与 --import-ics 同用：全天事件的提示时间（不写时为 09:00）\n"
                           "--list 和 --due 以 UTF-8 输出，每条记录一行：日期、时间、工作提要、提示设定，\n"
                           "用制表符分隔（内容中的制表符写成空格）。\n"
                           "\n"
@@ -150,5 +185,6 @@ QString TerminalCommand::helpText()
                           "  0  正常结束\n"
                           "  1  数据文件不存在或无法完整读取，记录或日历文件无法保存（或可能只保存了一部分），\n"
                           "     数据文件夹或锁文件无法使用，没有图形显示\n"
-                          "  2  命令行有误，或 --add 的内容未通过检查\n");
+                          "  2  命令行有误，或 --add 的内容未通过检查\n"
+                          "  3  --import-ics 有事件没有导入（已有相同记录，或不能导入）\n");
 }

@@ -1,6 +1,7 @@
 #include "cli/TerminalRun.h"
 
 #include "calendar/CalendarExport.h"
+#include "calendar/CalendarImport.h"
 #include "core/datafile/Gbk.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/PeriodSelection.h"
@@ -223,6 +224,80 @@ TerminalResult exportCalendar(const TerminalCommand &command, const ScheduleFile
     return result;
 }
 
+// How many events had each outcome, on one line.
+QString outcomeCounts(const CalendarImport &import)
+{
+    const auto counts = import.counts();
+    QStringList parts;
+    for (int i = 0; i < kImportOutcomeCount; ++i)
+        parts << QStringLiteral("%1 %2 个").arg(outcomeText(ImportOutcome(i))).arg(counts[size_t(i)]);
+    return parts.join(QStringLiteral("，"));
+}
+
+TerminalResult importCalendar(const TerminalCommand &command, const QString &dataFolder)
+{
+    const CalendarFileRead file = readCalendarFile(command.calendarPath);
+    if (!file.problem.isEmpty())
+        return refused(TerminalExit::fileProblem, file.problem);
+    const ScheduleFile data(dataFolder);
+    const ReadResult stored = data.readAll();
+    if (!stored.readWhole) {
+        return refused(TerminalExit::fileProblem,
+                       QStringLiteral("数据文件“%1”无法完整读取，不知道哪些记录已经保存；没有导入。")
+                           .arg(nativePath(data.dataPath())));
+    }
+    ImportOptions options;
+    options.allDayTime = QTime::fromString(command.allDayTime, QStringLiteral("HH:mm"));
+    CalendarImport import = planCalendarImport(file.bytes, stored.records, options);
+    if (!import.problem.isEmpty()) {
+        return refused(TerminalExit::fileProblem,
+                       QStringLiteral("“%1”：%2").arg(nativePath(command.calendarPath), import.problem));
+    }
+
+    TerminalResult result;
+    qsizetype added = 0;
+    if (!command.dryRun && !import.recordsToAdd().isEmpty()) {
+        if (const QString problem = DataFolder::prepare(dataFolder); !problem.isEmpty())
+            return refused(TerminalExit::fileProblem, problem);
+        ScheduleStore store(dataFolder);
+        // Compared again with what is stored when the records are added: another
+        // writer may have added some of them meanwhile.
+        const ScheduleStore::CheckedAppend appended = store.appendChosen([&](const QList<ScheduleRecord> &now) {
+            settleAgainstStored(import.rows, now);
+            return import.recordsToAdd();
+        });
+        const QString path = nativePath(store.file().dataPath());
+        if (!appended.readWhole) {
+            return refused(TerminalExit::fileProblem,
+                           QStringLiteral("数据文件“%1”无法完整读取，不知道哪些记录已经保存；没有导入。").arg(path));
+        }
+        if (appended.write.mayBeStored()) {
+            return refused(TerminalExit::fileProblem,
+                           QStringLiteral("写入数据文件“%1”时出错（%2），导入的记录可能已经保存；"
+                                          "请用 Tavrel --list all 查看。")
+                               .arg(path, appended.write.file.detail()));
+        }
+        if (!appended.write) {
+            return refused(TerminalExit::fileProblem,
+                           QStringLiteral("导入的记录未能保存到文件“%1”（%2）；文件保持原样，一条也没有添加。")
+                               .arg(path, appended.write.file.detail()));
+        }
+        added = appended.added;
+    }
+    for (const ImportRow &row : std::as_const(import.rows))
+        result.out += reportLine(row);
+    tell(result, outcomeCounts(import));
+    if (command.dryRun) {
+        tell(result, QStringLiteral("试运行：没有写入，会添加 %1 条记录。").arg(import.recordsToAdd().size()));
+    } else {
+        tell(result, QStringLiteral("添加了 %1 条记录。").arg(added));
+    }
+    const auto counts = import.counts();
+    if (counts[size_t(ImportOutcome::AlreadyStored)] > 0 || counts[size_t(ImportOutcome::Refused)] > 0)
+        result.exitCode = TerminalExit::notAllImported;
+    return result;
+}
+
 bool writeAll(FILE *stream, const QByteArray &bytes)
 {
     if (!bytes.isEmpty() && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()))
@@ -245,6 +320,8 @@ TerminalResult runTerminalCommand(const TerminalCommand &command, const QString 
         return addRecord(command, dataFolder);
     case TerminalCommand::Kind::ExportCalendar:
         return exportCalendar(command, file, QDateTime(today, now.time()));
+    case TerminalCommand::Kind::ImportCalendar:
+        return importCalendar(command, dataFolder);
     case TerminalCommand::Kind::None:
         break;
     }

@@ -19,6 +19,8 @@ namespace TerminalExit {
 inline constexpr int ok = 0;
 inline constexpr int fileProblem = 1;
 inline constexpr int badUsage = 2;
+// --import-ics: some events were not imported (already stored, or refused).
+inline constexpr int notAllImported = 3;
 } // namespace TerminalExit
 
 // Runs one command on the data folder as of `now` (the clock's time; "--date"

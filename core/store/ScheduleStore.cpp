@@ -98,6 +98,21 @@ WriteResult ScheduleStore::append(const QList<ScheduleRecord> &records)
     return written;
 }
 
+ScheduleStore::CheckedAppend ScheduleStore::appendChosen(const RecordChooser &choose)
+{
+    CheckedAppend result;
+    const ReadResult stored = m_file.readAll();
+    if (!stored.readWhole) {
+        result.readWhole = false;
+        return result;
+    }
+    const QList<ScheduleRecord> chosen = choose(stored.records);
+    result.write = append(chosen);
+    if (result.write.ok())
+        result.added = chosen.size();
+    return result;
+}
+
 ScheduleStore::Refusal ScheduleStore::rewriteRefusal() const
 {
     if (!m_listsEveryRecord)

@@ -59,6 +59,20 @@ public:
     // Appends several records in one write of the file, then to the grid.
     WriteResult append(const QList<ScheduleRecord> &records);
 
+    // Adds what `choose` picks, given the records stored right now: the data
+    // file is read whole and the chosen records appended in one checked
+    // append, one step for every writer of the file, so two imports never add
+    // the same records twice. Nothing is written when the file cannot be read
+    // whole (what is stored is then unknown) or nothing is chosen.
+    using RecordChooser = std::function<QList<ScheduleRecord>(const QList<ScheduleRecord> &stored)>;
+    struct CheckedAppend {
+        WriteResult write;
+        bool readWhole = true; // false: nothing was written
+        qsizetype added = 0;
+        bool ok() const { return readWhole && write.ok(); }
+    };
+    CheckedAppend appendChosen(const RecordChooser &choose);
+
     // The filters leave a partial list: marking and deleting are withdrawn.
     void setPartialList() { setListsEveryRecord(false); }
 

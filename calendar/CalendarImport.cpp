@@ -1,0 +1,777 @@
+#include "calendar/CalendarImport.h"
+
+#include "core/datafile/Gbk.h"
+#include "core/rules/EntryValidation.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+#include <QStringList>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <libical/ical.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString kNoTitle = QStringLiteral("（无标题）");
+
+// ---- lunar rules: the stored texts of a lunar month and day ----
+
+QString lunarMonthName(int month)
+{
+    static const char16_t *names[] = {u"正月", u"二月", u"三月", u"四月", u"五月", u"六月",
+                                      u"七月", u"八月", u"九月", u"十月", u"冬月", u"腊月"};
+    return QString::fromUtf16(names[month - 1]);
+}
+
+QString lunarDayName(int day)
+{
+    static const char16_t *digits[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九", u"十"};
+    if (day <= 10)
+        return QStringLiteral("初") + QString::fromUtf16(digits[day - 1]);
+    if (day < 20)
+        return QStringLiteral("十") + QString::fromUtf16(digits[day - 11]);
+    if (day == 20)
+        return QStringLiteral("二十");
+    if (day < 30)
+        return QStringLiteral("廿") + QString::fromUtf16(digits[day - 21]);
+    return QStringLiteral("三十");
+}
+
+QString lunarRuleText(int month, bool leap, int day)
+{
+    return QStringLiteral("农历") + (leap ? QStringLiteral("闰") : QString()) + lunarMonthName(month) +
+           lunarDayName(day);
+}
+
+bool isLunarRuleText(const QString &text)
+{
+    static const QSet<QString> every = [] {
+        QSet<QString> texts;
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= 30; ++day) {
+                texts.insert(lunarRuleText(month, false, day));
+                texts.insert(lunarRuleText(month, true, day));
+            }
+        }
+        return texts;
+    }();
+    return every.contains(text);
+}
+
+// ---- texts from the library ----
+
+QString fromLibrary(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// A property as the file has it, on one line.
+QString propertyWords(icalproperty *property)
+{
+    char *text = icalproperty_as_ical_string_r(property);
+    QString words = QString::fromUtf8(text).remove(QStringLiteral("\r\n ")).trimmed();
+    std::free(text);
+    return words;
+}
+
+QString clockText(int hour, int minute)
+{
+    return QStringLiteral("%1:%2").arg(hour, 2, 10, QChar(u'0')).arg(minute, 2, 10, QChar(u'0'));
+}
+
+QString dayText(QDate date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// "1 天 2 小时 15 分钟"
+QString spanWords(int seconds)
+{
+    seconds = std::abs(seconds);
+    QStringList parts;
+    if (seconds / 86400)
+        parts << QStringLiteral("%1 天").arg(seconds / 86400);
+    if (seconds % 86400 / 3600)
+        parts << QStringLiteral("%1 小时").arg(seconds % 86400 / 3600);
+    if (seconds % 3600 / 60)
+        parts << QStringLiteral("%1 分钟").arg(seconds % 3600 / 60);
+    if (seconds % 60 || parts.isEmpty())
+        parts << QStringLiteral("%1 秒").arg(seconds % 60);
+    return parts.join(u' ');
+}
+
+// ---- one event ----
+
+// What one event becomes before the stored records are looked at.
+struct Mapping {
+    QStringList dateSpecs; // one per record; empty when refused
+    QString time;
+    QString setting = ReminderSettings::onTheDay;
+    QString summary;
+    QStringList changes;
+    QString refusal;
+};
+
+// The start of the event in local terms: its date and time as they will be
+// stored, and what the conversion changed.
+struct LocalStart {
+    QDate date;
+    QString time;
+    int dayShift = 0; // the local day minus the file's day
+};
+
+LocalStart localStartOf(icalproperty *property, icaltimetype start, const ImportOptions &options, Mapping &mapping)
+{
+    LocalStart local;
+    const QDate fileDate(start.year, start.month, start.day);
+    if (start.is_date) {
+        local.date = fileDate;
+        local.time = options.allDayTime.toString(QStringLiteral("HH:mm"));
+        mapping.changes << QStringLiteral("全天的事件定在 %1 提示").arg(local.time);
+        return local;
+    }
+    if (!start.zone) { // floating: the wall-clock time wherever it is read
+        local.date = fileDate;
+        local.time = clockText(start.hour, start.minute);
+        return local;
+    }
+    const time_t instant = icaltime_as_timet_with_zone(start, start.zone);
+    const QDateTime there = QDateTime::fromSecsSinceEpoch(qint64(instant), options.localZone);
+    local.date = there.date();
+    local.time = clockText(there.time().hour(), there.time().minute());
+    local.dayShift = int(fileDate.daysTo(local.date));
+    const QString fileTime = clockText(start.hour, start.minute);
+    if (local.time != fileTime || local.dayShift != 0) {
+        icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+        const QString zoneName = tzid ? fromLibrary(icalparameter_get_tzid(tzid)) : QStringLiteral("UTC");
+        QString change = QStringLiteral("时间从 %1 %2 换算为本地 %3").arg(zoneName, fileTime, local.time);
+        if (local.dayShift != 0)
+            change += QStringLiteral("（本地日期从 %1 变为 %2）").arg(dayText(fileDate), dayText(local.date));
+        mapping.changes << change;
+    }
+    if (start.second != 0)
+        mapping.changes << QStringLiteral("秒数（%1 秒）不能保存").arg(start.second);
+    return local;
+}
+
+bool listEmpty(const short *list)
+{
+    return list[0] == ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+QList<short> listOf(const short *list, int size)
+{
+    QList<short> values;
+    for (int i = 0; i < size && list[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        values << list[i];
+    return values;
+}
+
+QString monthDaySpec(int day)
+{
+    return QStringLiteral("每月%1日").arg(day, 2, 10, QChar(u'0'));
+}
+
+// The date rules of a repeating event, or why it cannot be said.
+QString ruleSpecs(const icalrecurrencetype &rule, const LocalStart &local, Mapping &mapping)
+{
+    const auto hasAny = [](const short *list) { return !listEmpty(list); };
+    if (hasAny(rule.by_second) || hasAny(rule.by_minute) || hasAny(rule.by_hour))
+        return QStringLiteral("按时、分、秒重复，Tavrel 的日期规则不能表示");
+    if (hasAny(rule.by_year_day) || hasAny(rule.by_week_no) || hasAny(rule.by_set_pos))
+        return QStringLiteral("按一年中的第几天、第几周或第几次重复，Tavrel 的日期规则不能表示");
+    if (rule.interval > 1)
+        return QStringLiteral("每隔 %1 个周期重复一次，Tavrel 的日期规则只能每个周期都提示").arg(rule.interval);
+
+    const QList<short> days = listOf(rule.by_day, ICAL_BY_DAY_SIZE);
+    for (short day : days) {
+        if (icalrecurrencetype_day_position(day) != 0)
+            return QStringLiteral("按“第几个星期几”重复（如最后一个星期五），Tavrel 的日期规则不能表示");
+    }
+    // A weekday of the library (Sunday 1 ... Saturday 7) as the program's (Monday 1 ... Sunday 7),
+    // moved with the local day.
+    const auto weekdayOf = [&](short day) {
+        const int sundayFirst = int(icalrecurrencetype_day_day_of_week(day));
+        return ((sundayFirst + 5 + local.dayShift) % 7 + 7) % 7 + 1;
+    };
+    const QList<short> monthDays = listOf(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const QList<short> months = listOf(rule.by_month, ICAL_BY_MONTH_SIZE);
+
+    if (rule.rscale && *rule.rscale) {
+        if (QString::fromLatin1(rule.rscale).compare(QLatin1String("CHINESE"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("用的是 %1 历法，Tavrel 只认公历和农历").arg(fromLibrary(rule.rscale));
+        if (rule.freq != ICAL_YEARLY_RECURRENCE || months.size() != 1 || monthDays.size() != 1 || !days.isEmpty())
+            return QStringLiteral("农历规则不是每年一个月中的一天，Tavrel 不能表示");
+        const int month = icalrecurrencetype_month_month(months[0]);
+        const bool leap = icalrecurrencetype_month_is_leap(months[0]) != 0;
+        if (month < 1 || month > 12 || monthDays[0] < 1 || monthDays[0] > 30)
+            return QStringLiteral("农历日期不存在");
+        if (local.dayShift != 0)
+            return QStringLiteral("换算为本地时间后农历日期会改变，Tavrel 不能表示");
+        mapping.dateSpecs << lunarRuleText(month, leap, monthDays[0]);
+        return {};
+    }
+
+    switch (rule.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        if (!months.isEmpty() || !monthDays.isEmpty())
+            return QStringLiteral("每天重复但只在某些月或某些日，Tavrel 的日期规则不能表示");
+        if (days.isEmpty()) {
+            mapping.dateSpecs << QStringLiteral("每天");
+            return {};
+        }
+        for (short day : days)
+            mapping.dateSpecs << QStringLiteral("每周%1").arg(weekdayOf(day));
+        return {};
+    case ICAL_WEEKLY_RECURRENCE:
+        if (!months.isEmpty() || !monthDays.isEmpty())
+            return QStringLiteral("每周重复但只在某些月或某些日，Tavrel 的日期规则不能表示");
+        if (days.isEmpty()) {
+            mapping.dateSpecs << QStringLiteral("每周%1").arg(local.date.dayOfWeek());
+            return {};
+        }
+        for (short day : days)
+            mapping.dateSpecs << QStringLiteral("每周%1").arg(weekdayOf(day));
+        return {};
+    case ICAL_MONTHLY_RECURRENCE: {
+        if (!days.isEmpty())
+            return QStringLiteral("每月按星期几重复，Tavrel 的日期规则不能表示");
+        if (!months.isEmpty())
+            return QStringLiteral("每月重复但只在某些月，Tavrel 的日期规则不能表示");
+        QList<int> wanted;
+        if (monthDays.isEmpty())
+            wanted << local.date.day();
+        for (short day : monthDays) {
+            if (day < 1)
+                return QStringLiteral("每月倒数第 %1 天，Tavrel 的日期规则不能表示").arg(-day);
+            wanted << day + local.dayShift;
+        }
+        for (int day : wanted) {
+            if (day < 1 || day > 30)
+                return QStringLiteral("每月 %1 日：Tavrel 的每月日期只能是 01日 至 30日").arg(day);
+            mapping.dateSpecs << monthDaySpec(day);
+        }
+        return {};
+    }
+    case ICAL_YEARLY_RECURRENCE: {
+        if (!days.isEmpty())
+            return QStringLiteral("每年按星期几重复，Tavrel 的日期规则不能表示");
+        if (months.size() > 1 || monthDays.size() > 1)
+            return QStringLiteral("每年在几个日子重复，Tavrel 的日期规则不能表示");
+        for (short month : months) {
+            if (icalrecurrencetype_month_is_leap(month))
+                return QStringLiteral("公历没有闰月");
+        }
+        int month = months.isEmpty() ? 0 : months[0];
+        int day = monthDays.isEmpty() ? 0 : monthDays[0];
+        if (month == 0 || day == 0) {
+            const QDate fileDate = local.date.addDays(-local.dayShift);
+            month = month ? month : fileDate.month();
+            day = day ? day : fileDate.day();
+        }
+        // A leap year has every month and day a year can have.
+        QDate date(2000, month, day);
+        if (!date.isValid())
+            return QStringLiteral("日期 %1 月 %2 日不存在").arg(month).arg(day);
+        date = date.addDays(local.dayShift);
+        mapping.dateSpecs << QStringLiteral("%1-%2").arg(date.month(), 2, 10, QChar(u'0')).arg(date.day(), 2, 10,
+                                                                                              QChar(u'0'));
+        return {};
+    }
+    default:
+        return QStringLiteral("按时、分、秒重复，Tavrel 的日期规则不能表示");
+    }
+}
+
+// The reminder setting from the event's alarms.
+void settingFromAlarms(icalcomponent *event, Mapping &mapping)
+{
+    static const QString early[] = {ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
+                                    ReminderSettings::threeDaysEarly};
+    int earlyDays = 0;
+    QStringList others;
+    for (icalcomponent *alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT); alarm;
+         alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
+        icalproperty *trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+        if (!trigger)
+            continue;
+        const icaltriggertype value = icalproperty_get_trigger(trigger);
+        icalparameter *related = icalproperty_get_first_parameter(trigger, ICAL_RELATED_PARAMETER);
+        const bool fromEnd = related && icalparameter_get_related(related) == ICAL_RELATED_END;
+        if (!icaltime_is_null_time(value.time)) {
+            others << QStringLiteral("在 %1 的提醒").arg(propertyWords(trigger).section(u':', 1));
+            continue;
+        }
+        const int seconds = icaldurationtype_as_int(value.duration);
+        if (fromEnd) {
+            others << QStringLiteral("结束时的提醒");
+        } else if (seconds == 0) {
+            continue;
+        } else if (seconds < 0 && seconds % 86400 == 0 && seconds >= -3 * 86400) {
+            earlyDays = std::max(earlyDays, -seconds / 86400);
+            continue;
+        } else if (seconds < 0) {
+            others << QStringLiteral("提前 %1的提醒").arg(spanWords(seconds));
+        } else {
+            others << QStringLiteral("开始后 %1的提醒").arg(spanWords(seconds));
+        }
+    }
+    if (earlyDays > 0)
+        mapping.setting = early[earlyDays - 1];
+    if (!others.isEmpty())
+        mapping.changes << QStringLiteral("%1改为%2").arg(others.join(u'、'), earlyDays > 0 ? QStringLiteral("提早提示")
+                                                                                           : QStringLiteral("当天提醒"));
+}
+
+// The summary as the data file can hold it.
+void storableSummary(const QString &text, Mapping &mapping)
+{
+    QString summary;
+    summary.reserve(text.size());
+    QStringList fixes;
+    bool quote = false;
+    bool lineBreak = false;
+    QByteArray scratch;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            summary += u'＂';
+            quote = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            summary += u' ';
+            lineBreak = true;
+        } else {
+            const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QStringView one = QStringView(text).sliced(i, length);
+            scratch.truncate(0);
+            if (Gbk::encodeAppend(one, scratch)) {
+                summary += u'?';
+                fixes << QStringLiteral("“%1”").arg(one.toString());
+            } else {
+                summary += one;
+            }
+            i += length - 1;
+        }
+    }
+    if (quote)
+        mapping.changes << QStringLiteral("工作提要中的引号（\"）换成了“＂”");
+    if (lineBreak)
+        mapping.changes << QStringLiteral("工作提要中的换行换成了空格");
+    if (!fixes.isEmpty())
+        mapping.changes << QStringLiteral("工作提要中无法保存的字符%1换成了“?”").arg(fixes.join(u'、'));
+    if (summary.trimmed().isEmpty()) {
+        summary = kNoTitle;
+        mapping.changes << QStringLiteral("没有工作提要，写作“%1”").arg(kNoTitle);
+    }
+    mapping.summary = summary;
+}
+
+// The X- property of the program's own lunar items, or nothing.
+QString lunarPropertyOf(icalcomponent *event)
+{
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        if (qstricmp(icalproperty_get_x_name(p), kLunarImportProperty) == 0)
+            return fromLibrary(icalproperty_get_x(p)).trimmed();
+    }
+    return {};
+}
+
+int countOf(icalcomponent *event, icalproperty_kind kind)
+{
+    return icalcomponent_count_properties(event, kind);
+}
+
+void mapEvent(icalcomponent *event, const ImportOptions &options, ImportRow &row)
+{
+    Mapping mapping;
+    const icalcomponent_kind kind = icalcomponent_isa(event);
+    row.summary = fromLibrary(icalcomponent_get_summary(event));
+    storableSummary(row.summary, mapping);
+
+    const auto refuse = [&](const QString &why) {
+        row.mappedOutcome = ImportOutcome::Refused;
+        row.mappedNote = why;
+    };
+    if (kind == ICAL_VJOURNAL_COMPONENT)
+        return refuse(QStringLiteral("日志（VJOURNAL）没有要提示的时间"));
+
+    // A to-do is due on its DUE; an event starts at its DTSTART.
+    icalproperty *startProperty = icalcomponent_get_first_property(
+        event, kind == ICAL_VTODO_COMPONENT ? ICAL_DUE_PROPERTY : ICAL_DTSTART_PROPERTY);
+    QStringList when;
+    if (startProperty)
+        when << propertyWords(startProperty);
+    for (icalproperty_kind extra : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY}) {
+        for (icalproperty *p = icalcomponent_get_first_property(event, extra); p;
+             p = icalcomponent_get_next_property(event, extra))
+            when << propertyWords(p);
+    }
+    const QString lunar = lunarPropertyOf(event);
+    if (!lunar.isEmpty())
+        when << QStringLiteral("%1:%2").arg(QLatin1String(kLunarImportProperty), lunar);
+    // RDATEs of a lunar item can be long: the first few say enough.
+    if (when.size() > 4)
+        when = when.mid(0, 4) << QStringLiteral("…");
+    row.when = when.join(u' ');
+
+    if (!startProperty) {
+        return refuse(kind == ICAL_VTODO_COMPONENT ? QStringLiteral("待办事项没有截止日期（DUE）")
+                                                   : QStringLiteral("事件没有日期（DTSTART）"));
+    }
+    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+        return refuse(QStringLiteral("这是重复事件中改动过的一次（RECURRENCE-ID），Tavrel 不能单独保存"));
+    const icaltimetype start = kind == ICAL_VTODO_COMPONENT ? icalcomponent_get_due(event)
+                                                            : icalcomponent_get_dtstart(event);
+    if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
+        return refuse(QStringLiteral("日期无法读出"));
+    icalparameter *tzid = icalproperty_get_first_parameter(startProperty, ICAL_TZID_PARAMETER);
+    if (tzid && !start.zone) {
+        return refuse(
+            QStringLiteral("不认识的时区“%1”，无法换算为本地时间").arg(fromLibrary(icalparameter_get_tzid(tzid))));
+    }
+    const LocalStart local = localStartOf(startProperty, start, options, mapping);
+    if (!local.date.isValid())
+        return refuse(QStringLiteral("日期无法读出"));
+    mapping.time = local.time;
+
+    const int rules = countOf(event, ICAL_RRULE_PROPERTY);
+    const int extraDays = countOf(event, ICAL_RDATE_PROPERTY);
+    if (!lunar.isEmpty()) {
+        if (!isLunarRuleText(lunar))
+            return refuse(QStringLiteral("农历日期“%1”不对").arg(lunar));
+        mapping.dateSpecs << lunar;
+    } else if (rules > 1) {
+        return refuse(QStringLiteral("有几条重复规则（RRULE），Tavrel 的日期规则不能表示"));
+    } else if (extraDays > 0) {
+        return refuse(QStringLiteral("另外加了 %1 个日子（RDATE），Tavrel 的日期规则不能表示").arg(extraDays));
+    } else if (rules == 0) {
+        mapping.dateSpecs << dayText(local.date);
+    } else {
+        const icalrecurrencetype rule =
+            icalproperty_get_rrule(icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY));
+        const QString why = ruleSpecs(rule, local, mapping);
+        if (!why.isEmpty())
+            return refuse(why);
+        if (!icaltime_is_null_time(rule.until))
+            mapping.changes << QStringLiteral("重复到 %1 为止的限制不能保存")
+                                   .arg(dayText(QDate(rule.until.year, rule.until.month, rule.until.day)));
+        if (rule.count > 0)
+            mapping.changes << QStringLiteral("重复 %1 次的限制不能保存").arg(rule.count);
+        if (const int skipped = countOf(event, ICAL_EXDATE_PROPERTY))
+            mapping.changes << QStringLiteral("%1 个取消的日子（EXDATE）不能保存，那些天也会提示").arg(skipped);
+    }
+    mapping.dateSpecs.removeDuplicates();
+    settingFromAlarms(event, mapping);
+
+    for (const QString &spec : std::as_const(mapping.dateSpecs))
+        row.mapped << ScheduleRecord{spec, mapping.time, mapping.summary, mapping.setting};
+    // A last guard: whatever the entry form would refuse is not stored.
+    for (const ScheduleRecord &record : std::as_const(row.mapped)) {
+        if (const auto problem = storableRecordProblem(record)) {
+            row.mapped.clear();
+            return refuse(*problem);
+        }
+    }
+    QStringList notes = mapping.changes;
+    if (row.mapped.size() > 1) {
+        row.mappedOutcome = ImportOutcome::Split;
+        notes.prepend(QStringLiteral("拆成 %1 条：%2").arg(row.mapped.size()).arg(mapping.dateSpecs.join(u'、')));
+    } else {
+        row.mappedOutcome = notes.isEmpty() ? ImportOutcome::Exact : ImportOutcome::Changed;
+    }
+    row.mappedNote = notes.join(QStringLiteral("；"));
+}
+
+// The text of a record that tells equal records apart.
+QString keyOf(const ScheduleRecord &record)
+{
+    return record.dateSpec + u'\x1f' + record.time + u'\x1f' + record.summary + u'\x1f' + record.reminderSetting;
+}
+
+// Gives the library the file one line at a time (the lines end in LF; the
+// parser takes a CR before it and unfolds the continuations itself).
+struct LineSource {
+    const char *next = nullptr;
+    const char *end = nullptr;
+};
+
+char *nextLine(char *out, size_t size, void *data)
+{
+    auto *source = static_cast<LineSource *>(data);
+    if (source->next >= source->end)
+        return nullptr;
+    const size_t left = size_t(source->end - source->next);
+    const void *lf = std::memchr(source->next, '\n', std::min(left, size - 1));
+    const size_t take = lf ? size_t(static_cast<const char *>(lf) - source->next) + 1 : std::min(left, size - 1);
+    std::memcpy(out, source->next, take);
+    out[take] = '\0';
+    source->next += take;
+    return out;
+}
+
+struct ComponentFree {
+    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
+
+bool startsLikeCalendar(QByteArrayView bytes)
+{
+    const QByteArray head = bytes.first(std::min<qsizetype>(bytes.size(), 64)).toByteArray().trimmed().toUpper();
+    return head.startsWith("BEGIN:VCALENDAR");
+}
+
+} // namespace
+
+QString outcomeText(ImportOutcome outcome)
+{
+    switch (outcome) {
+    case ImportOutcome::Exact:
+        return QStringLiteral("照原样导入");
+    case ImportOutcome::Changed:
+        return QStringLiteral("导入但有改变");
+    case ImportOutcome::Split:
+        return QStringLiteral("拆成几条");
+    case ImportOutcome::AlreadyStored:
+        return QStringLiteral("已有相同记录，跳过");
+    case ImportOutcome::Refused:
+        return QStringLiteral("不能导入");
+    }
+    return {};
+}
+
+std::array<int, kImportOutcomeCount> CalendarImport::counts() const
+{
+    std::array<int, kImportOutcomeCount> counts{};
+    for (const ImportRow &row : rows)
+        ++counts[size_t(row.outcome)];
+    return counts;
+}
+
+QList<ScheduleRecord> CalendarImport::recordsToAdd(const QList<bool> &chosen) const
+{
+    QList<ScheduleRecord> records;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].importable() && (chosen.isEmpty() || chosen.value(i)))
+            records << rows[i].records;
+    }
+    return records;
+}
+
+void settleAgainstStored(QList<ImportRow> &rows, const QList<ScheduleRecord> &stored)
+{
+    // How many stored copies of each record are not yet matched by an event.
+    QHash<QString, int> unmatched;
+    unmatched.reserve(stored.size());
+    for (const ScheduleRecord &record : stored)
+        ++unmatched[keyOf(record)];
+    for (ImportRow &row : rows) {
+        row.records.clear();
+        row.outcome = row.mappedOutcome;
+        row.note = row.mappedNote;
+        if (row.mappedOutcome == ImportOutcome::Refused)
+            continue;
+        QList<ScheduleRecord> present;
+        for (const ScheduleRecord &record : std::as_const(row.mapped)) {
+            auto it = unmatched.find(keyOf(record));
+            if (it != unmatched.end() && *it > 0) {
+                --*it;
+                present << record;
+            } else {
+                row.records << record;
+            }
+        }
+        if (row.records.isEmpty()) {
+            row.records = present;
+            row.outcome = ImportOutcome::AlreadyStored;
+            row.note.clear();
+        } else if (!present.isEmpty()) {
+            row.note += (row.note.isEmpty() ? QString() : QStringLiteral("；")) +
+                        QStringLiteral("其中 %1 条已有相同记录，跳过").arg(present.size());
+        }
+    }
+}
+
+CalendarImport planCalendarImport(const QByteArray &bytes, const QList<ScheduleRecord> &stored,
+                                  const ImportOptions &options, const ImportProgress &progress)
+{
+    CalendarImport result;
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
+        result.problem = QStringLiteral("文件是 UTF-16 编码；iCalendar 日历文件应为 UTF-8，请先转换为 UTF-8 再导入。");
+        return result;
+    }
+    if (!startsLikeCalendar(text)) {
+        result.problem = QStringLiteral("文件不是 iCalendar 日历（开头不是 BEGIN:VCALENDAR）。");
+        return result;
+    }
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(text);
+        if (utf8.hasError()) {
+            result.problem = QStringLiteral("文件不是 UTF-8 编码（也许是 GBK 等别的编码）；iCalendar 日历文件应为 "
+                                            "UTF-8，请先转换为 UTF-8 再导入。");
+            return result;
+        }
+    }
+
+    // The library parses line by line; each calendar comes out once its END is read.
+    LineSource source{text.data(), text.data() + text.size()};
+    std::unique_ptr<icalparser, decltype(&icalparser_free)> parser(icalparser_new(), &icalparser_free);
+    icalparser_set_gen_data(parser.get(), &source);
+    std::vector<ComponentPtr> calendars;
+    qint64 lines = 0;
+    const char *lastEnd = text.data();
+    for (;;) {
+        char *line = icalparser_get_line(parser.get(), nextLine);
+        if (!line)
+            break;
+        if (icalcomponent *done = icalparser_add_line(parser.get(), line)) {
+            calendars.emplace_back(done);
+            lastEnd = source.next;
+        }
+        if (++lines % 4096 == 0 && progress && !progress(source.next - text.data(), text.size() * 2)) {
+            result.stopped = true;
+            return result;
+        }
+    }
+    // Lines after the last calendar's END belong to one cut off before its own.
+    const bool unfinished = !QByteArrayView(lastEnd, text.data() + text.size() - lastEnd).trimmed().isEmpty();
+    // The parser frees what it still holds of an unfinished calendar.
+    if (calendars.empty()) {
+        result.problem = QStringLiteral("文件不完整：没有读到 END:VCALENDAR，可能只下载或复制了一部分。");
+        return result;
+    }
+
+    qsizetype events = 0;
+    for (const ComponentPtr &calendar : calendars)
+        events += icalcomponent_count_components(calendar.get(), ICAL_ANY_COMPONENT);
+    result.rows.reserve(events);
+    qsizetype done = 0;
+    for (const ComponentPtr &calendar : calendars) {
+        icalcomponent *root = calendar.get();
+        if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT)
+            continue;
+        for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT)) {
+            const icalcomponent_kind kind = icalcomponent_isa(c);
+            if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT)
+                continue;
+            ImportRow row;
+            mapEvent(c, options, row);
+            result.rows.append(std::move(row));
+            if (++done % 1024 == 0 && progress && !progress(text.size() + text.size() * done / std::max<qsizetype>(events, 1), text.size() * 2)) {
+                result.stopped = true;
+                return result;
+            }
+        }
+    }
+    if (unfinished) {
+        ImportRow cut;
+        cut.mappedNote = QStringLiteral("文件在最后一个 END:VCALENDAR 之后还有没写完的内容，那部分无法读出");
+        result.rows.append(cut);
+    }
+    settleAgainstStored(result.rows, stored);
+    return result;
+}
+
+QString recordWords(const ScheduleRecord &record)
+{
+    return QStringList{record.dateSpec, record.time, record.summary, record.reminderSetting}.join(u' ');
+}
+
+QByteArray reportLine(const ImportRow &row)
+{
+    QStringList records;
+    for (const ScheduleRecord &record : row.records)
+        records << recordWords(record);
+    QByteArray line;
+    const QString fields[] = {outcomeText(row.outcome), row.summary, row.when, records.join(QStringLiteral(" | ")),
+                              row.note};
+    for (const QString &field : fields) {
+        if (!line.isEmpty())
+            line.append('\t');
+        QByteArray bytes = field.toUtf8();
+        for (char &c : bytes) {
+            if (c == '\t' || c == '\r' || c == '\n')
+                c = ' ';
+        }
+        line.append(bytes);
+    }
+    line.append('\n');
+    return line;
+}
+
+CalendarFileRead readCalendarFile(const QString &path)
+{
+    CalendarFileRead read;
+    const QString shown = QDir::toNativeSeparators(path);
+    const QByteArray name = QFile::encodeName(path);
+    // Without blocking: opening a FIFO with no writer would wait for one.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        read.problem = QStringLiteral("无法打开日历文件“%1”（%2）。").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        return read;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        read.problem = QStringLiteral("“%1”不是普通文件（是文件夹、管道或设备），不能导入。").arg(shown);
+        return read;
+    }
+    if (info.st_size > kLargestCalendarFile) {
+        ::close(fd);
+        read.problem = QStringLiteral("日历文件“%1”太大（%2 MB，最多 %3 MB），不能导入。")
+                           .arg(shown)
+                           .arg(info.st_size / (1024 * 1024))
+                           .arg(kLargestCalendarFile / (1024 * 1024));
+        return read;
+    }
+    // The file may grow while it is read: never more than the limit.
+    read.bytes.resize(qsizetype(info.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == read.bytes.size()) {
+            if (got > kLargestCalendarFile)
+                break;
+            read.bytes.resize(std::min<qsizetype>(got * 2, kLargestCalendarFile + 1));
+        }
+        const ssize_t n = ::read(fd, read.bytes.data() + got, size_t(read.bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            read.problem =
+                QStringLiteral("日历文件“%1”读取失败（%2）。").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+            ::close(fd);
+            read.bytes.clear();
+            return read;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    read.bytes.truncate(got);
+    if (got > kLargestCalendarFile) {
+        read.bytes.clear();
+        read.problem = QStringLiteral("日历文件“%1”太大（最多 %2 MB），不能导入。")
+                           .arg(shown)
+                           .arg(kLargestCalendarFile / (1024 * 1024));
+    }
+    return read;
+}
