@@ -230,8 +230,8 @@ QString outcomeCounts(const CalendarImport &import)
     const auto counts = import.counts();
     QStringList parts;
     for (int i = 0; i < kImportOutcomeCount; ++i)
-        parts << QStringLiteral("%1 %2 个").arg(outcomeText(ImportOutcome(i))).arg(counts[size_t(i)]);
-    return parts.join(QStringLiteral("，"));
+        parts << QStringLiteral("%1：%2 个").arg(outcomeText(ImportOutcome(i))).arg(counts[size_t(i)]);
+    return parts.join(QStringLiteral("；"));
 }
 
 TerminalResult importCalendar(const TerminalCommand &command, const QString &dataFolder)

@@ -5,6 +5,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QProcess>
+#include <sys/stat.h>
 #include <QTest>
 
 using namespace TerminalFixture;
@@ -23,6 +24,9 @@ private slots:
     void calendarIsWrittenWhole();
     void calendarThatCannotBeWritten();
     void lunarDayOutsideTheTablesIsToldOnce();
+    void calendarImportedBack();
+    void importAddsAllOrNothing();
+    void importOfFilesThatAreNoCalendar();
 
 private:
     struct Run {
@@ -126,7 +130,8 @@ void TestTerminalProcess::helpNamesCommandsAndExitCodes()
     const QString text = QString::fromUtf8(help.out);
     for (const char *option :
          {"--list 时段", "--due", "--add 日期 时间 工作提要 [提示设定]", "--export-ics 文件", "--date 年-月-日",
-          "--json", "退出状态", "0  正常结束", "1  数据文件不存在", "2  命令行有误"}) {
+          "--json", "退出状态", "0  正常结束", "1  数据文件不存在", "2  命令行有误",
+          "--import-ics 文件 [--dry-run] [--all-day-time 时:分]", "3  --import-ics"}) {
         QVERIFY2(text.contains(QString::fromUtf8(option)), option);
     }
 }
@@ -250,6 +255,87 @@ void TestTerminalProcess::lunarDayOutsideTheTablesIsToldOnce()
     const Run inRange = tavrel({"--data-dir", folder.path(), "--due", "--date", "2026-09-25"});
     QCOMPARE(inRange.err, QByteArray());
     QVERIFY(QString::fromUtf8(inRange.out).contains(QStringLiteral("中秋")));
+}
+
+namespace {
+
+// Records of every date kind the export carries back whole.
+QList<ScheduleRecord> importableRecords()
+{
+    return {{"每天", "07:00", "晨练", "指定那天"},          {"每周1", "08:00", "周会", "指定那天"},
+            {"每周5", "17:00", "周报", "提早三天"},          {"每月15日", "18:00", "交房租", "提早两天"},
+            {"05-16", "09:00", "生日,带蛋糕", "提早一天"}, {"02-29", "10:00", "闰日", "指定那天"},
+            {"每周5", "17:00", "周报", "提早三天"}};
+}
+
+} // namespace
+
+// The program's own calendar, imported into an empty folder, gives back the
+// same records in order; a second import adds nothing and says why.
+void TestTerminalProcess::calendarImportedBack()
+{
+    QTemporaryDir from;
+    QTemporaryDir into;
+    QVERIFY(writeDataFile(from.path(), importableRecords()));
+    const QString path = QDir(from.path()).filePath(QStringLiteral("日历.ics"));
+    QCOMPARE(tavrel({"--data-dir", from.path(), "--export-ics", path}).exitCode, 0);
+
+    const Run dry = tavrel({"--data-dir", into.path(), "--import-ics", path, "--dry-run"});
+    QCOMPARE(dry.exitCode, 0);
+    QVERIFY(!QFile::exists(QDir(into.path()).filePath(kDataFileName)));
+    QCOMPARE(dry.out.count('\n'), importableRecords().size());
+
+    const Run first = tavrel({"--data-dir", into.path(), "--import-ics", path});
+    QVERIFY2(first.exitCode == 0, first.err.constData());
+    QCOMPARE(first.out, dry.out);
+    QVERIFY2(first.err.contains(QStringLiteral("照原样导入：7 个").toUtf8()), first.err.constData());
+    QCOMPARE(ScheduleFile(into.path()).readAll().records, importableRecords());
+
+    const QByteArray stored = fileBytes(QDir(into.path()).filePath(kDataFileName));
+    const Run second = tavrel({"--data-dir", into.path(), "--import-ics", path});
+    QCOMPARE(second.exitCode, 3);
+    QVERIFY2(second.err.contains(QStringLiteral("已有相同记录，跳过：7 个").toUtf8()), second.err.constData());
+    QCOMPARE(fileBytes(QDir(into.path()).filePath(kDataFileName)), stored);
+}
+
+// A failed write of the records adds none of them, and says so.
+void TestTerminalProcess::importAddsAllOrNothing()
+{
+    QTemporaryDir from;
+    QTemporaryDir into;
+    QVERIFY(writeDataFile(from.path(), importableRecords()));
+    const QString path = QDir(from.path()).filePath(QStringLiteral("tavrel.ics"));
+    QCOMPARE(tavrel({"--data-dir", from.path(), "--export-ics", path}).exitCode, 0);
+    const ScheduleRecord earlier{"05-12", "08:30", "交季度报表", "指定那天"};
+    QVERIFY(writeDataFile(into.path(), {earlier}));
+    const QString dataPath = QDir(into.path()).filePath(kDataFileName);
+    const QByteArray before = fileBytes(dataPath);
+    const Run run = tavrel({"--data-dir", into.path(), "--import-ics", path}, QStringLiteral("write=ENOSPC"),
+                           kDataFileName);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("一条也没有添加")), run.err.constData());
+    QCOMPARE(fileBytes(dataPath), before);
+}
+
+// Bad input ends at once with a message and writes nothing.
+void TestTerminalProcess::importOfFilesThatAreNoCalendar()
+{
+    QTemporaryDir folder;
+    const QString fifo = QDir(folder.path()).filePath(QStringLiteral("pipe.ics"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString text = QDir(folder.path()).filePath(QStringLiteral("notes.ics"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("just some notes\n");
+    file.close();
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero"), text}) {
+        const Run run = tavrel({"--data-dir", folder.path(), "--import-ics", path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains(QFile::encodeName(path)));
+        QVERIFY(!QFile::exists(QDir(folder.path()).filePath(kDataFileName)));
+    }
+    const Run badTime = tavrel({"--data-dir", folder.path(), "--import-ics", text, "--all-day-time", "9:5"});
+    QCOMPARE(badTime.exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestTerminalProcess)
