@@ -16,6 +16,7 @@
 #include "ui/commands/CommandContext.h"
 #include "ui/commands/DeleteCommands.h"
 #include "ui/commands/EditCommands.h"
+#include "ui/commands/ImportCommands.h"
 #include "ui/commands/ExportCommands.h"
 #include "ui/commands/FestivalCommands.h"
 #include "ui/commands/FilterCommands.h"
@@ -136,6 +137,7 @@ Program::Program(Services services, QObject *parent)
     m_editCommands = new EditCommands(*m_context, this);
     m_filterCommands = new FilterCommands(*m_context, this);
     m_exportCommands = new ExportCommands(*m_context, this);
+    m_importCommands = new ImportCommands(*m_context, this);
     m_festivalCommands = new FestivalCommands(*m_context, this);
 
     connect(m_window.get(), &MainWindow::todayReminderRequested, this, &Program::remindToday);

@@ -17,6 +17,7 @@ class AlarmClock;
 struct GridPictureStyle;
 class DeleteCommands;
 class EditCommands;
+class ImportCommands;
 class ExportCommands;
 class FestivalCommands;
 class FilterCommands;
@@ -52,6 +53,7 @@ public:
     MarkCommands &markCommands() { return *m_markCommands; }
     DeleteCommands &deleteCommands() { return *m_deleteCommands; }
     EditCommands &editCommands() { return *m_editCommands; }
+    ImportCommands &importCommands() { return *m_importCommands; }
     FilterCommands &filterCommands() { return *m_filterCommands; }
     ExportCommands &exportCommands() { return *m_exportCommands; }
     FestivalCommands &festivalCommands() { return *m_festivalCommands; }
@@ -108,6 +110,7 @@ private:
     MarkCommands *m_markCommands;
     DeleteCommands *m_deleteCommands;
     EditCommands *m_editCommands;
+    ImportCommands *m_importCommands;
     FilterCommands *m_filterCommands;
     ExportCommands *m_exportCommands;
     FestivalCommands *m_festivalCommands;

@@ -151,3 +151,24 @@ SaveChoice QtDialogs::saveFile(QWidget *parent, const SaveRequest &request)
         return {};
     return {box.selectedFiles().constFirst(), filterIndexOf(request.filters, box.selectedNameFilter())};
 }
+
+QString QtDialogs::openFile(QWidget *parent, const OpenRequest &request)
+{
+    QFileDialog box(parent, request.title.isEmpty() ? applicationTitle : request.title, request.folder);
+    box.setObjectName(QStringLiteral("openFileDialog"));
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+    box.setOption(QFileDialog::HideNameFilterDetails);
+    box.setNameFilters(request.filters);
+    if (!request.filters.isEmpty())
+        box.selectNameFilter(request.filters.first());
+    box.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围:"));
+    box.setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
+    box.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
+    box.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+    box.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return {};
+    return box.selectedFiles().constFirst();
+}

@@ -24,7 +24,15 @@ struct SaveChoice {
     int filterIndex = -1;
 };
 
-// Message, input and save-file boxes. The windows ask through this so tests answer.
+// What the open dialog offers: its title, the folder it opens in and the file
+// types as Qt name filters, the first preselected.
+struct OpenRequest {
+    QString title;
+    QString folder;
+    QStringList filters;
+};
+
+// Message, input, open-file and save-file boxes. The windows ask through this so tests answer.
 class Dialogs {
 public:
     enum class Icon { None, Information, Warning, Critical };
@@ -54,6 +62,8 @@ public:
     virtual QString input(QWidget *parent, const QString &title, const QString &prompt,
                           const QString &initial = {}) = 0;
     virtual SaveChoice saveFile(QWidget *parent, const SaveRequest &request) = 0;
+    // The existing file chosen; empty on Cancel.
+    virtual QString openFile(QWidget *parent, const OpenRequest &request) = 0;
 };
 
 // The real boxes. Input boxes open 3000 twips from the screen's left and top.
@@ -65,6 +75,7 @@ public:
     void closeMessageOnTop() override;
     QString input(QWidget *parent, const QString &title, const QString &prompt, const QString &initial) override;
     SaveChoice saveFile(QWidget *parent, const SaveRequest &request) override;
+    QString openFile(QWidget *parent, const OpenRequest &request) override;
 
 private:
     QPointer<QDialog> m_onTopBox; // the box messageOnTop shows, while it is open

@@ -33,6 +33,8 @@ public:
     std::function<void()> onMessage;
     std::function<void()> onInput;
     std::function<void()> onSaveFile;
+    QList<OpenRequest> openRequests;
+    QQueue<QString> openChoices;
     // The boxes shown by messageOnTop (also in messages), the buttons the
     // latest offered besides 确定, its answers (0, 确定, when the queue runs
     // dry or the box was closed from outside), and how often a caller closed
@@ -80,5 +82,10 @@ public:
         if (onSaveFile)
             onSaveFile();
         return saveChoices.isEmpty() ? SaveChoice() : saveChoices.dequeue();
+    }
+    QString openFile(QWidget *, const OpenRequest &request) override
+    {
+        openRequests.append(request);
+        return openChoices.isEmpty() ? QString() : openChoices.dequeue();
     }
 };

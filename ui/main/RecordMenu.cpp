@@ -35,6 +35,8 @@ RecordMenu::RecordMenu(ScheduleStore &store, GridView &grid, QWidget *parent) : 
     m_actions[std::size_t(Item::EditRecord)] = addNamedAction(m_menu, "修改", QStringLiteral("修改Tavrel..."));
     m_actions[std::size_t(Item::ExportCalendar)] =
         addNamedAction(m_menu, "导出日历", QStringLiteral("导出日历(.ics)..."));
+    m_actions[std::size_t(Item::ImportCalendar)] =
+        addNamedAction(m_menu, "导入日历", QStringLiteral("导入日历(.ics)..."));
     m_actions[std::size_t(Item::AddFestivals)] = addNamedAction(m_menu, "传统节日", QStringLiteral("添加传统节日..."));
 
     setRecordItemsEnabled(store.listsEveryRecord());

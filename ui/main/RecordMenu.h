@@ -38,6 +38,7 @@ public:
         Back,
         EditRecord,
         ExportCalendar,
+        ImportCalendar,
         AddFestivals,
     };
     QAction *action(Item item) const;
@@ -49,5 +50,5 @@ private:
     QMenu *m_menu = nullptr; // objectName "cj"
     QMenu *m_changeMarkMenu = nullptr;
     QMenu *m_filterMenu = nullptr;
-    std::array<QAction *, 15> m_actions{};
+    std::array<QAction *, 16> m_actions{};
 };
