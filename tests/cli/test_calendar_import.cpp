@@ -1,6 +1,7 @@
 // The iCalendar import: a table of events and what each becomes, the
 // comparison with stored records, files that are no calendar, and the
 // program's own export read back into the same records.
+#include "CalendarText.h"
 #include "RecordFixture.h"
 #include "calendar/CalendarExport.h"
 #include "calendar/CalendarImport.h"
@@ -26,14 +27,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray calendarWith(const QString &components)
-{
-    QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//test//test//EN\n") + components +
-                   QStringLiteral("END:VCALENDAR\n");
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text.toUtf8();
-}
 
 QByteArray eventWith(const QString &lines, const QString &kind = QStringLiteral("VEVENT"))
 {

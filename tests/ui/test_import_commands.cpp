@@ -1,6 +1,7 @@
 // The grid menu's 导入日历: the item after 导出日历, the window that lists every
 // event with its outcome, the rows ticked added in one append, and files that
 // are no calendar told in the window with nothing written.
+#include "CalendarText.h"
 #include "RecordCommandsFixture.h"
 #include "core/datafile/Gbk.h"
 #include "ui/commands/ImportCommands.h"
@@ -27,14 +28,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray calendar(const QString &events)
-{
-    QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//test//test//EN\n") + events +
-                   QStringLiteral("END:VCALENDAR\n");
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text.toUtf8();
-}
 
 // Three events: one already stored, one split in two, one refused.
 const QString kEvents = QStringLiteral("BEGIN:VEVENT\nUID:a\nSUMMARY:晨练\nDTSTART:20250101T070000\nRRULE:FREQ=DAILY\n"
@@ -94,7 +87,7 @@ void ImportCommandsTest::windowListsEveryEventAndAddsTheTicked()
     ImportFixture f;
     f.openWith(ImportFixture::bytesOf(ImportFixture::sampleRecords()));
     const QByteArray before = f.fileBytes();
-    ImportWindow *w = f.openImport(calendar(kEvents));
+    ImportWindow *w = f.openImport(calendarWith(kEvents));
     QVERIFY(w);
     const ImportRowsModel &model = w->model();
     QCOMPARE(model.rowCount(), 4);
@@ -133,7 +126,7 @@ void ImportCommandsTest::cancelWritesNothing()
     ImportFixture f;
     f.openWith(ImportFixture::bytesOf(ImportFixture::sampleRecords()));
     const QByteArray before = f.fileBytes();
-    ImportWindow *w = f.openImport(calendar(kEvents));
+    ImportWindow *w = f.openImport(calendarWith(kEvents));
     QVERIFY(w);
     QPointer<ImportWindow> guard(w);
     button(*w, "取消")->click();
@@ -146,7 +139,7 @@ void ImportCommandsTest::allDayTimeIsChosenInTheWindow()
 {
     ImportFixture f;
     f.openWith({});
-    ImportWindow *w = f.openImport(calendar(kEvents));
+    ImportWindow *w = f.openImport(calendarWith(kEvents));
     QVERIFY(w);
     QCOMPARE(w->model().index(3, ImportRowsModel::Stored).data().toString(), QStringLiteral("2025-12-20 09:00 年会 指定那天"));
     control<QTimeEdit>(*w, "allDayTime")->setTime(QTime(7, 30));
@@ -174,7 +167,7 @@ void ImportCommandsTest::badFilesAreToldInTheWindow()
     ImportFixture f;
     f.openWith(ImportFixture::bytesOf(ImportFixture::sampleRecords()));
     const QByteArray before = f.fileBytes();
-    const QByteArray whole = calendar(kEvents);
+    const QByteArray whole = calendarWith(kEvents);
     const QString file = name.startsWith(u'/') ? name : f.path(name);
     if (name == QStringLiteral("pipe.ics"))
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
@@ -202,7 +195,7 @@ void ImportCommandsTest::unreadableDataFileAddsNothing()
 {
     ImportFixture f;
     f.openWith(ImportFixture::bytesOf(ImportFixture::sampleRecords()));
-    ImportWindow *w = f.openImport(calendar(kEvents));
+    ImportWindow *w = f.openImport(calendarWith(kEvents));
     QVERIFY(w);
     // The data file's name now holds a folder.
     QVERIFY(QFile::remove(f.dataPath()));
