@@ -641,7 +641,10 @@ CalendarImport planCalendarImport(const QByteArray &bytes, const QList<ScheduleR
         char *line = icalparser_get_line(parser.get(), nextLine);
         if (!line)
             break;
-        if (icalcomponent *done = icalparser_add_line(parser.get(), line)) {
+        icalcomponent *done = icalparser_add_line(parser.get(), line);
+        // The line is the caller's to free, as the library's own parse loop does.
+        icalmemory_free_buffer(line);
+        if (done) {
             calendars.emplace_back(done);
             lastEnd = source.next;
         }
