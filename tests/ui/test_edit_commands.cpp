@@ -1,6 +1,7 @@
 #include "EditDialogDriver.h"
 #include "core/rules/EntryValidation.h"
 #include "ui/common/ChangeReport.h"
+#include "ui/main/RecordMenu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -43,18 +44,19 @@ private slots:
     void editKeysOnlyWhenOffered();
 };
 
-// Right after 返回 (the calendar export and the festivals come after it); offered exactly while 标记 is.
+// Right after 返回 (the calendar export, the import and the festivals follow); offered exactly while 标记 is.
 void EditCommandsTest::menuItemComesLastAndFollowsMarking()
 {
     RecordCommandsFixture f;
     MainWindow &w = f.openWithSample();
     QMenu *menu = control<QMenu>(w, "cj");
     const QList<QAction *> items = menu->actions();
-    QCOMPARE(items[items.size() - 3]->objectName(), QStringLiteral("修改"));
-    QCOMPARE(items[items.size() - 3]->text(), QStringLiteral("修改Tavrel..."));
-    QCOMPARE(items[items.size() - 4]->objectName(), QStringLiteral("退出"));
-    QCOMPARE(items[items.size() - 2]->objectName(), QStringLiteral("导出日历"));
-    QCOMPARE(items.last()->objectName(), QStringLiteral("传统节日"));
+    const qsizetype at = items.indexOf(f.program().mainWindow().recordMenu().action(RecordMenu::Item::EditRecord));
+    QVERIFY(at > 0 && at + 1 < items.size());
+    QCOMPARE(items[at]->objectName(), QStringLiteral("修改"));
+    QCOMPARE(items[at]->text(), QStringLiteral("修改Tavrel..."));
+    QCOMPARE(items[at - 1]->objectName(), QStringLiteral("退出"));
+    QCOMPARE(items[at + 1]->objectName(), QStringLiteral("导出日历"));
     QVERIFY(f.menuItem("修改").isEnabled());
     f.query(QStringLiteral("当天"));
     QVERIFY(!f.menuItem("标记").isEnabled());

@@ -2,6 +2,7 @@
 #include "calendar/CalendarExport.h"
 #include "core/datafile/Gbk.h"
 #include "core/datafile/ScheduleFile.h"
+#include "ui/main/RecordMenu.h"
 #include "core/rules/ChartLimits.h"
 #include "core/rules/OutputNames.h"
 #include "output/ChartPicture.h"
@@ -577,20 +578,21 @@ void ExportCommandsTest::calendarExportWritesEveryStoredItem()
     MainWindow &w = f.openWith(stored, QStringLiteral("当天"));
     QCOMPARE(f.program().store().recordGrid().recordCount(), 1);
     const QList<QAction *> items = control<QMenu>(w, "cj")->actions();
-    QAction *exportItem = items.at(items.size() - 2); // 添加传统节日 comes last
-    QCOMPARE(exportItem->objectName(), QStringLiteral("导出日历"));
-    QCOMPARE(exportItem->text(), QStringLiteral("导出日历(.ics)..."));
-    QCOMPARE(items.at(items.size() - 4)->text(), QStringLiteral("返回"));
+    const qsizetype at = items.indexOf(f.program().mainWindow().recordMenu().action(RecordMenu::Item::ExportCalendar));
+    QVERIFY(at >= 2);
+    QCOMPARE(items.at(at)->objectName(), QStringLiteral("导出日历"));
+    QCOMPARE(items.at(at)->text(), QStringLiteral("导出日历(.ics)..."));
+    QCOMPARE(items.at(at - 2)->text(), QStringLiteral("返回"));
 
     f.dialogs.saveChoices.enqueue(SaveChoice{});
-    exportItem->trigger();
+    items.at(at)->trigger();
     QCOMPARE(f.dialogs.saveRequests.size(), 1);
     QCOMPARE(f.dialogs.saveRequests[0].filters, QStringList{kCalendarFilter});
     QVERIFY(f.dialogs.messages.isEmpty());
 
     const QString chosen = f.path(QStringLiteral("我的日历"));
     f.dialogs.saveChoices.enqueue(SaveChoice{chosen, 0});
-    exportItem->trigger();
+    items.at(at)->trigger();
     const QByteArray written = fileBytes(chosen + QStringLiteral(".ics"));
     QCOMPARE(written, calendarOf(stored, f.clock.now().date(), f.clock.now()).bytes);
     QCOMPARE(written.count("BEGIN:VEVENT"), 2);

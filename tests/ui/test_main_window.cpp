@@ -130,7 +130,7 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
         captions << a->text();
     QCOMPARE(captions, QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表",
                                     "保存图表", "----------", "按先后排序", "过滤记录", "删除记录", "返回",
-                                    "修改Tavrel...", "导出日历(.ics)...", "添加传统节日..."}));
+                                    "修改Tavrel...", "导出日历(.ics)...", "导入日历(.ics)...", "添加传统节日..."}));
     QStringList tray;
     for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();
