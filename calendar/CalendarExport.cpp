@@ -521,5 +521,10 @@ QString CalendarExportResult::errorText(const QString &path) const
 {
     if (write.ok())
         return {};
+    // After a failed folder sync the new calendar is in place, but may not last a crash.
+    if (write.mayBeStored) {
+        return QStringLiteral("日历文件“%1”写入时出错（%2），新的日历可能已经保存。")
+            .arg(QDir::toNativeSeparators(path), write.detail());
+    }
     return QStringLiteral("日历文件“%1”未能写入（%2）。").arg(QDir::toNativeSeparators(path), write.detail());
 }

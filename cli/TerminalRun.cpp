@@ -94,9 +94,18 @@ QByteArray recordText(const QList<ScheduleRecord> &records, bool json)
     return out;
 }
 
-TerminalResult missingFile(const ScheduleFile &file)
+// A data file that cannot be read at all (a FIFO, a device, a folder, no
+// permission) is an error; a missing one is a new user's empty list.
+std::optional<TerminalResult> unreadable(const ScheduleFile &file, const ReadResult &read)
 {
-    return refused(TerminalExit::fileProblem, QStringLiteral("数据文件“%1”不存在。").arg(nativePath(file.dataPath())));
+    if (!read.exists)
+        return std::nullopt;
+    if (!read.regular) {
+        return refused(TerminalExit::fileProblem,
+                       QStringLiteral("数据文件“%1”不是普通文件（是管道、设备或文件夹），无法读取。")
+                           .arg(nativePath(file.dataPath())));
+    }
+    return std::nullopt;
 }
 
 // A data file that was not read whole is told; what could be read is still given.
@@ -109,6 +118,17 @@ void tellIfIncomplete(TerminalResult &result, const ScheduleFile &file, const Re
                      .arg(nativePath(file.dataPath())));
 }
 
+// The records as listed, or why the file could not be read.
+TerminalResult listed(const TerminalCommand &command, const ScheduleFile &file, const ReadResult &read)
+{
+    if (auto problem = unreadable(file, read))
+        return *problem;
+    TerminalResult result;
+    result.out = recordText(read.records, command.json);
+    tellIfIncomplete(result, file, read);
+    return result;
+}
+
 TerminalResult listPeriod(const TerminalCommand &command, const ScheduleFile &file, QDate today)
 {
     const std::optional<QueryPeriod> period = periodNamed(command.period);
@@ -117,25 +137,13 @@ TerminalResult listPeriod(const TerminalCommand &command, const ScheduleFile &fi
                        QStringLiteral("时段“%1”不对；请用 today、week、month、all（或 当天、本周、本月、全部）。")
                            .arg(command.period));
     }
-    TerminalResult result;
     // The day taken as today is in the current year.
-    const ReadResult read = file.readAll(periodFilter(*period, today, today.year()));
-    if (!read.exists)
-        return missingFile(file);
-    result.out = recordText(read.records, command.json);
-    tellIfIncomplete(result, file, read);
-    return result;
+    return listed(command, file, file.readAll(periodFilter(*period, today, today.year())));
 }
 
 TerminalResult listDue(const TerminalCommand &command, const ScheduleFile &file, QDate today)
 {
-    TerminalResult result;
-    const ReadResult read = readDueRecords(file, today);
-    if (!read.exists)
-        return missingFile(file);
-    result.out = recordText(read.records, command.json);
-    tellIfIncomplete(result, file, read);
-    return result;
+    return listed(command, file, readDueRecords(file, today));
 }
 
 // DATE as the entry form's tabs take it: "每周N", "每月NN日" and "农历八月十五" are
@@ -202,13 +210,27 @@ TerminalResult addRecord(const TerminalCommand &command, const QString &dataFold
     return {};
 }
 
+TerminalResult missingFile(const ScheduleFile &file)
+{
+    return refused(TerminalExit::fileProblem, QStringLiteral("数据文件“%1”不存在。").arg(nativePath(file.dataPath())));
+}
+
 TerminalResult exportCalendar(const TerminalCommand &command, const ScheduleFile &file, const QDateTime &now)
 {
     TerminalResult result;
     const ReadResult read = file.readAll();
     if (!read.exists)
         return missingFile(file);
-    tellIfIncomplete(result, file, read);
+    if (auto problem = unreadable(file, read))
+        return *problem;
+    // A calendar of part of the items would stand for all of them: the
+    // calendar file, if there is one, stays as it was.
+    if (!read.readWhole) {
+        return refused(
+            TerminalExit::fileProblem,
+            QStringLiteral("数据文件“%1”无法完整读取（文件损坏或不能读）；日历文件“%2”没有写入，原有的保持不变。")
+                .arg(nativePath(file.dataPath()), nativePath(command.calendarPath)));
+    }
     const CalendarExportResult exported = exportCalendarFile(read.records, command.calendarPath, now);
     if (!exported.ok()) {
         result.exitCode = TerminalExit::fileProblem;

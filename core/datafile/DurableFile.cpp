@@ -14,6 +14,10 @@
 
 namespace {
 
+// Our own reason for a name that holds something other than a regular file
+// (a FIFO, a device): not a value the system gives.
+constexpr int kNotRegular = 100000;
+
 // How often a unique temporary name is drawn again when the one drawn is taken.
 constexpr int kUniqueNameTries = 64;
 // Links followed before a chain counts as a loop (the kernel's own limit).
@@ -33,6 +37,7 @@ QString stepText(const char *step)
         {"close temporary file", "关闭临时文件"},
         {"create temporary file", "创建临时文件"},
         {"inspect data file", "读取记录文件信息"},
+        {"lock data file", "锁定记录文件"},
         {"open data file", "打开记录文件"},
         {"open folder", "打开文件夹"},
         {"replace file", "替换文件"},
@@ -67,6 +72,9 @@ QString reasonText(int error)
         return QStringLiteral("文件夹不存在");
     case EISDIR:
         return QStringLiteral("同名的文件夹挡住了文件");
+    case ENXIO:
+    case kNotRegular:
+        return QStringLiteral("不是普通文件（是管道、设备或套接字）");
     case EIO:
         return QStringLiteral("磁盘读写错误");
     default:
@@ -77,6 +85,8 @@ QString reasonText(int error)
 // "写入临时文件失败：磁盘空间已满（No space left on device）"
 FileWriteResult systemError(const char *step, int error = errno)
 {
+    if (error == kNotRegular)
+        return FileWriteResult{stepText(step), reasonText(error), false};
     return FileWriteResult{
         stepText(step), QStringLiteral("%1（%2）").arg(reasonText(error), QString::fromLocal8Bit(std::strerror(error))),
         false};
@@ -225,11 +235,13 @@ int createNew(const QByteArray &path, mode_t mode)
 int openForAppend(const QByteArray &name, bool &created)
 {
     created = false;
+    // Without blocking: a FIFO with no reader would hold the writer for ever.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     for (;;) {
-        int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        int fd = ::open(name.constData(), kFlags);
         if (fd >= 0 || errno != ENOENT)
             return fd;
-        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             created = true;
             return fd;
@@ -238,9 +250,27 @@ int openForAppend(const QByteArray &name, bool &created)
             return fd;
         struct stat link {};
         if (::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-            return ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+            return ::open(name.constData(), kFlags | O_CREAT, 0666);
         // Someone made the file between the two opens: open it as it is now.
     }
+}
+
+// Only a regular file is appended to: a line written into a FIFO or a device
+// would be gone, though the write said it worked.
+int openRegularForAppend(const QByteArray &name, bool &created)
+{
+    const int fd = openForAppend(name, created);
+    if (fd < 0)
+        return fd;
+    struct stat info {};
+    const bool inspected = ::fstat(fd, &info) == 0;
+    if (!inspected || !S_ISREG(info.st_mode)) {
+        const int error = inspected ? kNotRegular : errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -308,7 +338,7 @@ Result append(const QString &path, const QByteArray &bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     bool created = false;
-    const int fd = openForAppend(name, created);
+    const int fd = openRegularForAppend(name, created);
     if (fd < 0)
         return systemError("open data file");
 

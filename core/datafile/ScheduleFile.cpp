@@ -1,5 +1,6 @@
 #include "core/datafile/ScheduleFile.h"
 
+#include "core/datafile/DataFileLock.h"
 #include "core/datafile/DurableFile.h"
 #include "core/datafile/Gbk.h"
 #include "core/datafile/ScheduleLines.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,14 +57,19 @@ qsizetype firstUnstorable(QStringView text, WriteError &why)
 }
 
 // True when the file ends in the middle of a line (a torn last line), so an
-// appended record must start on a fresh line.
+// appended record must start on a fresh line. Only a regular file is looked
+// at, opened without blocking; the append itself refuses anything else.
 bool endsInsideLine(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat info {};
     char last = '\n';
-    return file.seek(file.size() - 1) && file.getChar(&last) && last != '\n';
+    const bool torn = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+                      ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n';
+    ::close(fd);
+    return torn;
 }
 
 // Turns what a file write did into the caller's result.
@@ -144,7 +152,7 @@ ScheduleFile::Stamp ScheduleFile::stamp() const
     if (!stamp.exists)
         return stamp;
     // The same digest as a read of the records takes of the same bytes.
-    stamp.digest = readFileInLines(dataPath(), [](QByteArrayView) {}).digest;
+    stamp.digest = readFileInLines(dataPath(), [](QByteArrayView) {}).digest.value();
     return stamp;
 }
 
@@ -185,12 +193,28 @@ WriteResult ScheduleFile::encodeLine(const ScheduleRecord &record, QByteArray &o
     return {};
 }
 
+WriteResult ScheduleFile::lockFailure(const DataFileLock &lock)
+{
+    WriteResult result;
+    result.error = WriteError::FileError;
+    result.file = lock.failure();
+    return result;
+}
+
 WriteResult ScheduleFile::appendRecord(const ScheduleRecord &record) const
 {
     return appendRecords({record});
 }
 
 WriteResult ScheduleFile::appendRecords(const QList<ScheduleRecord> &records) const
+{
+    const DataFileLock lock(m_folder);
+    if (!lock.held())
+        return lockFailure(lock);
+    return appendRecords(lock, records);
+}
+
+WriteResult ScheduleFile::appendRecords(const DataFileLock &, const QList<ScheduleRecord> &records, Stamp *known) const
 {
     QByteArray lines;
     WriteResult result;
@@ -203,9 +227,27 @@ WriteResult ScheduleFile::appendRecords(const QList<ScheduleRecord> &records) co
         }
         lines += line;
     }
+    // Under the lock nothing else writes: the file as it is now, checked
+    // against what the caller knew, plus our lines is the file after the append.
+    std::optional<FileReadStatus> before;
+    if (known) {
+        const Stamp state = statStamp(dataPath());
+        before = readFileInLines(dataPath(), [](QByteArrayView) {});
+        Stamp read = state;
+        if (read.exists)
+            read.digest = before->digest.value();
+        if (read != *known || !before->readWhole)
+            before.reset();
+    }
     if (endsInsideLine(dataPath()))
         lines.prepend("\r\n", 2);
     fileFailure(DurableFile::append(dataPath(), lines), result);
+    if (result && before) {
+        before->digest.add(lines);
+        Stamp after = statStamp(dataPath());
+        after.digest = before->digest.value();
+        *known = after;
+    }
     return result;
 }
 
@@ -315,12 +357,13 @@ ReadResult ScheduleFile::readEach(const RecordTaker &take, const DateSpecFilter 
     RecordReader reader(listed, take);
     const FileReadStatus file = readFileInLines(dataPath(), [&reader](QByteArrayView piece) { reader.read(piece); });
     if (stampOfRead && stampOfRead->exists)
-        stampOfRead->digest = file.digest;
+        stampOfRead->digest = file.digest.value();
     if (!file.exists)
         return {{}, false, true};
     ReadResult result;
     reader.finish(result);
-    result.readWhole = result.readWhole && file.readWhole;
+    result.regular = file.regular;
+    result.readWhole = result.readWhole && file.readWhole && file.regular;
     return result;
 }
 
@@ -342,6 +385,14 @@ ReadResult ScheduleFile::parse(const QByteArray &bytes, const DateSpecFilter &li
 }
 
 WriteResult ScheduleFile::rewriteAll(const QList<ScheduleRecord> &records) const
+{
+    const DataFileLock lock(m_folder);
+    if (!lock.held())
+        return lockFailure(lock);
+    return rewriteAll(lock, records);
+}
+
+WriteResult ScheduleFile::rewriteAll(const DataFileLock &, const QList<ScheduleRecord> &records, Stamp *written) const
 {
     QByteArray content;
     content.reserve(records.size() * 64);
@@ -366,13 +417,20 @@ WriteResult ScheduleFile::rewriteAll(const QList<ScheduleRecord> &records) const
     // removing whatever "~temp.tmp" someone keeps in that folder.
     if (QFileInfo(target).absolutePath() != QFileInfo(dataPath()).absolutePath()) {
         fileFailure(DurableFile::replaceBeside(target, content), result);
-        return result;
+    } else {
+        result.file = clearTemporaryName(tempPath());
+        if (!result.file.ok()) {
+            result.error = WriteError::FileError;
+            return result;
+        }
+        fileFailure(DurableFile::replace(tempPath(), target, content), result);
     }
-    result.file = clearTemporaryName(tempPath());
-    if (!result.file.ok()) {
-        result.error = WriteError::FileError;
-        return result;
+    if (result && written) {
+        // The file is ours until the lock is given back: its state is what we wrote.
+        *written = statStamp(dataPath());
+        ContentDigest digest;
+        digest.add(content);
+        written->digest = digest.value();
     }
-    fileFailure(DurableFile::replace(tempPath(), target, content), result);
     return result;
 }

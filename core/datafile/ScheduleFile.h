@@ -36,9 +36,12 @@ struct WriteResult {
 struct ReadResult {
     QList<ScheduleRecord> records;
     bool exists = false;   // the data file was there
+    bool regular = true;   // it was a regular file (a FIFO or a device is not read)
     bool readWhole = true; // every byte read and every line a whole, valid record
     qsizetype lines = 0;   // lines in the file, listed or not (a last line without its LF too)
 };
+
+class DataFileLock;
 
 // The data file "Tavrel.db" (code page 936, CR LF, four quoted fields a line)
 // in a given folder, with its temporary companion "~temp.tmp" during a rewrite.
@@ -70,9 +73,21 @@ public:
 
     // Appends one line; creates the file when missing. Never writes a changed text.
     // A FileError has left the file as it was; see MaybeStored for the rest.
+    // Takes the data file's lock for the append (DataFileLock).
     WriteResult appendRecord(const ScheduleRecord &record) const;
-    // Appends the records' lines in one write: all of them or, on a FileError, none.
+    // Appends the records' lines in one write: all of them or, on a FileError,
+    // none. Takes the data file's lock for the append.
     WriteResult appendRecords(const QList<ScheduleRecord> &records) const;
+    // The same under the lock the caller holds. Given `known`, the stamp the
+    // caller last had of the file: when the file was as it says, it becomes
+    // the stamp of the file with the lines, taken from the bytes read for that
+    // check and the bytes written; otherwise it is left as it was.
+    WriteResult appendRecords(const DataFileLock &held, const QList<ScheduleRecord> &records,
+                              Stamp *known = nullptr) const;
+
+    // The failed write that stands for a lock that could not be taken: the
+    // file is as it was.
+    static WriteResult lockFailure(const DataFileLock &lock);
 
     // Decides on a record's date rule alone whether a read keeps it.
     using DateSpecFilter = std::function<bool(QStringView dateSpec)>;
@@ -104,7 +119,13 @@ public:
     // A data file that is a symbolic link stays one: the file it names is
     // replaced, in that file's folder. A leftover "~temp.tmp" is removed first
     // (an empty folder of that name too); when it cannot be, the detail says so.
+    // Takes the data file's lock for the rewrite (DataFileLock).
     WriteResult rewriteAll(const QList<ScheduleRecord> &records) const;
+    // The same under the lock the caller holds; after a successful rewrite,
+    // `written` (when given) is the new file's stamp, its digest taken from the
+    // bytes written rather than from a second read.
+    WriteResult rewriteAll(const DataFileLock &held, const QList<ScheduleRecord> &records,
+                           Stamp *written = nullptr) const;
 
 private:
     QString m_folder;

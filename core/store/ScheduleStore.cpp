@@ -1,5 +1,6 @@
 #include "core/store/ScheduleStore.h"
 
+#include "core/datafile/DataFileLock.h"
 #include "core/rules/RowOrdering.h"
 
 ScheduleFile::DateSpecFilter periodFilter(QueryPeriod period, QDate reference, int currentYear)
@@ -85,15 +86,20 @@ WriteResult ScheduleStore::append(const ScheduleRecord &record)
 WriteResult ScheduleStore::append(const QList<ScheduleRecord> &records)
 {
     // The rows are shown only once the records are in the file: a row that
-    // looks saved is saved.
-    const bool knewFile = m_file.stamp() == m_stamp;
-    const WriteResult written = m_file.appendRecords(records);
+    // looks saved is saved. Our own lines keep the file known (the stamp is
+    // carried over them under the lock); a change from outside stays noticed.
+    const DataFileLock lock(m_file.folder());
+    if (!lock.held())
+        return ScheduleFile::lockFailure(lock);
+    return appendLocked(lock, records);
+}
+
+WriteResult ScheduleStore::appendLocked(const DataFileLock &lock, const QList<ScheduleRecord> &records)
+{
+    const WriteResult written = m_file.appendRecords(lock, records, &m_stamp);
     if (written) {
         for (const ScheduleRecord &record : records)
             m_recordGrid.appendRecord(record);
-        // Our own line keeps the file known; a change from outside stays noticed.
-        if (knewFile)
-            rememberFile();
     }
     return written;
 }
@@ -101,19 +107,28 @@ WriteResult ScheduleStore::append(const QList<ScheduleRecord> &records)
 ScheduleStore::CheckedAppend ScheduleStore::appendChosen(const RecordChooser &choose)
 {
     CheckedAppend result;
+    // What is stored is read and the chosen records appended under one lock:
+    // nothing another writer adds in between is added twice.
+    const DataFileLock lock(m_file.folder());
+    if (!lock.held()) {
+        result.write = ScheduleFile::lockFailure(lock);
+        return result;
+    }
     const ReadResult stored = m_file.readAll();
     if (!stored.readWhole) {
         result.readWhole = false;
         return result;
     }
     const QList<ScheduleRecord> chosen = choose(stored.records);
-    result.write = append(chosen);
+    if (chosen.isEmpty())
+        return result;
+    result.write = appendLocked(lock, chosen);
     if (result.write.ok())
         result.added = chosen.size();
     return result;
 }
 
-ScheduleStore::Refusal ScheduleStore::rewriteRefusal() const
+ScheduleStore::Refusal ScheduleStore::rewriteRefusal(const DataFileLock &) const
 {
     if (!m_listsEveryRecord)
         return Refusal::PartialList;
@@ -124,14 +139,12 @@ ScheduleStore::Refusal ScheduleStore::rewriteRefusal() const
     return Refusal::None;
 }
 
-ScheduleStore::ChangeResult ScheduleStore::rewrite(const QList<ScheduleRecord> &records)
+ScheduleStore::ChangeResult ScheduleStore::rewrite(const DataFileLock &held, const QList<ScheduleRecord> &records)
 {
     ChangeResult result;
-    result.write = m_file.rewriteAll(records);
+    result.write = m_file.rewriteAll(held, records, &m_stamp);
     if (!result.write)
         result.refusal = Refusal::WriteFailed;
-    else
-        rememberFile();
     return result;
 }
 
@@ -152,7 +165,14 @@ ScheduleStore::ChangeResult ScheduleStore::changeRows(int first, int last,
                                                       const std::function<void()> &apply)
 {
     ChangeResult result;
-    result.refusal = rewriteRefusal();
+    // The check and the rewrite in one step: no other writer can come between.
+    const DataFileLock lock(m_file.folder());
+    if (!lock.held()) {
+        result.refusal = Refusal::WriteFailed;
+        result.write = ScheduleFile::lockFailure(lock);
+        return result;
+    }
+    result.refusal = rewriteRefusal(lock);
     if (result.refusal == Refusal::None && (first < 1 || last < first || last >= m_recordGrid.rowCount()))
         result.refusal = Refusal::BadRows;
     if (result.refusal == Refusal::None && confirmed &&
@@ -162,7 +182,7 @@ ScheduleStore::ChangeResult ScheduleStore::changeRows(int first, int last,
         return result;
     QList<ScheduleRecord> records = m_recordGrid.records();
     change(records);
-    result = rewrite(records);
+    result = rewrite(lock, records);
     if (result.ok())
         apply();
     return result;
@@ -189,37 +209,41 @@ ScheduleStore::ChangeResult ScheduleStore::replaceRecord(int row, const Schedule
 ScheduleStore::ChangeResult ScheduleStore::markStoredRecord(const ScheduleRecord &record, const QString &mark)
 {
     ChangeResult result;
-    // A grid filled from the file as it was stays in step with it only if nothing else changed it.
-    const bool gridKnewFile = m_listsEveryRecord && m_readWhole && m_file.stamp() == m_stamp;
-    const ScheduleFile::Stamp before = m_file.stamp();
-    const ReadResult read = m_file.readAll();
-    if (!read.readWhole) {
+    const DataFileLock lock(m_file.folder());
+    if (!lock.held()) {
+        result.refusal = Refusal::WriteFailed;
+        result.write = ScheduleFile::lockFailure(lock);
+        return result;
+    }
+    // Under the lock the file read is the file rewritten: no other writer's
+    // lines can come between. A grid filled from the file as it was stays in
+    // step with it only if nothing else changed it.
+    ScheduleFile::Stamp read;
+    const ReadResult records = m_file.readAll({}, &read);
+    const bool gridKnewFile = m_listsEveryRecord && m_readWhole && read == m_stamp;
+    if (!records.readWhole) {
         result.refusal = Refusal::NotReadWhole;
         return result;
     }
-    QList<ScheduleRecord> records = read.records;
-    const qsizetype found = records.indexOf(record);
-    if (!read.exists || found < 0) {
+    QList<ScheduleRecord> marked = records.records;
+    const qsizetype found = marked.indexOf(record);
+    if (!records.exists || found < 0) {
         result.refusal = Refusal::RecordGone;
         return result;
     }
-    // Changed during the read: another writer is at work, and its lines would be lost.
-    if (m_file.stamp() != before) {
-        result.refusal = Refusal::ChangedOutside;
-        return result;
-    }
-    records[found].reminderSetting = mark;
-    result.write = m_file.rewriteAll(records);
+    marked[found].reminderSetting = mark;
+    ScheduleFile::Stamp written;
+    result.write = m_file.rewriteAll(lock, marked, &written);
     if (!result.write) {
         result.refusal = Refusal::WriteFailed;
         return result;
     }
     if (m_listsEveryRecord) {
-        rememberFile();
+        m_stamp = written;
         m_readWhole = true;
-        m_recordGrid.fill(records);
+        m_recordGrid.fill(marked);
     } else if (gridKnewFile) {
-        rememberFile();
+        m_stamp = written;
     }
     return result;
 }

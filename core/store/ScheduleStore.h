@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class DataFileLock;
+
 // Which records a query for the period lists, as the store's query reads
 // them: every record for "全部" (no filter), otherwise those whose date rule
 // the period lists for reference date R and current year Y.
@@ -121,9 +123,12 @@ signals:
 
 private:
     void setListsEveryRecord(bool lists);
-    Refusal rewriteRefusal() const;
+    // Appends under the lock the caller holds; the rows follow once the lines are written.
+    WriteResult appendLocked(const DataFileLock &held, const QList<ScheduleRecord> &records);
+    // Both under the data file's lock, which the caller holds.
+    Refusal rewriteRefusal(const DataFileLock &held) const;
     bool rowsHold(int first, const QList<GridModel::Texts> &texts) const;
-    ChangeResult rewrite(const QList<ScheduleRecord> &records);
+    ChangeResult rewrite(const DataFileLock &held, const QList<ScheduleRecord> &records);
     // The shared course of a change of record rows first..last: the refusals,
     // the file rewritten from the grid's records as `change` leaves them, and
     // `apply` to the grid only when that worked.

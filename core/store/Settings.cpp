@@ -1,9 +1,9 @@
 #include "core/store/Settings.h"
 
+#include "core/datafile/WholeFileRead.h"
 #include "core/rules/DeleteRules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
@@ -14,6 +14,8 @@
 namespace {
 
 const QString kPasswordPrefixKey = QStringLiteral("Delete/PasswordPrefix");
+// The settings are a few short lines.
+constexpr qint64 kLargestSettingsFile = 64 * 1024;
 
 // The text of a value, also when the INI reader split it at commas.
 QString textOf(const QVariant &value)
@@ -100,15 +102,21 @@ QString Settings::filePath() const
 QString Settings::deletionPasswordPrefix() const
 {
     const QString shownPath = QDir::toNativeSeparators(filePath());
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // Read here first, without blocking and within a limit: the INI reader
+    // below only ever sees a small regular file.
+    const WholeFileRead file = readWholeFile(filePath(), kLargestSettingsFile);
+    if (!file.regular || file.tooLarge) {
+        warnOnce(QStringLiteral("设置文件“%1”无法读取（%2），删除密码使用默认前缀“%3”。")
+                     .arg(shownPath, file.error, DeletionPassword::kDefaultPrefix));
         return DeletionPassword::kDefaultPrefix;
-    if (!iniParses(file.readAll())) {
+    }
+    if (!file.readWhole)
+        return DeletionPassword::kDefaultPrefix;
+    if (!iniParses(file.bytes)) {
         warnOnce(QStringLiteral("设置文件“%1”格式有误，无法读取，删除密码使用默认前缀“%2”。")
                      .arg(shownPath, DeletionPassword::kDefaultPrefix));
         return DeletionPassword::kDefaultPrefix;
     }
-    file.close();
     const QSettings ini(filePath(), QSettings::IniFormat);
     if (ini.status() == QSettings::AccessError)
         return DeletionPassword::kDefaultPrefix;

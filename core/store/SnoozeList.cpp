@@ -1,8 +1,8 @@
 #include "core/store/SnoozeList.h"
 
 #include "core/datafile/DurableFile.h"
+#include "core/datafile/WholeFileRead.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,14 +77,14 @@ std::optional<QList<SnoozeList::Snooze>> SnoozeList::decode(const QByteArray &by
 void SnoozeList::load()
 {
     m_snoozes.clear();
-    QFile file(m_path);
-    if (!file.exists())
+    const WholeFileRead file = readWholeFile(m_path, kLargestFile);
+    if (!file.exists)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        warn(QStringLiteral("无法读取提醒延后文件 %1（%2），已忽略。").arg(m_path, file.errorString()));
+    if (!file.readWhole) {
+        warn(QStringLiteral("无法读取提醒延后文件 %1（%2），已忽略。").arg(m_path, file.error));
         return;
     }
-    const std::optional<QList<Snooze>> read = decode(file.readAll());
+    const std::optional<QList<Snooze>> read = decode(file.bytes);
     if (!read) {
         warn(QStringLiteral("提醒延后文件 %1 已损坏，已忽略。").arg(m_path));
         return;

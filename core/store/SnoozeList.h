@@ -26,8 +26,11 @@ public:
     const QString &path() const { return m_path; }
     // Reads the file. A missing file is an empty list; a file that cannot be
     // read or understood is ignored with a warning on stderr (and replaced at
-    // the next change).
+    // the next change), as is one that is not a regular file or larger than kLargestFile.
     void load();
+
+    // A snooze takes some 150 bytes: room for thousands, far more than anyone puts off.
+    static constexpr qint64 kLargestFile = 1024 * 1024;
 
     const QList<Snooze> &snoozes() const { return m_snoozes; }
     bool isEmpty() const { return m_snoozes.isEmpty(); }

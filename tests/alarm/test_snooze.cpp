@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QDate kFriday(2025, 5, 16);
@@ -66,6 +69,8 @@ private slots:
     void brokenFileIsIgnoredWithAWarning();
     void brokenFileWarningOnStderr();
     void failedWriteKeepsTheList();
+    void fileThatIsNoFileOrTooLargeIsNotRead_data();
+    void fileThatIsNoFileOrTooLargeIsNotRead();
 };
 
 void TestSnooze::ringsAgainOnceAtItsMinute()
@@ -213,6 +218,49 @@ void TestSnooze::failedWriteKeepsTheList()
     QVERIFY(run.snoozes.isEmpty());
     run.tickAt(QTime(9, 5));
     QVERIFY(run.shown.isEmpty());
+}
+
+void TestSnooze::fileThatIsNoFileOrTooLargeIsNotRead_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("FIFO") << "fifo";              // a read would wait for a writer for ever
+    QTest::newRow("link to /dev/zero") << "zero"; // a read would never end
+    QTest::newRow("too large") << "large";        // good snoozes, but far more than anyone puts off
+}
+
+// The list starts empty at once, with a warning, and the file is left as it
+// was: nothing is written for a read that failed.
+void TestSnooze::fileThatIsNoFileOrTooLargeIsNotRead()
+{
+    QFETCH(QString, what);
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(kSnoozeFileName);
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray large;
+    if (what == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (what == "zero") {
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+    } else {
+        QList<SnoozeList::Snooze> many;
+        for (int i = 0; many.size() * 100 <= SnoozeList::kLargestFile; ++i)
+            many.append({ScheduleRecord{"05-16", "09:00", QStringLiteral("第%1条").arg(i), "指定那天"},
+                         QDateTime(kFriday, QTime(9, 5))});
+        large = SnoozeList::encode(many);
+        QVERIFY(large.size() > SnoozeList::kLargestFile);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(large), large.size());
+    }
+    Run run(folder.path());
+    QVERIFY(run.snoozes.isEmpty());
+    run.tickAt(QTime(9, 10));
+    QVERIFY(run.shown.isEmpty());
+    struct stat info {};
+    QCOMPARE(::lstat(name.constData(), &info), 0);
+    QVERIFY(what != "fifo" || S_ISFIFO(info.st_mode));
+    QVERIFY(what != "zero" || S_ISLNK(info.st_mode));
+    QVERIFY(what != "large" || readFile(path) == large);
 }
 
 QTEST_GUILESS_MAIN(TestSnooze)

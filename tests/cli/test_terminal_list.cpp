@@ -286,8 +286,10 @@ void TestTerminalList::fileThatCannotBeRead_data()
     QTest::newRow("json") << QStringList{"--list", "today", "--json", "--date", "2025-06-15"};
 }
 
-// A missing file, a damaged line and a file that cannot be opened are told
-// on stderr with status 1; what could be read is still listed.
+// A missing file is a new user's empty list, as the windows show it: nothing
+// (an empty JSON array) and status 0, and no file made. A damaged line and a
+// file that cannot be opened are told on stderr with status 1; what could be
+// read is still listed.
 void TestTerminalList::fileThatCannotBeRead()
 {
     QFETCH(QStringList, arguments);
@@ -295,9 +297,10 @@ void TestTerminalList::fileThatCannotBeRead()
     const QString dataPath = QDir(folder.path()).filePath(kDataFileName);
 
     TerminalResult result = run(folder.path(), arguments, kNow);
-    QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.out, QByteArray());
-    QVERIFY2(result.err.contains("不存在") && result.err.contains(dataPath.toUtf8()), result.err.constData());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, arguments.contains("--json") ? QByteArray("[]\n") : QByteArray());
+    QCOMPARE(result.err, QByteArray());
+    QVERIFY(!QFile::exists(dataPath));
 
     QVERIFY(writeDataFile(folder.path(), {{"06-15", "08:00", "完整的一行", "指定那天"}}));
     {

@@ -5,8 +5,10 @@
 #include "platform/SingleInstance.h"
 
 #include <QProcess>
-#include <sys/stat.h>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TerminalFixture;
 
@@ -27,6 +29,11 @@ private slots:
     void calendarImportedBack();
     void importAddsAllOrNothing();
     void importOfFilesThatAreNoCalendar();
+
+    void dataFileThatIsNoFileIsRefusedAtOnce_data();
+    void dataFileThatIsNoFileIsRefusedAtOnce();
+    void calendarOfAPartReadKeepsTheOldOne();
+    void calendarWhoseFolderSyncFailedMayBeStored();
 
 private:
     struct Run {
@@ -146,7 +153,7 @@ void TestTerminalProcess::exitCodes_data()
     QTest::newRow("wrong period") << QStringList{"--list", "year"} << 2 << "时段“year”不对";
     QTest::newRow("entry refused") << QStringList{"--add", "13-01", "08:00", "x"} << 2
                                    << "日期填写错误；如此写 01-09 才正确（请用半角数字）";
-    QTest::newRow("no data file") << QStringList{"--due"} << 1 << "不存在";
+    QTest::newRow("no data file: nothing due") << QStringList{"--due"} << 0 << "";
     QTest::newRow("calendar of no data file") << QStringList{"--export-ics", "x.ics"} << 1 << "不存在";
 }
 
@@ -336,6 +343,87 @@ void TestTerminalProcess::importOfFilesThatAreNoCalendar()
     }
     const Run badTime = tavrel({"--data-dir", folder.path(), "--import-ics", text, "--all-day-time", "9:5"});
     QCOMPARE(badTime.exitCode, 2);
+
+void TestTerminalProcess::dataFileThatIsNoFileIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("arguments");
+    for (const char *what : {"fifo", "zero"}) {
+        QTest::addRow("%s, list", what) << what << QStringList{"--list", "all"};
+        QTest::addRow("%s, due", what) << what << QStringList{"--due"};
+        QTest::addRow("%s, add", what) << what << QStringList{"--add", "每天", "09:30", "写不进去"};
+        QTest::addRow("%s, calendar", what) << what << QStringList{"--export-ics", "x.ics"};
+    }
+}
+
+// Tavrel.db as a FIFO (a read would wait for a writer for ever) or as a link
+// to /dev/zero (a read would never end): status 1 at once, a message naming
+// the file, and nothing written there.
+void TestTerminalProcess::dataFileThatIsNoFileIsRefusedAtOnce()
+{
+    QFETCH(QString, what);
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    const QString dataPath = QDir(folder.path()).filePath(kDataFileName);
+    const QByteArray name = QFile::encodeName(dataPath);
+    if (what == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+    if (arguments.first() == "--export-ics")
+        arguments.last() = QDir(folder.path()).filePath(arguments.last());
+    const Run run = tavrel(QStringList{"--data-dir", folder.path()} + arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(dataPath) && err.contains(QStringLiteral("不是普通文件")), run.err.constData());
+    struct stat info {};
+    QCOMPARE(::lstat(name.constData(), &info), 0);
+    QVERIFY(what == "fifo" ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
+    QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("x.ics"))));
+}
+
+// A read of the data file fails partway: the calendar would hold part of the
+// items and stand for all of them, so the earlier calendar stays and the
+// refusal says why.
+void TestTerminalProcess::calendarOfAPartReadKeepsTheOldOne()
+{
+    QTemporaryDir folder;
+    QList<ScheduleRecord> many;
+    for (int i = 0; i < 5000; ++i)
+        many.append({QStringLiteral("%1-%2").arg(two(1 + i % 12), two(1 + i % 28)), QStringLiteral("09:00"),
+                     QStringLiteral("第%1项工作").arg(i), ReminderSettings::onTheDay});
+    QVERIFY(writeDataFile(folder.path(), many));
+    QVERIFY(QFileInfo(QDir(folder.path()).filePath(kDataFileName)).size() > 2 * 64 * 1024);
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath(QStringLiteral("tavrel.ics"));
+    QVERIFY(tavrel({"--data-dir", folder.path(), "--export-ics", path}).exitCode == 0);
+    const QByteArray whole = fileBytes(path);
+
+    const Run run =
+        tavrel({"--data-dir", folder.path(), "--export-ics", path}, QStringLiteral("read=EIO@2"), kDataFileName);
+    QCOMPARE(run.exitCode, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(QStringLiteral("无法完整读取")) && err.contains(path) &&
+                 err.contains(QStringLiteral("没有写入")),
+             run.err.constData());
+    QCOMPARE(fileBytes(path), whole);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tavrel.ics"});
+}
+
+// The new calendar replaced the old one but the folder could not be synced:
+// it may be stored, and the message says so instead of "not written".
+void TestTerminalProcess::calendarWhoseFolderSyncFailedMayBeStored()
+{
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath(QStringLiteral("tavrel.ics"));
+    const Run run =
+        tavrel({"--data-dir", m_folder.path(), "--export-ics", path}, QStringLiteral("dirsync=EIO"), out.path());
+    QCOMPARE(run.exitCode, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(QStringLiteral("可能已经保存")) && err.contains(path), run.err.constData());
+    QVERIFY2(!err.contains(QStringLiteral("未能写入")), run.err.constData());
+    QVERIFY(fileBytes(path).startsWith("BEGIN:VCALENDAR\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestTerminalProcess)

@@ -1,5 +1,7 @@
 #include "TestSkips.h"
+#include "core/datafile/DataFileLock.h"
 #include "core/datafile/ScheduleFile.h"
+#include "core/datafile/WholeFileRead.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(ScheduleRecord)
@@ -104,6 +107,11 @@ private slots:
     void linkedDataFileStaysALink_data();
     void linkedDataFileStaysALink();
     void linkLoopFailsRewrite();
+
+    void specialFilesAreNeitherReadNorWritten_data();
+    void specialFilesAreNeitherReadNorWritten();
+    void overlongLineIsPassedOver();
+    void stampsOfOurWritesNeedNoSecondRead();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -722,6 +730,99 @@ void TestScheduleFile::linkLoopFailsRewrite()
              qPrintable(result.file.detail()));
     QVERIFY(QFileInfo(file.dataPath()).isSymLink());
     QVERIFY(QFileInfo(other).isSymLink());
+}
+
+// A FIFO (which would block a reader for ever), a device such as /dev/zero
+// (which never ends) or a folder at the data file's name: the read says it is
+// not a regular file, without waiting or reading, and an append refuses
+// without writing.
+void TestScheduleFile::specialFilesAreNeitherReadNorWritten_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("link to /dev/urandom") << "urandom";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestScheduleFile::specialFilesAreNeitherReadNorWritten()
+{
+    QFETCH(QString, what);
+    const ScheduleFile file(m_dir->path());
+    const QByteArray name = QFile::encodeName(file.dataPath());
+    if (what == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (what == "folder")
+        QCOMPARE(::mkdir(name.constData(), 0700), 0);
+    else
+        QCOMPARE(::symlink(what == "zero" ? "/dev/zero" : "/dev/urandom", name.constData()), 0);
+
+    const ReadResult read = file.readAll();
+    QVERIFY(read.exists);
+    QVERIFY(!read.regular);
+    QVERIFY(!read.readWhole);
+    QVERIFY(read.records.isEmpty());
+    QCOMPARE(read.lines, 0);
+    const ScheduleFile::Stamp stamp = file.stamp();
+    QCOMPARE(file.stamp(), stamp);
+
+    const WriteResult added = file.appendRecord(kMayRecord);
+    QCOMPARE(added.error, WriteError::FileError);
+    QVERIFY2(added.file.detail().contains(QStringLiteral("不是普通文件")) || what == "folder",
+             qPrintable(added.file.detail()));
+    struct stat info {};
+    QCOMPARE(::lstat(name.constData(), &info), 0);
+    QVERIFY(what != "fifo" || S_ISFIFO(info.st_mode));
+    QVERIFY(what != "folder" || S_ISDIR(info.st_mode));
+    QVERIFY((what != "zero" && what != "urandom") || S_ISLNK(info.st_mode));
+}
+
+// A line far longer than four short fields (here: two megabytes without a
+// line feed) is passed over, not gathered: the read is not whole, and the
+// records after it are still read.
+void TestScheduleFile::overlongLineIsPassedOver()
+{
+    const ScheduleFile file(m_dir->path());
+    const QByteArray bytes = kMayLine + QByteArray(2 * kLongestLine, 'x') + "\r\n" + kMayLine;
+    QVERIFY(writeBytes(file.dataPath(), bytes));
+    const ReadResult read = file.readAll();
+    QVERIFY(!read.readWhole);
+    QCOMPARE(read.records, (QList<ScheduleRecord>{kMayRecord, kMayRecord}));
+    // The stamp still covers every byte: the same file stamps the same, a changed one not.
+    const ScheduleFile::Stamp stamp = file.stamp();
+    QByteArray changed = bytes;
+    changed[kMayLine.size() + 1000] = 'y';
+    QVERIFY(writeBytes(file.dataPath(), changed));
+    QVERIFY(file.stamp() != stamp);
+}
+
+// Under the lock, the stamp of our own append or rewrite is made from the
+// bytes checked and written: it equals a fresh read's stamp of the file, also
+// for files that end inside a block of the digest or span several.
+void TestScheduleFile::stampsOfOurWritesNeedNoSecondRead()
+{
+    const ScheduleFile file(m_dir->path());
+    const DataFileLock lock(m_dir->path());
+    QVERIFY(lock.held());
+    ScheduleFile::Stamp known = file.stamp(); // no file yet
+    for (int round = 0; round < 3; ++round) {
+        QList<ScheduleRecord> records;
+        for (int i = 0; i < 1000 * round + 3; ++i)
+            records.append({QStringLiteral("05-%1").arg(1 + i % 28, 2, 10, QChar(u'0')), "09:30",
+                            QStringLiteral("第%1条").arg(i), "指定那天"});
+        QVERIFY(file.rewriteAll(lock, records, &known).ok());
+        QCOMPARE(known, file.stamp());
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(file.appendRecords(lock, {kMayRecord}, &known).ok());
+            QCOMPARE(known, file.stamp());
+        }
+    }
+    // A stamp that no longer fits the file is not carried over an append.
+    const ScheduleFile::Stamp stale = known;
+    QVERIFY(writeBytes(file.dataPath(), kMayLine));
+    ScheduleFile::Stamp kept = stale;
+    QVERIFY(file.appendRecords(lock, {kMayRecord}, &kept).ok());
+    QCOMPARE(kept, stale);
 }
 
 TAVREL_TEST_GUILESS_MAIN(TestScheduleFile)

@@ -3,6 +3,7 @@
 // and what the file holds afterwards.
 
 #include "TestSkips.h"
+#include "core/datafile/DataFileLock.h"
 #include "core/datafile/ScheduleFile.h"
 
 #include <QDir>
@@ -218,6 +219,9 @@ void TestInjectedFaults::writes()
     const QByteArray newBytes = whole ? kNewTable : operation == "append" ? oldBytes + lineOf("new") : lineOf("new");
     if (existed)
         QVERIFY(writeBytes(target, oldBytes));
+    // The writers' lock file as an earlier write left it: only a first write
+    // makes it, so the opens counted below are the data file's own.
+    QVERIFY(writeBytes(DataFileLock::path(folder), {}));
 
     const QStringList lines =
         runWriter(faults, folder, {operation, whole ? target : folder, whole ? QString::fromLatin1(kNewTable) : "new"});
@@ -240,9 +244,9 @@ void TestInjectedFaults::writes()
         QVERIFY(bytes.startsWith(oldBytes) && bytes.size() > oldBytes.size() && bytes.size() < newBytes.size());
         QVERIFY(newBytes.startsWith(bytes));
     }
-    // No temporary file stays behind, whatever failed.
-    const QStringList left =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // No temporary file stays behind, whatever failed (the writers' lock file stays on purpose).
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.removeOne(kDataLockFileName);
     QCOMPARE(left, QFileInfo::exists(target) ? QStringList{QFileInfo(target).fileName()} : QStringList{});
 }
 

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The settings file Tavrel.ini: the deletion password prefix as the user wrote
 // it, and the default whenever the file gives none.
 class TestSettings : public QObject {
@@ -18,6 +21,9 @@ private slots:
     void unreadableFileReadsDefault();
     void textThatCannotBeTypedReadsDefaultAndIsToldOnce_data();
     void textThatCannotBeTypedReadsDefaultAndIsToldOnce();
+
+    void fileThatIsNoFileOrTooLargeReadsDefault_data();
+    void fileThatIsNoFileOrTooLargeReadsDefault();
 
 private:
     static void write(const QString &path, const QByteArray &bytes);
@@ -162,6 +168,43 @@ void TestSettings::textThatCannotBeTypedReadsDefaultAndIsToldOnce()
     // Mended by the user: the prefix counts from the next read on.
     write(settings.filePath(), "[Delete]\nPasswordPrefix=mended-prefix\n");
     QCOMPARE(again.deletionPasswordPrefix(), QStringLiteral("mended-prefix"));
+}
+
+void TestSettings::fileThatIsNoFileOrTooLargeReadsDefault_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("FIFO") << "fifo";              // a read would wait for a writer for ever
+    QTest::newRow("link to /dev/zero") << "zero"; // a read would never end
+    QTest::newRow("too large") << "large";        // a good key after a megabyte of comments
+}
+
+// The default at once, told once, and the file left as it was.
+void TestSettings::fileThatIsNoFileOrTooLargeReadsDefault()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList lines;
+    const Settings settings(dir.path(), [&lines](const QString &line) { lines << line; });
+    const QByteArray name = QFile::encodeName(settings.filePath());
+    if (what == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (what == "zero") {
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+    } else {
+        QByteArray bytes;
+        while (bytes.size() < 1024 * 1024)
+            bytes += "; a comment line to make the file large\n";
+        write(settings.filePath(), bytes + "[Delete]\nPasswordPrefix=abcd\n");
+    }
+    QCOMPARE(settings.deletionPasswordPrefix(), QStringLiteral("wqmz"));
+    QCOMPARE(settings.deletionPasswordPrefix(), QStringLiteral("wqmz"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(settings.filePath()), qPrintable(lines.first()));
+    struct stat info {};
+    QCOMPARE(::lstat(name.constData(), &info), 0);
+    QVERIFY(what != "fifo" || S_ISFIFO(info.st_mode));
+    QVERIFY(what != "zero" || S_ISLNK(info.st_mode));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

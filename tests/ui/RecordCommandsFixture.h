@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindowFixture.h"
+#include "core/datafile/DataFileLock.h"
 #include "core/datafile/ScheduleFile.h"
 
 #include <QDir>
@@ -88,9 +89,13 @@ struct RecordCommandsFixture : MainWindowFixture {
     void select(int row, int rowSel) { grid().selectRows(row, rowSel); }
     QAction &menuItem(const char *name) { return *control<QAction>(*window, name); }
 
-    // What the program folder holds besides the data file: nothing is left behind.
+    // What the program folder holds besides the data file and the writers'
+    // lock file: nothing is left behind.
     QStringList folderEntries() const
     {
-        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList entries =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        entries.removeOne(kDataLockFileName);
+        return entries;
     }
 };

@@ -27,8 +27,14 @@ void ExportCommands::exportCalendar()
     if (target != choice.path && !mayReplace(target))
         return;
 
-    // The file's items, whatever the grid shows now.
+    // The file's items, whatever the grid shows now. A calendar of part of
+    // them would stand for all: the calendar file stays as it was.
     const ReadResult read = m_ctx.store.file().readAll();
+    if (!read.readWhole) {
+        tellFailure(QStringLiteral("Tavrel记录文件无法完整读取，日历文件“%1”没有写入，原有的保持不变。")
+                        .arg(QDir::toNativeSeparators(target)));
+        return;
+    }
     const CalendarExportResult exported = exportCalendarFile(read.records, target, m_ctx.services.clock->now());
     if (!exported.ok()) {
         tellWriteFailure(QStringLiteral("日历文件"), target, exported.write);
@@ -42,8 +48,5 @@ void ExportCommands::exportCalendar()
     if (exported.counts.neverOnADay > 0)
         text += QStringLiteral("\r\n%1 条记录的日期是程序从不提示的日期（如 02-30），没有导出。")
                     .arg(exported.counts.neverOnADay);
-    if (!read.readWhole)
-        text += QStringLiteral("\r\nTavrel记录文件无法完整读取，只导出了能读出的记录。");
-    m_ctx.services.dialogs->message(m_ctx.window, QStringLiteral("提示"), text,
-                                    read.readWhole ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
+    m_ctx.services.dialogs->message(m_ctx.window, QStringLiteral("提示"), text, Dialogs::Icon::Information);
 }
