@@ -106,8 +106,8 @@ Program::Program(Services services, QObject *parent)
         m_store->recordGrid(), *m_services.clock,
         [this](const QString &title, const QString &text) { showAlarm(title, text); }, this);
     // The alarms put off from a notification, kept across a restart.
+    // Read at the first alarm tick, not here: the way to the reminder window waits for no file.
     m_snoozes = std::make_unique<SnoozeList>(QDir(m_services.programFolder).filePath(kSnoozeFileName));
-    m_snoozes->load();
     m_alarmClock->setSnoozes(m_snoozes.get());
     if (m_services.notifier)
         connect(m_services.notifier, &Notifier::actionInvoked, this, &Program::takeAlarmAction);
@@ -213,8 +213,17 @@ void Program::takeAlarmAction(const QString &key)
     }
 }
 
+void Program::loadSnoozesOnce()
+{
+    if (m_snoozesLoaded)
+        return;
+    m_snoozesLoaded = true;
+    m_snoozes->load();
+}
+
 void Program::snoozeAlarm(const QList<ScheduleRecord> &records, int minutes)
 {
+    loadSnoozesOnce();
     const FileWriteResult written = m_snoozes->add(records, m_services.clock->now().addSecs(minutes * 60));
     m_trayTipStale = true;
     if (!written.ok())
@@ -319,6 +328,7 @@ void Program::tickReminderHandOver()
 
 void Program::checkAlarms()
 {
+    loadSnoozesOnce();
     m_alarmClock->checkAlarms();
     refreshTrayTip();
 }

@@ -57,7 +57,11 @@ public:
     FilterCommands &filterCommands() { return *m_filterCommands; }
     ExportCommands &exportCommands() { return *m_exportCommands; }
     FestivalCommands &festivalCommands() { return *m_festivalCommands; }
-    SnoozeList &snoozes() { return *m_snoozes; }
+    SnoozeList &snoozes()
+    {
+        loadSnoozesOnce();
+        return *m_snoozes;
+    }
 
     QString noteCsvPath() const;
     // Today's picture in the private temporary folder, named after the
@@ -82,6 +86,9 @@ public slots:
     // it): the alarm again in 5 or 15 minutes, or the item marked done. Either
     // closes the alarm's box.
     void takeAlarmAction(const QString &key);
+    // "退出运行": the tray icon taken away and the program ended; also a
+    // logout's end signals.
+    void quit();
 
 private:
     void createTrayMenu();
@@ -92,9 +99,10 @@ private:
     // The buttons of alarm `serial`'s notification: the two delays, and 标记完成
     // when the alarm names one record that 标记 would mark today.
     QList<Notifier::Action> alarmActions(int serial, const QList<ScheduleRecord> &records) const;
+    // The snoozes kept from an earlier run, read once, at the first need.
+    void loadSnoozesOnce();
     void snoozeAlarm(const QList<ScheduleRecord> &records, int minutes);
     void markAlarmDone(const ScheduleRecord &record);
-    void quit();
 
     Services m_services;
     ScheduleStore *m_store; // owned as a child
@@ -122,6 +130,7 @@ private:
     bool m_incompleteReadReported = false;
     bool m_trayTipStale = true;
     qint64 m_trayTipMinute = -1;
+    bool m_snoozesLoaded = false;
     // Today's picture, started after the load and ended by the hand-over.
     TodayPictureJob m_todayPicture;
 };

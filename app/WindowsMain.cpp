@@ -8,6 +8,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
+#include "platform/EndSignals.h"
 #include "platform/Fonts.h"
 #include "platform/InstalledData.h"
 #include "platform/InstanceChannel.h"
@@ -84,6 +85,11 @@ int runTavrel(int argc, char *argv[], const WindowsStart &start)
     // starts fontconfig), Qt's own texts, dates and weekday names.
     preferSimplifiedChineseGlyphs();
     QApplication app(argc, argv);
+    // A logout's SIGHUP and SIGTERM end the program as "退出" does, so what
+    // follows exec() runs: the notification withdrawn, today's picture, the
+    // socket and the lock removed. Taken from the start; a signal that comes
+    // before the event loop runs is answered as soon as it does.
+    EndSignals endSignals;
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     if (const QString problem = ChineseLocale::install(app); !problem.isEmpty())
         printLine(stderr, QStringLiteral("Tavrel: %1\n").arg(problem));
@@ -172,6 +178,12 @@ int runTavrel(int argc, char *argv[], const WindowsStart &start)
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->show();
     }
+    QObject::connect(&endSignals, &EndSignals::endRequested, &app, [&program] {
+        if (program)
+            program->quit();
+        else
+            QCoreApplication::exit(0);
+    });
     const int code = QApplication::exec();
     keeper.reset();
     program.reset();

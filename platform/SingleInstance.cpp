@@ -9,6 +9,7 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -40,6 +41,33 @@ QString lockFolderOrTried()
 {
     const QString folder = SingleInstance::privateFolder();
     return folder.isEmpty() ? QStringLiteral("/tmp/Tavrel-%1").arg(::geteuid()) : folder;
+}
+
+// What is wrong at the lock's name when it cannot be used, in the user's words.
+QString lockNameProblem(const QByteArray &path, int openError)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) == 0) {
+        if (S_ISLNK(info.st_mode))
+            return QStringLiteral("这个名字是一个链接，不是锁文件");
+        if (S_ISDIR(info.st_mode))
+            return QStringLiteral("这个名字被一个文件夹占用");
+        if (!S_ISREG(info.st_mode))
+            return QStringLiteral("这个名字被一个不是普通文件的东西占用");
+        if (info.st_uid != ::geteuid())
+            return QStringLiteral("这个文件属于另一个用户");
+    }
+    switch (openError) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘已满");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("文件夹不能写入");
+    default:
+        return QString::fromLocal8Bit(std::strerror(openError));
+    }
 }
 
 bool sameFile(int fd, const QByteArray &path)
@@ -80,15 +108,27 @@ SingleInstance::Result SingleInstance::acquire()
     if (m_fd >= 0)
         return Result::Acquired;
     const QByteArray path = QFile::encodeName(m_path);
+    QString why;
     for (int attempt = 0; attempt < kLockAttempts && !m_noFolder; ++attempt) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            why = lockNameProblem(path, errno);
             break;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool held = errno == EWOULDBLOCK;
+        }
+        // Only a file of our own is our lock: another user's file could be
+        // held by that user for ever.
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
             ::close(fd);
-            if (held)
+            why = lockNameProblem(path, errno);
+            break;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
                 return Result::RunningElsewhere;
+            why = QString::fromLocal8Bit(std::strerror(error));
             break;
         }
         // A copy that ended just now removed the file it held: ours must be the
@@ -106,23 +146,26 @@ SingleInstance::Result SingleInstance::acquire()
         m_fd = fd;
         return Result::Acquired;
     }
-    const QString why = m_noFolder ? QStringLiteral("这个名字的文件夹不属于当前用户，或是一个链接")
-                                   : QStringLiteral("文件夹不能写入或磁盘已满");
+    if (m_noFolder)
+        why = QStringLiteral("这个名字的文件夹不属于当前用户，或是一个链接");
+    else if (why.isEmpty())
+        why = QStringLiteral("锁文件一再被换掉");
     m_problem = QStringLiteral("无法创建锁文件“%1”（%2），Tavrel 无法确认只运行一份，程序将退出。")
                     .arg(QDir::toNativeSeparators(m_path), why);
     return Result::Failed;
 }
 
-QString SingleInstance::privateFolder(const QString &runUserBase, const QString &tempBase)
+QString SingleInstance::privateFolder(const QString &tempBase)
 {
-    const QString runtime = QDir(runUserBase).filePath(QString::number(::geteuid()));
-    if (TempFolder::isPrivate(runtime))
-        return runtime;
     return TempFolder::usualFolderIn(tempBase);
 }
 
 QString SingleInstance::baseName(const QString &dataFolder)
 {
+    struct stat info {};
+    if (::stat(QFile::encodeName(dataFolder).constData(), &info) == 0) {
+        return QStringLiteral("Tavrel-%1-%2").arg(quint64(info.st_dev), 0, 16).arg(quint64(info.st_ino), 0, 16);
+    }
     const QByteArray hash =
         QCryptographicHash::hash(canonicalFolder(dataFolder).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return QStringLiteral("Tavrel-") + QString::fromLatin1(hash);

@@ -15,12 +15,16 @@
 // moment cannot leave two holders.
 //
 // Where the lock lives depends only on the user id and the data folder, never
-// on the environment (a terminal and a desktop session differ there): the
-// names carry a hash of the data folder's canonical path and sit in the
-// user's private folder (privateFolder()). Not in the data folder itself: that
-// may be a folder synced between machines, whose lock would stop this one. The
-// local socket through which a second start reaches the running copy
-// (InstanceChannel) sits beside the lock.
+// on the environment (a terminal and a desktop session differ there) or on
+// what the session manager has made so far: the names carry the data folder's
+// device and inode numbers, so every path to it (a link, a bind mount) gives
+// the same name, and they sit in the program's own folder "/tmp/Tavrel-<uid>"
+// (privateFolder()), which stays while the user is logged in, where the
+// session's runtime folder appears after the first programs start and is
+// replaced at a new login. Not in the data folder itself: that may be a folder
+// synced between machines, whose lock would stop this one. The local socket
+// through which a second start reaches the running copy (InstanceChannel)
+// sits beside the lock.
 class SingleInstance {
 public:
     enum class Result {
@@ -41,15 +45,14 @@ public:
     // A Chinese sentence naming the lock file after Failed.
     QString problem() const { return m_problem; }
 
-    // The user's private folder for the lock and the socket: runUserBase/<uid>
-    // (the session manager's /run/user/UID) when it is a real folder of this
-    // user closed to everyone else; otherwise the program's private temporary
-    // folder "<tempBase>/Tavrel-<uid>", made when missing and checked the same
-    // way. Empty when neither can be used.
-    static QString privateFolder(const QString &runUserBase = QStringLiteral("/run/user"),
-                                 const QString &tempBase = QStringLiteral("/tmp"));
-    // "Tavrel-<hash of the canonical path>": one name for every path that
-    // leads to the data folder.
+    // The user's private folder for the lock and the socket:
+    // "<tempBase>/Tavrel-<uid>", made when missing and checked to be a real
+    // folder of this user closed to everyone else. Empty when that name is
+    // taken by anything else.
+    static QString privateFolder(const QString &tempBase = QStringLiteral("/tmp"));
+    // "Tavrel-<device>-<inode>" of the data folder: one name for every path
+    // that leads to it. A folder that cannot be looked at is named by a hash
+    // of its path.
     static QString baseName(const QString &dataFolder);
     static QString lockFilePath(const QString &dataFolder);
     // The socket's full path beside the lock; empty when that path is too long

@@ -6,6 +6,8 @@
 #include "core/rules/LunarCalendar.h"
 #include "core/rules/TextRules.h"
 
+#include <algorithm>
+
 namespace {
 
 bool inRange(double value, int low, int high)
@@ -13,12 +15,26 @@ bool inRange(double value, int low, int high)
     return value >= low && value <= high;
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// "NN?NN" with digits in the four number places: a fixed date or a time. The
+// value of a text reads only its leading number, so "1a" or "5x" would pass
+// the range checks alone.
+bool hasDigitPlaces(QStringView text)
+{
+    return text.size() == 5 && isAsciiDigit(text[0]) && isAsciiDigit(text[1]) && isAsciiDigit(text[3]) &&
+           isAsciiDigit(text[4]);
+}
+
 // "日期": "每天", or five characters "MM-DD" with an ASCII first character.
 bool isGoodFixedDate(QStringView text)
 {
     if (text == u"每天")
         return true;
-    return text.size() == 5 && startsWithAscii(text) && inRange(leadingValue(text.first(2)), 1, 12) &&
+    return hasDigitPlaces(text) && inRange(leadingValue(text.first(2)), 1, 12) &&
            inRange(leadingValue(text.last(2)), 1, 31) && text[2] == u'-';
 }
 
@@ -66,18 +82,14 @@ std::optional<QString> dateProblem(QStringView caption, QStringView dateText)
 
 bool isGoodTime(QStringView text)
 {
-    return text.size() == 5 && text[2] == u':' && leadingValue(text.first(2)) <= 23 && leadingValue(text.last(2)) <= 59;
+    return hasDigitPlaces(text) && text[2] == u':' && leadingValue(text.first(2)) <= 23 &&
+           leadingValue(text.last(2)) <= 59;
 }
 
 bool isListedReminder(QStringView text)
 {
     return text == ReminderSettings::onTheDay || text == ReminderSettings::oneDayEarly ||
            text == ReminderSettings::twoDaysEarly || text == ReminderSettings::threeDaysEarly;
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 // The character at index i shown so the user can find it, even when it is
@@ -128,10 +140,10 @@ EntryCheck checkEntry(const EntryFields &fields)
 }
 
 // When the four kept characters are not all digits, the one shape a user
-// plainly means is an hour of one digit, a colon and two minute digits
-// ("8:30", also "8:3" and "8:" after the zero padding): it becomes "08:30".
-// Any other text is left exactly as typed; its length is not 5, so the time
-// check refuses it and the user sees the time message.
+// plainly means is hours and minutes of one or two digits each around a
+// colon ("8:30", "9:5", "21:7", "8:"): it becomes "08:30", "09:05", "21:07",
+// "08:00". Any other text is left exactly as typed; the time check refuses it
+// and the user sees the time message.
 QString normaliseTime(QStringView timeText)
 {
     if (timeText.size() == 5)
@@ -139,9 +151,14 @@ QString normaliseTime(QStringView timeText)
     const QString kept = (timeText.toString() + QStringLiteral("00000")).first(4);
     if (isAsciiDigit(kept[0]) && isAsciiDigit(kept[1]) && isAsciiDigit(kept[2]) && isAsciiDigit(kept[3]))
         return kept.first(2) + QChar(u':') + kept.last(2);
-    if (isAsciiDigit(kept[0]) && kept[1] == u':' && isAsciiDigit(kept[2]) && isAsciiDigit(kept[3]))
-        return QChar(u'0') + kept;
-    return timeText.toString();
+    const qsizetype colon = timeText.indexOf(u':');
+    const QStringView hours = timeText.first(std::max<qsizetype>(colon, 0));
+    const QStringView minutes = timeText.sliced(colon + 1);
+    const auto allDigits = [](QStringView text) { return std::all_of(text.begin(), text.end(), isAsciiDigit); };
+    if (colon < 1 || hours.size() > 2 || minutes.size() > 2 || !allDigits(hours) || !allDigits(minutes))
+        return timeText.toString();
+    return hours.toString().rightJustified(2, u'0') + QChar(u':') +
+           (minutes.isEmpty() ? QStringLiteral("00") : minutes.toString().rightJustified(2, u'0'));
 }
 
 QString buildDateSpec(QStringView labelCaption, bool labelEnabled, QStringView dateText)

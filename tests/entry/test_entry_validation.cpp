@@ -121,6 +121,11 @@ void TestEntryValidation::validateEntry_data()
                                               << "0830" << kOnTheDay << kSummary << badTime;
     QTest::newRow("time empty") << kFixed << "05-12"
                                 << "" << kOnTheDay << kSummary << badTime;
+    // Every number place a digit: the value alone reads only the leading digits.
+    for (const char *time : {"ab:cd", "23:5x", "-1:00", "+1:00", " 9:05", "09: 5", "1a:00"})
+        QTest::addRow("time %s", time) << kFixed << "05-12" << time << kOnTheDay << kSummary << badTime;
+    for (const char *date : {"1a-01", "1.-01", "01-1a", "+1-01", " 1-01", "01- 1"})
+        QTest::addRow("date %s", date) << kFixed << date << "08:30" << kOnTheDay << kSummary << badFixedDate;
 
     // Reminder settings: only the four list entries.
     for (const QString &entry : {ReminderSettings::onTheDay, ReminderSettings::oneDayEarly,
@@ -187,8 +192,21 @@ void TestEntryValidation::normaliseTime_data()
     // Four kept characters that are not all digits.
     QTest::newRow("8:30 one-digit hour") << "8:30"
                                          << "08:30";
-    QTest::newRow("8:3 padded") << "8:3"
-                                << "08:30";
+    // Hours and minutes of one or two digits around the colon: "9:5" is five past nine.
+    QTest::newRow("8:3 is 08:03") << "8:3"
+                                  << "08:03";
+    QTest::newRow("9:5 is 09:05") << "9:5"
+                                  << "09:05";
+    QTest::newRow("21:7 is 21:07") << "21:7"
+                                   << "21:07";
+    QTest::newRow("12: is 12:00") << "12:"
+                                  << "12:00";
+    QTest::newRow("no hour kept as typed") << ":5"
+                                           << ":5";
+    QTest::newRow("minus kept as typed") << "-1:0"
+                                         << "-1:0";
+    QTest::newRow("two colons kept as typed") << "1:2:"
+                                              << "1:2:";
     QTest::newRow("8: padded") << "8:"
                                << "08:00";
     QTest::newRow("other text kept as typed") << "ab"
@@ -311,10 +329,12 @@ void TestEntryValidation::storableRecordProblemNamesTheField()
     const ScheduleRecord clean{QStringLiteral("每月05日"), QStringLiteral("08:30"), kSummary, kOnTheDay};
     QVERIFY(!storableRecordProblem(clean));
 
-    // A date text of five characters may pass the date check with a quotation mark in it.
+    // A quotation mark in a date is refused by the date check already (its
+    // number places must be digits); the file's own check names the field all the same.
     ScheduleRecord quotedDate = clean;
     quotedDate.dateSpec = QStringLiteral("05-1\"");
-    QVERIFY(!::validateEntry(kFixed, quotedDate.dateSpec, clean.time, kOnTheDay, kSummary));
+    QCOMPARE(::validateEntry(kFixed, quotedDate.dateSpec, clean.time, kOnTheDay, kSummary),
+             std::optional(EntryMessages::badFixedDate));
     QCOMPARE(storableRecordProblem(quotedDate).value_or(QString()),
              QStringLiteral("日期不能含有引号（\"）；请删除后再保存"));
 

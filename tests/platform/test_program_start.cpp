@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <unistd.h>
+
 // The real program as a user starts it: the command line without any display,
 // and a second start handing over to the running copy (two processes).
 class TestProgramStart : public QObject {
@@ -113,6 +116,50 @@ private slots:
         // What the killed copy left in the user's private folder.
         QFile::remove(SingleInstance::lockFilePath(data));
         QFile::remove(SingleInstance::channelName(data));
+    }
+
+    // A logout sends SIGHUP and then SIGTERM: the copy ends as "退出" ends it,
+    // with status 0, taking its socket, its lock and the day's pictures away.
+    void endSignalsEndTheProgramAsExitDoes_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void endSignalsEndTheProgramAsExitDoes()
+    {
+        QFETCH(int, signalNumber);
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The pictures' private folder, holding a day picture as a run leaves it.
+        const QString temp = m_home.filePath(QStringLiteral("tmp-%1").arg(signalNumber));
+        const QString pictures = QDir(temp).filePath(QStringLiteral("Tavrel-%1").arg(::geteuid()));
+        QVERIFY(QDir().mkpath(pictures));
+        QVERIFY(
+            QFile::setPermissions(pictures, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString picture = QDir(pictures).filePath(QStringLiteral("1-1.bmp"));
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        const QString data = m_home.filePath(QStringLiteral("ended-%1").arg(signalNumber));
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TAVREL_EXECUTABLE), {QStringLiteral("--data-dir"), data});
+        QVERIFY(program.waitForStarted(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance::channelName(data)), 20000);
+        const QString socket = SingleInstance::channelName(data);
+        const QString lock = SingleInstance::lockFilePath(data);
+        QVERIFY(QFileInfo::exists(lock));
+
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(socket));
+        QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(!QFileInfo::exists(picture));
     }
 };
 

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -281,62 +282,113 @@ private slots:
         QCOMPARE(probe(dataFolder(), {}, env), 3);
     }
 
-    // The private folder depends on the user id alone: the session manager's
-    // runtime folder when it is really ours and closed, else our own folder in /tmp.
-    void privateFolderOfTheUser_data()
-    {
-        QTest::addColumn<QString>("found"); // what runUserBase/<uid> is
-        QTest::addColumn<bool>("runtimeUsed");
-        QTest::newRow("missing") << "nothing" << false;
-        QTest::newRow("our folder, 0700") << "our folder" << true;
-        QTest::newRow("our folder opened to others") << "open folder" << false;
-        QTest::newRow("link to a folder of ours") << "link" << false;
-        QTest::newRow("a file") << "file" << false;
-        QTest::newRow("another user's folder") << "foreign folder" << false;
-    }
+    // The private folder is "<temp>/Tavrel-<uid>", whatever the session's
+    // runtime folder is: it must not move while the user is logged in.
     void privateFolderOfTheUser()
     {
-        QFETCH(QString, found);
-        QFETCH(bool, runtimeUsed);
-        QTemporaryDir runUser;
         QTemporaryDir temp;
-        QVERIFY(runUser.isValid() && temp.isValid());
-        const QString runtime = runUser.filePath(QString::number(::geteuid()));
-        const QByteArray name = QFile::encodeName(runtime);
-        if (found.endsWith(QLatin1String("folder")))
-            QCOMPARE(::mkdir(name.constData(), found == "our folder" ? 0700 : 0755), 0);
-        if (found == "foreign folder" && ::chown(name.constData(), 65534, 65534) != 0)
-            TAVREL_SKIP_OR_FAIL_IN_CI("only root can give a folder to another user");
-        if (found == "link") {
-            const QString lure = runUser.filePath(QStringLiteral("lure"));
-            QCOMPARE(::mkdir(QFile::encodeName(lure).constData(), 0700), 0);
-            QVERIFY(QFile::link(lure, runtime));
-        } else if (found == "file") {
-            QFile file(runtime);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(temp.isValid());
         const QString ownTemp = temp.filePath(QStringLiteral("Tavrel-%1").arg(::geteuid()));
-        QCOMPARE(SingleInstance::privateFolder(runUser.path(), temp.path()), runtimeUsed ? runtime : ownTemp);
-        // Asked again, the same answer, and nothing of someone else's was changed.
-        QCOMPARE(SingleInstance::privateFolder(runUser.path(), temp.path()), runtimeUsed ? runtime : ownTemp);
-        if (found == "open folder" || found == "foreign folder") {
-            struct stat info {};
-            QCOMPARE(::stat(name.constData(), &info), 0);
-            QCOMPARE(info.st_mode & 0777, mode_t(0755));
+        QCOMPARE(SingleInstance::privateFolder(temp.path()), ownTemp);
+        QCOMPARE(SingleInstance::privateFolder(temp.path()), ownTemp);
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(ownTemp).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+        // Its name taken by something else: no private folder, rather than a shared one.
+        QVERIFY(QDir(ownTemp).removeRecursively());
+        QFile file(ownTemp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(SingleInstance::privateFolder(temp.path()), QString());
+    }
+
+    // A copy started before the session's runtime folder existed and one
+    // started after it appeared agree on the lock.
+    void runtimeFolderAppearingBetweenTwoStarts()
+    {
+        const QString runtime = QStringLiteral("/run/user/%1").arg(::geteuid());
+        if (QFileInfo::exists(runtime))
+            TAVREL_SKIP("the session's runtime folder is there already");
+        QProcess holder;
+        QVERIFY(startHolder(holder, dataFolder(), environment({})));
+        if (::mkdir(QFile::encodeName(runtime).constData(), 0700) != 0) {
+            killHolder(holder);
+            TAVREL_SKIP_OR_FAIL_IN_CI("only root can make the session's runtime folder");
         }
-        if (!runtimeUsed) {
-            struct stat info {};
-            QCOMPARE(::lstat(QFile::encodeName(ownTemp).constData(), &info), 0);
-            QVERIFY(S_ISDIR(info.st_mode));
-            QCOMPARE(info.st_mode & 0777, mode_t(0700));
-        }
-        // Our temporary folder's name taken by something else: no private folder, rather than a shared one.
-        if (!runtimeUsed) {
-            QVERIFY(QDir(ownTemp).removeRecursively());
-            QFile file(ownTemp);
+        const int second = probe(dataFolder(), {}, environment(runtime));
+        ::rmdir(QFile::encodeName(runtime).constData());
+        killHolder(holder);
+        QCOMPARE(second, 1);
+    }
+
+    // The data folder reached through a bind mount is the same folder: one lock.
+    void bindMountedDataFolderIsOneFolder()
+    {
+        if (!TestSkips::runningAsRoot())
+            TAVREL_SKIP_OR_FAIL_IN_CI("only root can bind-mount a folder");
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        const QByteArray target = QFile::encodeName(mountPoint.path());
+        if (::mount(QFile::encodeName(dataFolder()).constData(), target.constData(), nullptr, MS_BIND, nullptr) != 0)
+            TAVREL_SKIP("bind mounts are not permitted here, even to root");
+        QCOMPARE(SingleInstance::lockFilePath(mountPoint.path()), SingleInstance::lockFilePath(dataFolder()));
+        QProcess holder;
+        const bool held = startHolder(holder, dataFolder());
+        const int second = held ? probe(mountPoint.path()) : -1;
+        killHolder(holder);
+        ::umount2(target.constData(), MNT_DETACH);
+        QVERIFY(held);
+        QCOMPARE(second, 1);
+        QFile::remove(SingleInstance::lockFilePath(dataFolder()));
+    }
+
+    // What stands at the lock's name is said, rather than a guess at the folder or the disk.
+    void lockNameTakenIsToldAsWhatItIs_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("link") << "link"
+                              << "链接";
+        QTest::newRow("folder") << "folder"
+                                << "文件夹占用";
+        QTest::newRow("FIFO") << "fifo"
+                              << "不是普通文件";
+        QTest::newRow("another user's file") << "foreign"
+                                             << "另一个用户";
+    }
+    void lockNameTakenIsToldAsWhatItIs()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, told);
+        const QString lockPath = SingleInstance::lockFilePath(dataFolder());
+        const QByteArray name = QFile::encodeName(lockPath);
+        if (what == "link") {
+            QCOMPARE(
+                ::symlink(QFile::encodeName(m_data->filePath(QStringLiteral("target"))).constData(), name.constData()),
+                0);
+        } else if (what == "folder") {
+            QCOMPARE(::mkdir(name.constData(), 0700), 0);
+        } else if (what == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else {
+            QFile file(lockPath);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(SingleInstance::privateFolder(runUser.path(), temp.path()), QString());
+            file.close();
+            if (::chown(name.constData(), 65534, 65534) != 0) {
+                QFile::remove(lockPath);
+                TAVREL_SKIP_OR_FAIL_IN_CI("only root can give a file to another user");
+            }
         }
+        SingleInstance instance(dataFolder());
+        const SingleInstance::Result result = instance.acquire();
+        const QString problem = instance.problem();
+        if (what == "folder")
+            ::rmdir(name.constData());
+        else
+            ::unlink(name.constData());
+        QCOMPARE(result, SingleInstance::Result::Failed);
+        QVERIFY2(problem.contains(told), qPrintable(problem));
+        QVERIFY2(!problem.contains(QStringLiteral("磁盘已满")), qPrintable(problem));
     }
 
     void secondStartAsksTheRunningCopyToShowItself()
