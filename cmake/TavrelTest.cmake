@@ -24,11 +24,23 @@ function(tavrel_add_test)
   endif()
 endfunction()
 
+# A test that hangs fails after this many seconds instead of CTest's 25
+# minutes; the slowest test here (the crash consistency runs under the
+# sanitizers) takes about a minute.
+set(TAVREL_TEST_TIMEOUT 300)
+
 # Gives every test of the calling folder the folder's name as its label, so
-# that `scripts/test -L core` runs the tests of tests/core. Called last in each folder.
+# that `scripts/test -L core` runs the tests of tests/core, and a time limit
+# to each that has none of its own. Called last in each folder.
 function(tavrel_label_folder_tests)
   get_directory_property(folder_tests TESTS)
   get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(test IN LISTS folder_tests)
+    get_test_property(${test} TIMEOUT timeout)
+    if(NOT timeout)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${TAVREL_TEST_TIMEOUT})
+    endif()
+  endforeach()
   if(folder_tests)
     set_tests_properties(${folder_tests} PROPERTIES LABELS ${area})
   endif()

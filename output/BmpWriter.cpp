@@ -475,7 +475,9 @@ bool BmpWriter::writeEncodedRows(const QByteArray &codes, int rows)
         return fail(Failure::Size);
     m_rowsLeft -= rows;
     if (m_out.size() + codes.size() < kWriteChunk) {
-        m_out.append(codes);
+        // Copied, never adopted: appended to an empty array, the array itself
+        // would be shared with the worker that goes on filling it.
+        m_out.append(QByteArrayView(codes));
         return true;
     }
     return flush(0) && put(codes);

@@ -1,4 +1,5 @@
 #include "FillingDevice.h"
+#include "TestSkips.h"
 #include "core/datafile/ScheduleRecord.h"
 #include "output/GridPicture.h"
 
@@ -227,7 +228,7 @@ void TestGridPicture::textTheFontLacksComesFromAnother()
     const QString georgian = QStringLiteral("ქართული");
     if (QRawFont::fromFont(style.font).supportsCharacter(georgian.at(0)) ||
         QFontDatabase::families(QFontDatabase::Georgian).isEmpty())
-        QSKIP("needs a grid font without Georgian letters and another font with them");
+        TAVREL_SKIP("needs a grid font without Georgian letters and another font with them");
     GridModel grid;
     fill(grid, 2);
     grid.setText(1, 2, georgian);
@@ -450,5 +451,5 @@ void TestGridPicture::fileIsReplacedOnlyWhenWritten()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/x.bmp"))));
 }
 
-QTEST_MAIN(TestGridPicture)
+TAVREL_TEST_MAIN(TestGridPicture)
 #include "test_grid_picture.moc"

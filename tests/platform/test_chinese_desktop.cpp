@@ -1,3 +1,4 @@
+#include "TestSkips.h"
 #include "core/store/TodayList.h"
 #include "platform/ChineseLocale.h"
 #include "platform/Fonts.h"
@@ -103,7 +104,7 @@ private:
 void TestChineseDesktop::initTestCase()
 {
     if (QLocale::system().language() == QLocale::Chinese)
-        QSKIP("the session is Chinese already: run under LANG=C, as CTest does");
+        TAVREL_SKIP("the session is Chinese already: run under LANG=C, as CTest does");
     m_installProblem = ChineseLocale::install(*QCoreApplication::instance());
 }
 
@@ -196,7 +197,7 @@ void TestChineseDesktop::formsAsUnderAChineseLocale()
     const QImage plain = drawnElsewhere(QStringLiteral("C"), folder.path());
     QVERIFY(!chinese.isNull() && !plain.isNull());
     if (plain == chinese)
-        QSKIP(
+        TAVREL_SKIP(
             "this machine draws the same forms under C and zh_CN (no Japanese face installed): nothing to tell apart");
     QCOMPARE(drawPunctuation(), chinese);
 }
@@ -212,7 +213,7 @@ int main(int argc, char *argv[])
     const bool preferred = preferSimplifiedChineseGlyphs();
     QApplication app(argc, argv);
     TestChineseDesktop test(preferred);
-    return QTest::qExec(&test, argc, argv);
+    return TestSkips::exitCode(QTest::qExec(&test, argc, argv));
 }
 
 #include "test_chinese_desktop.moc"

@@ -3,6 +3,7 @@
 // one (ActionInvoked) while the alarm's box is open; the clock moves by minutes.
 #include "PrivateSessionBus.h"
 #include "RecordCommandsFixture.h"
+#include "TestSkips.h"
 #include "core/store/SnoozeList.h"
 #include "platform/Notifier.h"
 
@@ -37,7 +38,7 @@ private slots:
     void initTestCase()
     {
         if (!PrivateSessionBus::available())
-            QSKIP("dbus-daemon is not installed (package dbus-daemon)");
+            TAVREL_SKIP_OR_FAIL_IN_CI("dbus-daemon is not installed (package dbus-daemon)");
         QVERIFY(m_dir.isValid());
         QVERIFY(m_bus.start(m_dir.path()));
     }
@@ -98,5 +99,5 @@ void AlarmNotificationTest::snoozeThenMarkAcrossARestart()
     f.running.reset();
 }
 
-QTEST_MAIN(AlarmNotificationTest)
+TAVREL_TEST_MAIN(AlarmNotificationTest)
 #include "test_alarm_notification.moc"

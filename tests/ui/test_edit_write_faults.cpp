@@ -2,6 +2,7 @@
 // with the fault shim preloaded: every fsync of the temporary file fails, so
 // the data file is never replaced.
 #include "EditDialogDriver.h"
+#include "TestSkips.h"
 
 #include <dlfcn.h>
 
@@ -14,7 +15,7 @@ private slots:
 void EditWriteFaultsTest::failedRewriteIsToldAndChangesNothing()
 {
     if (!dlsym(RTLD_DEFAULT, "failshim_loaded"))
-        QSKIP("the fault shim is not preloaded (run through ctest)");
+        TAVREL_SKIP_OR_FAIL_IN_CI("the fault shim is not preloaded (run through ctest)");
     RecordCommandsFixture f;
     f.openWithSample();
     const QByteArray before = f.fileBytes();
@@ -33,5 +34,5 @@ void EditWriteFaultsTest::failedRewriteIsToldAndChangesNothing()
     QVERIFY(f.program().store().listsEveryRecord());
 }
 
-QTEST_MAIN(EditWriteFaultsTest)
+TAVREL_TEST_MAIN(EditWriteFaultsTest)
 #include "test_edit_write_faults.moc"
