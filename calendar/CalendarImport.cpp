@@ -1,5 +1,8 @@
 #include "calendar/CalendarImport.h"
 
+#include "calendar/CalendarExport.h"
+#include "core/rules/LunarCalendar.h"
+
 #include "core/datafile/Gbk.h"
 #include "core/rules/EntryValidation.h"
 
@@ -25,48 +28,15 @@ namespace {
 
 const QString kNoTitle = QStringLiteral("（无标题）");
 
-// ---- lunar rules: the stored texts of a lunar month and day ----
-
-QString lunarMonthName(int month)
-{
-    static const char16_t *names[] = {u"正月", u"二月", u"三月", u"四月", u"五月", u"六月",
-                                      u"七月", u"八月", u"九月", u"十月", u"冬月", u"腊月"};
-    return QString::fromUtf16(names[month - 1]);
-}
-
-QString lunarDayName(int day)
-{
-    static const char16_t *digits[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九", u"十"};
-    if (day <= 10)
-        return QStringLiteral("初") + QString::fromUtf16(digits[day - 1]);
-    if (day < 20)
-        return QStringLiteral("十") + QString::fromUtf16(digits[day - 11]);
-    if (day == 20)
-        return QStringLiteral("二十");
-    if (day < 30)
-        return QStringLiteral("廿") + QString::fromUtf16(digits[day - 21]);
-    return QStringLiteral("三十");
-}
-
+// The stored text of a lunar month and day, as the entry form and the export write it.
 QString lunarRuleText(int month, bool leap, int day)
 {
-    return QStringLiteral("农历") + (leap ? QStringLiteral("闰") : QString()) + lunarMonthName(month) +
-           lunarDayName(day);
+    return Lunar::textOf(Lunar::MonthDay{month, leap, day});
 }
 
 bool isLunarRuleText(const QString &text)
 {
-    static const QSet<QString> every = [] {
-        QSet<QString> texts;
-        for (int month = 1; month <= 12; ++month) {
-            for (int day = 1; day <= 30; ++day) {
-                texts.insert(lunarRuleText(month, false, day));
-                texts.insert(lunarRuleText(month, true, day));
-            }
-        }
-        return texts;
-    }();
-    return every.contains(text);
+    return Lunar::monthDayOf(text).has_value();
 }
 
 // ---- texts from the library ----
@@ -285,8 +255,8 @@ QString ruleSpecs(const icalrecurrencetype &rule, const LocalStart &local, Mappi
         if (!date.isValid())
             return QStringLiteral("日期 %1 月 %2 日不存在").arg(month).arg(day);
         date = date.addDays(local.dayShift);
-        mapping.dateSpecs << QStringLiteral("%1-%2").arg(date.month(), 2, 10, QChar(u'0')).arg(date.day(), 2, 10,
-                                                                                              QChar(u'0'));
+        mapping.dateSpecs
+            << QStringLiteral("%1-%2").arg(date.month(), 2, 10, QChar(u'0')).arg(date.day(), 2, 10, QChar(u'0'));
         return {};
     }
     default:
@@ -330,8 +300,9 @@ void settingFromAlarms(icalcomponent *event, Mapping &mapping)
     if (earlyDays > 0)
         mapping.setting = early[earlyDays - 1];
     if (!others.isEmpty())
-        mapping.changes << QStringLiteral("%1改为%2").arg(others.join(u'、'), earlyDays > 0 ? QStringLiteral("提早提示")
-                                                                                           : QStringLiteral("当天提醒"));
+        mapping.changes << QStringLiteral("%1改为%2")
+                               .arg(others.join(u'、'),
+                                    earlyDays > 0 ? QStringLiteral("提早提示") : QStringLiteral("当天提醒"));
 }
 
 // The summary as the data file can hold it.
@@ -384,7 +355,7 @@ QString lunarPropertyOf(icalcomponent *event)
 {
     for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
-        if (qstricmp(icalproperty_get_x_name(p), kLunarImportProperty) == 0)
+        if (qstricmp(icalproperty_get_x_name(p), kLunarRuleProperty) == 0)
             return fromLibrary(icalproperty_get_x(p)).trimmed();
     }
     return {};
@@ -422,7 +393,7 @@ void mapEvent(icalcomponent *event, const ImportOptions &options, ImportRow &row
     }
     const QString lunar = lunarPropertyOf(event);
     if (!lunar.isEmpty())
-        when << QStringLiteral("%1:%2").arg(QLatin1String(kLunarImportProperty), lunar);
+        when << QStringLiteral("%1:%2").arg(QLatin1String(kLunarRuleProperty), lunar);
     // RDATEs of a lunar item can be long: the first few say enough.
     if (when.size() > 4)
         when = when.mid(0, 4) << QStringLiteral("…");
@@ -434,8 +405,8 @@ void mapEvent(icalcomponent *event, const ImportOptions &options, ImportRow &row
     }
     if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
         return refuse(QStringLiteral("这是重复事件中改动过的一次（RECURRENCE-ID），Tavrel 不能单独保存"));
-    const icaltimetype start = kind == ICAL_VTODO_COMPONENT ? icalcomponent_get_due(event)
-                                                            : icalcomponent_get_dtstart(event);
+    const icaltimetype start =
+        kind == ICAL_VTODO_COMPONENT ? icalcomponent_get_due(event) : icalcomponent_get_dtstart(event);
     if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
         return refuse(QStringLiteral("日期无法读出"));
     icalparameter *tzid = icalproperty_get_first_parameter(startProperty, ICAL_TZID_PARAMETER);
@@ -678,7 +649,8 @@ CalendarImport planCalendarImport(const QByteArray &bytes, const QList<ScheduleR
             ImportRow row;
             mapEvent(c, options, row);
             result.rows.append(std::move(row));
-            if (++done % 1024 == 0 && progress && !progress(text.size() + text.size() * done / std::max<qsizetype>(events, 1), text.size() * 2)) {
+            if (++done % 1024 == 0 && progress &&
+                !progress(text.size() + text.size() * done / std::max<qsizetype>(events, 1), text.size() * 2)) {
                 result.stopped = true;
                 return result;
             }
@@ -728,7 +700,8 @@ CalendarFileRead readCalendarFile(const QString &path)
     // Without blocking: opening a FIFO with no writer would wait for one.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        read.problem = QStringLiteral("无法打开日历文件“%1”（%2）。").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        read.problem =
+            QStringLiteral("无法打开日历文件“%1”（%2）。").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
         return read;
     }
     struct stat info {};

@@ -105,6 +105,3 @@ CalendarFileRead readCalendarFile(const QString &path);
 
 // The largest calendar file read: some 100,000 events.
 inline constexpr qint64 kLargestCalendarFile = 48 * 1024 * 1024;
-
-// The program's own property that keeps a lunar item's date rule ("农历八月十五").
-inline constexpr char kLunarImportProperty[] = "X-TAVREL-LUNAR";

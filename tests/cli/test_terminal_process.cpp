@@ -266,13 +266,14 @@ void TestTerminalProcess::lunarDayOutsideTheTablesIsToldOnce()
 
 namespace {
 
-// Records of every date kind the export carries back whole.
+// Records of every date kind the export carries back whole, lunar items and single days among them.
 QList<ScheduleRecord> importableRecords()
 {
-    return {{"每天", "07:00", "晨练", "指定那天"},          {"每周1", "08:00", "周会", "指定那天"},
+    return {{"每天", "07:00", "晨练", "指定那天"},           {"每周1", "08:00", "周会", "指定那天"},
             {"每周5", "17:00", "周报", "提早三天"},          {"每月15日", "18:00", "交房租", "提早两天"},
-            {"05-16", "09:00", "生日,带蛋糕", "提早一天"}, {"02-29", "10:00", "闰日", "指定那天"},
-            {"每周5", "17:00", "周报", "提早三天"}};
+            {"05-16", "09:00", "生日,带蛋糕", "提早一天"},   {"02-29", "10:00", "闰日", "指定那天"},
+            {"每周5", "17:00", "周报", "提早三天"},          {"农历八月十五", "19:00", "中秋赏月", "提早一天"},
+            {"农历腊月三十", "18:00", "年夜饭", "指定那天"}, {"2026-12-20", "15:00", "看牙医", "提早两天"}};
 }
 
 } // namespace
@@ -295,13 +296,15 @@ void TestTerminalProcess::calendarImportedBack()
     const Run first = tavrel({"--data-dir", into.path(), "--import-ics", path});
     QVERIFY2(first.exitCode == 0, first.err.constData());
     QCOMPARE(first.out, dry.out);
-    QVERIFY2(first.err.contains(QStringLiteral("照原样导入：7 个").toUtf8()), first.err.constData());
+    QVERIFY2(first.err.contains(QStringLiteral("照原样导入：%1 个").arg(importableRecords().size()).toUtf8()),
+             first.err.constData());
     QCOMPARE(ScheduleFile(into.path()).readAll().records, importableRecords());
 
     const QByteArray stored = fileBytes(QDir(into.path()).filePath(kDataFileName));
     const Run second = tavrel({"--data-dir", into.path(), "--import-ics", path});
     QCOMPARE(second.exitCode, 3);
-    QVERIFY2(second.err.contains(QStringLiteral("已有相同记录，跳过：7 个").toUtf8()), second.err.constData());
+    QVERIFY2(second.err.contains(QStringLiteral("已有相同记录，跳过：%1 个").arg(importableRecords().size()).toUtf8()),
+             second.err.constData());
     QCOMPARE(fileBytes(QDir(into.path()).filePath(kDataFileName)), stored);
 }
 
@@ -317,8 +320,8 @@ void TestTerminalProcess::importAddsAllOrNothing()
     QVERIFY(writeDataFile(into.path(), {earlier}));
     const QString dataPath = QDir(into.path()).filePath(kDataFileName);
     const QByteArray before = fileBytes(dataPath);
-    const Run run = tavrel({"--data-dir", into.path(), "--import-ics", path}, QStringLiteral("write=ENOSPC"),
-                           kDataFileName);
+    const Run run =
+        tavrel({"--data-dir", into.path(), "--import-ics", path}, QStringLiteral("write=ENOSPC"), kDataFileName);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("一条也没有添加")), run.err.constData());
     QCOMPARE(fileBytes(dataPath), before);
@@ -341,8 +344,9 @@ void TestTerminalProcess::importOfFilesThatAreNoCalendar()
         QVERIFY(run.err.contains(QFile::encodeName(path)));
         QVERIFY(!QFile::exists(QDir(folder.path()).filePath(kDataFileName)));
     }
-    const Run badTime = tavrel({"--data-dir", folder.path(), "--import-ics", text, "--all-day-time", "9:5"});
+    const Run badTime = tavrel({"--data-dir", folder.path(), "--import-ics", text, "--all-day-time", "ab:cd"});
     QCOMPARE(badTime.exitCode, 2);
+}
 
 void TestTerminalProcess::dataFileThatIsNoFileIsRefusedAtOnce_data()
 {
