@@ -448,8 +448,8 @@ void mapEvent(icalcomponent *event, const ImportOptions &options, ImportRow &row
     mapping.dateSpecs.removeDuplicates();
     settingFromAlarms(event, mapping);
 
-    for (const QString &spec : std::as_const(mapping.dateSpecs))
-        row.mapped << ScheduleRecord{spec, mapping.time, mapping.summary, mapping.setting};
+    for (const QString &dateRule : std::as_const(mapping.dateSpecs))
+        row.mapped << ScheduleRecord{dateRule, mapping.time, mapping.summary, mapping.setting};
     // A last guard: whatever the entry form would refuse is not stored.
     for (const ScheduleRecord &record : std::as_const(row.mapped)) {
         if (const auto problem = storableRecordProblem(record)) {

@@ -63,29 +63,33 @@ void TestCalendarImport::eventBecomesRecords_data()
 
     QTest::newRow("single day") << ev << sum + "DTSTART:20261220T093000" << exact << QStringList{"2026-12-20"}
                                 << "09:30" << onDay << none;
-    QTest::newRow("daily") << ev << sum + "DTSTART:20260101T070000\nRRULE:FREQ=DAILY" << exact
-                           << QStringList{"每天"} << "07:00" << onDay << none;
+    QTest::newRow("daily") << ev << sum + "DTSTART:20260101T070000\nRRULE:FREQ=DAILY" << exact << QStringList{"每天"}
+                           << "07:00" << onDay << none;
     QTest::newRow("weekly by start") << ev << sum + "DTSTART:20260302T080000\nRRULE:FREQ=WEEKLY" << exact
                                      << QStringList{"每周1"} << "08:00" << onDay << none;
     QTest::newRow("weekly sunday") << ev << sum + "DTSTART:20260301T080000\nRRULE:FREQ=WEEKLY;BYDAY=SU" << exact
                                    << QStringList{"每周7"} << "08:00" << onDay << none;
     QTest::newRow("weekly two days") << ev << sum + "DTSTART:20260302T080000\nRRULE:FREQ=WEEKLY;BYDAY=MO,WE" << split
                                      << QStringList{"每周1", "每周3"} << "08:00" << onDay << "拆成 2 条";
-    QTest::newRow("weekdays as daily") << ev << sum + "DTSTART:20260302T080000\nRRULE:FREQ=DAILY;BYDAY=MO,FR"
-                                       << split << QStringList{"每周1", "每周5"} << "08:00" << onDay << "拆成";
+    QTest::newRow("weekdays as daily") << ev << sum + "DTSTART:20260302T080000\nRRULE:FREQ=DAILY;BYDAY=MO,FR" << split
+                                       << QStringList{"每周1", "每周5"} << "08:00" << onDay << "拆成";
     QTest::newRow("monthly by start") << ev << sum + "DTSTART:20260115T180000\nRRULE:FREQ=MONTHLY" << exact
                                       << QStringList{"每月15日"} << "18:00" << onDay << none;
-    QTest::newRow("monthly 30th") << ev << sum + "DTSTART:20260130T180000\nRRULE:FREQ=MONTHLY;BYMONTHDAY=30"
-                                  << exact << QStringList{"每月30日"} << "18:00" << onDay << none;
+    QTest::newRow("monthly 30th") << ev << sum + "DTSTART:20260130T180000\nRRULE:FREQ=MONTHLY;BYMONTHDAY=30" << exact
+                                  << QStringList{"每月30日"} << "18:00" << onDay << none;
     QTest::newRow("monthly 31st") << ev << sum + "DTSTART:20260131T180000\nRRULE:FREQ=MONTHLY" << refused
-                                  << QStringList{} << "" << "" << "01日 至 30日";
+                                  << QStringList{} << ""
+                                  << ""
+                                  << "01日 至 30日";
     QTest::newRow("monthly last day") << ev << sum + "DTSTART:20260131T180000\nRRULE:FREQ=MONTHLY;BYMONTHDAY=-1"
-                                      << refused << QStringList{} << "" << "" << "倒数";
-    QTest::newRow("yearly") << ev << sum + "DTSTART:20260501T100000\nRRULE:FREQ=YEARLY" << exact
-                            << QStringList{"05-01"} << "10:00" << onDay << none;
-    QTest::newRow("yearly 29 February")
-        << ev << sum + "DTSTART:20280229T100000\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29" << exact
-        << QStringList{"02-29"} << "10:00" << onDay << none;
+                                      << refused << QStringList{} << ""
+                                      << ""
+                                      << "倒数";
+    QTest::newRow("yearly") << ev << sum + "DTSTART:20260501T100000\nRRULE:FREQ=YEARLY" << exact << QStringList{"05-01"}
+                            << "10:00" << onDay << none;
+    QTest::newRow("yearly 29 February") << ev
+                                        << sum + "DTSTART:20280229T100000\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29"
+                                        << exact << QStringList{"02-29"} << "10:00" << onDay << none;
     QTest::newRow("lunar rule") << ev
                                 << sum + "DTSTART;VALUE=DATE:20260925\nRRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=8;"
                                          "BYMONTHDAY=15"
@@ -96,29 +100,43 @@ void TestCalendarImport::eventBecomesRecords_data()
     QTest::newRow("own lunar property")
         << ev << sum + "DTSTART:20260216T200000\nRDATE:20270205T200000\nX-TAVREL-LUNAR:农历腊月三十" << exact
         << QStringList{"农历腊月三十"} << "20:00" << onDay << none;
-    QTest::newRow("lunar property of no day") << ev << sum + "DTSTART:20260216T200000\nX-TAVREL-LUNAR:农历十三月初一"
-                                              << refused << QStringList{} << "" << "" << "农历日期";
+    QTest::newRow("lunar property of no day")
+        << ev << sum + "DTSTART:20260216T200000\nX-TAVREL-LUNAR:农历十三月初一" << refused << QStringList{} << ""
+        << ""
+        << "农历日期";
     QTest::newRow("other calendar scale")
         << ev << sum + "DTSTART:20260216T200000\nRRULE:RSCALE=HEBREW;FREQ=YEARLY;BYMONTH=1;BYMONTHDAY=1" << refused
-        << QStringList{} << "" << "" << "HEBREW";
-    QTest::newRow("every second week") << ev << sum + "DTSTART:20260302T080000\nRRULE:FREQ=WEEKLY;INTERVAL=2"
-                                       << refused << QStringList{} << "" << "" << "每隔 2";
+        << QStringList{} << ""
+        << ""
+        << "HEBREW";
+    QTest::newRow("every second week") << ev << sum + "DTSTART:20260302T080000\nRRULE:FREQ=WEEKLY;INTERVAL=2" << refused
+                                       << QStringList{} << ""
+                                       << ""
+                                       << "每隔 2";
     QTest::newRow("last friday") << ev << sum + "DTSTART:20260327T080000\nRRULE:FREQ=MONTHLY;BYDAY=-1FR" << refused
-                                 << QStringList{} << "" << "" << "第几个星期几";
+                                 << QStringList{} << ""
+                                 << ""
+                                 << "第几个星期几";
     QTest::newRow("hourly") << ev << sum + "DTSTART:20260327T080000\nRRULE:FREQ=HOURLY" << refused << QStringList{}
-                            << "" << "" << "按时";
-    QTest::newRow("changed occurrence")
-        << ev << sum + "DTSTART:20260310T090000\nRECURRENCE-ID:20260309T080000" << refused << QStringList{} << ""
-        << "" << "RECURRENCE-ID";
+                            << ""
+                            << ""
+                            << "按时";
+    QTest::newRow("changed occurrence") << ev << sum + "DTSTART:20260310T090000\nRECURRENCE-ID:20260309T080000"
+                                        << refused << QStringList{} << ""
+                                        << ""
+                                        << "RECURRENCE-ID";
     QTest::newRow("extra days") << ev << sum + "DTSTART:20260310T090000\nRDATE:20260320T090000" << refused
-                                << QStringList{} << "" << "" << "RDATE";
-    QTest::newRow("until") << ev << sum + "DTSTART:20260302T080000\nRRULE:FREQ=WEEKLY;UNTIL=20260630T000000Z"
-                           << changed << QStringList{"每周1"} << "08:00" << onDay << "重复到 2026-06-30 为止";
+                                << QStringList{} << ""
+                                << ""
+                                << "RDATE";
+    QTest::newRow("until") << ev << sum + "DTSTART:20260302T080000\nRRULE:FREQ=WEEKLY;UNTIL=20260630T000000Z" << changed
+                           << QStringList{"每周1"} << "08:00" << onDay << "重复到 2026-06-30 为止";
     QTest::newRow("count") << ev << sum + "DTSTART:20260302T080000\nRRULE:FREQ=DAILY;COUNT=5" << changed
                            << QStringList{"每天"} << "08:00" << onDay << "重复 5 次";
     QTest::newRow("zone moves the day")
         << ev << sum + "DTSTART;TZID=America/New_York:20260305T200000" << changed << QStringList{"2026-03-06"}
-        << "09:00" << onDay << "时间从 America/New_York 20:00 换算为本地 09:00（本地日期从 2026-03-05 变为 2026-03-06）";
+        << "09:00" << onDay
+        << "时间从 America/New_York 20:00 换算为本地 09:00（本地日期从 2026-03-05 变为 2026-03-06）";
     QTest::newRow("zone moves the weekday")
         << ev << sum + "DTSTART;TZID=America/New_York:20260302T200000\nRRULE:FREQ=WEEKLY;BYDAY=MO,SU" << split
         << QStringList{"每周2", "每周1"} << "09:00" << onDay << "本地日期";
@@ -126,8 +144,10 @@ void TestCalendarImport::eventBecomesRecords_data()
                          << onDay << "UTC 01:00 换算为本地 09:00";
     QTest::newRow("local zone") << ev << sum + "DTSTART;TZID=Asia/Shanghai:20260305T083000" << exact
                                 << QStringList{"2026-03-05"} << "08:30" << onDay << none;
-    QTest::newRow("unknown zone") << ev << sum + "DTSTART;TZID=Nowhere/Land:20260305T083000" << refused
-                                  << QStringList{} << "" << "" << "Nowhere/Land";
+    QTest::newRow("unknown zone") << ev << sum + "DTSTART;TZID=Nowhere/Land:20260305T083000" << refused << QStringList{}
+                                  << ""
+                                  << ""
+                                  << "Nowhere/Land";
     QTest::newRow("all day") << ev << sum + "DTSTART;VALUE=DATE:20261220" << changed << QStringList{"2026-12-20"}
                              << "09:00" << onDay << "全天的事件定在 09:00 提示";
     QTest::newRow("alarm one day") << ev
@@ -152,12 +172,15 @@ void TestCalendarImport::eventBecomesRecords_data()
                                   << changed << QStringList{"2026-12-20"} << "09:30" << onDay << "提前 7 天";
     QTest::newRow("to-do with due") << "VTODO" << sum + "DUE:20261220T093000" << exact << QStringList{"2026-12-20"}
                                     << "09:30" << onDay << none;
-    QTest::newRow("to-do without due") << "VTODO" << sum + "DTSTAMP:20261220T093000Z" << refused << QStringList{}
-                                       << "" << "" << "DUE";
+    QTest::newRow("to-do without due") << "VTODO" << sum + "DTSTAMP:20261220T093000Z" << refused << QStringList{} << ""
+                                       << ""
+                                       << "DUE";
     QTest::newRow("journal") << "VJOURNAL" << sum + "DTSTART:20261220T093000" << refused << QStringList{} << ""
-                             << "" << "VJOURNAL";
+                             << ""
+                             << "VJOURNAL";
     QTest::newRow("event without date") << ev << sum + "DTSTAMP:20261220T093000Z" << refused << QStringList{} << ""
-                                        << "" << "DTSTART";
+                                        << ""
+                                        << "DTSTART";
 }
 
 void TestCalendarImport::eventBecomesRecords()
@@ -237,7 +260,8 @@ void TestCalendarImport::filesThatAreNoCalendar_data()
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     QTest::newRow("utf-16") << utf16 << "UTF-16" << 0;
     QTest::newRow("with a BOM") << QByteArray("\xEF\xBB\xBF") + whole << "" << 1;
-    QTest::newRow("garbage after the end") << whole + "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMM" << "" << 2;
+    QTest::newRow("garbage after the end") << whole + "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMM"
+                                           << "" << 2;
 }
 
 void TestCalendarImport::filesThatAreNoCalendar()
@@ -307,19 +331,21 @@ void TestCalendarImport::ownExportComesBackWhole()
 {
     QList<ScheduleRecord> records;
     for (const ScheduleRecord &record : everyDateKind()) {
-        const QString &spec = record.dateSpec;
+        const QString &dateRule = record.dateSpec;
         const bool early = record.reminderSetting != ReminderSettings::onTheDay;
         const int k = settings().indexOf(record.reminderSetting);
-        const bool weekly = spec.startsWith(QStringLiteral("每周"));
-        const bool monthly = spec.startsWith(QStringLiteral("每月"));
-        if (spec.isEmpty() || spec == QStringLiteral("每年") || QStringList{"02-30", "04-31", "13-01", "00-10"}.contains(spec))
+        const bool weekly = dateRule.startsWith(QStringLiteral("每周"));
+        const bool monthly = dateRule.startsWith(QStringLiteral("每月"));
+        if (dateRule.isEmpty() || dateRule == QStringLiteral("每年") ||
+            QStringList{"02-30", "04-31", "13-01", "00-10"}.contains(dateRule))
             continue;
-        if (record.time == QStringLiteral("ab:cd") || spec == QStringLiteral("每月31日"))
+        if (record.time == QStringLiteral("ab:cd") || dateRule == QStringLiteral("每月31日"))
             continue;
         if (!settings().contains(record.reminderSetting) && record.reminderSetting != ReminderSettings::workDone)
             continue;
-        if (early && ((weekly && spec.right(1).toInt() - k < 1) || (monthly && spec.mid(2, 2).toInt() - k < 1) ||
-                      spec == QStringLiteral("02-29") || spec == QStringLiteral("每天")))
+        if (early &&
+            ((weekly && dateRule.right(1).toInt() - k < 1) || (monthly && dateRule.mid(2, 2).toInt() - k < 1) ||
+             dateRule == QStringLiteral("02-29") || dateRule == QStringLiteral("每天")))
             continue;
         records << record;
     }
