@@ -9,8 +9,9 @@
 namespace {
 
 // Enough for every date rule, time and setting a list holds (366 fixed dates,
-// 39 other rules, 1,440 times, a few settings), with room for some others.
-constexpr std::size_t kCapacity = 4096;
+// 39 other rules, some 740 lunar month-days, the single days of several
+// years, 1,440 times, a few settings), with room for some others.
+constexpr std::size_t kCapacity = 16384;
 
 struct KeptText {
     QString owner; // holds the characters for the whole run

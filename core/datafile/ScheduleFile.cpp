@@ -312,9 +312,11 @@ public:
 private:
     const ScheduleFile::DateSpecFilter &m_listed;
     const ScheduleFile::RecordTaker &m_take;
-    // A year has 366 fixed dates and 39 other rules; lunar month-days add about
-    // 380 and single days one for each day of the years a list spans.
-    SharedTexts<4096> m_dateSpecs;
+    // A year has 366 fixed dates and 39 other rules; lunar month-days add
+    // about 740 (with the leap months) and single days one for each day of the
+    // years a list spans. Half the slots stay free for a list of a few years,
+    // so two rules seldom push each other out.
+    SharedTexts<8192> m_dateSpecs;
     SharedTexts<1024> m_times; // a day has 1,440 minutes; lists use a few hundred
     SharedTexts<256> m_settings;
     TextBlocks m_summaries;

@@ -3,6 +3,9 @@
 #include "core/rules/DateKind.h"
 #include "core/rules/TextRules.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // A lunar item on the day `ahead` days after today. A day outside the lunar
@@ -78,6 +81,71 @@ bool isEarlyBy(const DateRule &rule, const DueDay &today, int k)
     return false;
 }
 
+std::uint64_t load64(const char16_t *chars)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, chars, sizeof value);
+    return value;
+}
+
+// The leads a lunar item or a single day is due with, by a shorter way than
+// the whole date rule: the due test runs over every record of a long list,
+// and these two kinds are answered by comparing the text with the texts of
+// the four days that DueDay wrote out once. The comparisons are made without
+// branching on their outcome, so a list of mixed kinds costs little more than
+// a list of one. Nothing for the other kinds, and for a lunar item when one
+// of the four days lies outside the tables (the whole rule says so once).
+std::optional<unsigned> quickDueLeads(QStringView dateSpec, const DueDay &today)
+{
+    const qsizetype size = dateSpec.size();
+    const char16_t *chars = dateSpec.utf16();
+    unsigned hits = 0;
+    if (size == 10 && chars[4] == u'-' && chars[7] == u'-') {
+        const std::uint64_t head = load64(chars);
+        const std::uint64_t middle = load64(chars + 4);
+        const std::uint32_t tail = std::uint32_t(chars[8]) | std::uint32_t(chars[9]) << 16;
+        for (size_t k = 0; k < today.dayTexts.size(); ++k) {
+            const DueDay::DayText &day = today.dayTexts[k];
+            hits |= unsigned((head == day.head) & (middle == day.middle) & (tail == day.tail)) << k;
+        }
+        // A text naming no real day matches none of the four.
+        if (hits == 0 && !hasSingleDayShape(dateSpec))
+            return std::nullopt;
+    } else if (size >= 2 && chars[0] == u'农' && chars[1] == u'历') {
+        if (!today.lunarTextsKnown)
+            return std::nullopt;
+        // "农历" + month + day, or "农历闰" + month + day: the four characters
+        // after the prefix, and whether it names the leap month.
+        const bool leap = size == 7 && chars[2] == u'闰';
+        if (size == 6 || leap) {
+            const std::uint64_t monthDay = load64(chars + (leap ? 3 : 2));
+            for (const DueDay::LunarText &text : today.lunarTexts)
+                hits |= ((monthDay == text.monthDay) & (leap == text.leap)) ? text.days : 0u;
+        }
+    } else {
+        return std::nullopt;
+    }
+    return (hits & 1u) ? 0b1111u : hits;
+}
+
+// "YYYY-MM-DD" of a day, as a single day's item names it; all zeros for a
+// year it cannot write (none is stored with such a year).
+DueDay::DayText dayTextOf(QDate day)
+{
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (year < 1 || year > 9999)
+        return {};
+    const int values[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, -1, month / 10, month % 10,
+                          -1,          dayOfMonth / 10, dayOfMonth % 10};
+    std::array<char16_t, 10> text{};
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = values[i] < 0 ? u'-' : char16_t(u'0' + values[i]);
+    return {load64(text.data()), load64(text.data() + 4), std::uint32_t(text[8]) | std::uint32_t(text[9]) << 16};
+}
+
 } // namespace
 
 DueDay::DueDay(QDate today) : date(today)
@@ -87,8 +155,24 @@ DueDay::DueDay(QDate today) : date(today)
     weekday = weekdayOf(today);
     monthLength = daysInMonthTable(month);
     julianDay = today.toJulianDay();
-    for (int ahead = 0; ahead < 4; ++ahead)
-        lunar[size_t(ahead)] = Lunar::codesOn(today.addDays(ahead));
+    lunarTextsKnown = true;
+    for (size_t ahead = 0; ahead < 4; ++ahead) {
+        const QDate day = today.addDays(qint64(ahead));
+        lunar[ahead] = Lunar::codesOn(day);
+        dayTexts[ahead] = dayTextOf(day);
+        lunarTextsKnown = lunarTextsKnown && lunar[ahead].known;
+        for (int i = 0; i < lunar[ahead].count; ++i) {
+            const Lunar::MonthDay monthDay = Lunar::monthDayOfCode(lunar[ahead].codes[size_t(i)]);
+            const QString text = Lunar::textOf(monthDay);
+            const std::uint64_t key = load64(reinterpret_cast<const char16_t *>(text.constData()) + (monthDay.leap ? 3 : 2));
+            auto same = std::find_if(lunarTexts.begin(), lunarTexts.end(), [&](const LunarText &known) {
+                return known.monthDay == key && known.leap == monthDay.leap;
+            });
+            if (same == lunarTexts.end())
+                same = lunarTexts.insert(lunarTexts.end(), LunarText{key, monthDay.leap, 0});
+            same->days |= 1u << ahead;
+        }
+    }
 }
 
 std::optional<int> leadDaysOf(QStringView reminderSetting)
@@ -139,6 +223,8 @@ bool isDueToday(QStringView dateSpec, QStringView reminderSetting, const DueDay 
     const std::optional<int> k = leadDaysOf(reminderSetting);
     if (!k)
         return false;
+    if (const std::optional<unsigned> leads = quickDueLeads(dateSpec, today))
+        return *leads >> *k & 1u;
     const DateRule rule = dateRuleOf(dateSpec);
     if (rule.kind == DateKind::None)
         return false;
@@ -149,6 +235,8 @@ bool isDueToday(QStringView dateSpec, QStringView reminderSetting, const DueDay 
 
 unsigned dueLeadsOf(QStringView dateSpec, const DueDay &today)
 {
+    if (const std::optional<unsigned> leads = quickDueLeads(dateSpec, today))
+        return *leads;
     const DateRule rule = dateRuleOf(dateSpec);
     if (rule.kind == DateKind::None)
         return 0;

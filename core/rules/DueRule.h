@@ -5,6 +5,9 @@
 
 #include <QDate>
 #include <QStringView>
+#include <array>
+#include <cstdint>
+#include <vector>
 #include <optional>
 
 // Whether a stored item is reminded on a given day. Pure functions: the caller
@@ -34,6 +37,23 @@ struct DueDay {
     qint64 julianDay = 0;
     QDate date;
     std::array<Lunar::DayCodes, 4> lunar; // the day itself and 1..3 days later
+    // The same four days as a single day's item writes them, "YYYY-MM-DD",
+    // in three pieces of its UTF-16 text.
+    struct DayText {
+        std::uint64_t head = 0;
+        std::uint64_t middle = 0;
+        std::uint32_t tail = 0;
+    };
+    std::array<DayText, 4> dayTexts;
+    // The lunar month-days that fall on the four days, by the UTF-16 text of
+    // their month and day; bit k of days: it falls k days after the day.
+    struct LunarText {
+        std::uint64_t monthDay = 0;
+        bool leap = false;
+        unsigned days = 0;
+    };
+    std::vector<LunarText> lunarTexts;
+    bool lunarTextsKnown = false; // all four days lie within the lunar tables
     explicit DueDay(QDate date);
 };
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, const DueDay &today);

@@ -140,16 +140,13 @@ qint64 solarOf(LunarDate *date, int year, int month, int day, bool leap)
 
 // The months of a lunar year as the library tells them: where each month
 // starts, which one is doubled. Empty when the library does not know the year.
-Year yearFromLibrary(int year)
+Year yearFromLibrary(LunarDate *date, int year)
 {
     Year result;
-    LunarDate *date = lunar_date_new();
     for (int m = 1; m <= 12; ++m) {
         const qint64 start = solarOf(date, year, m, 1, false);
-        if (start == 0) {
-            g_object_unref(date);
+        if (start == 0)
             return {};
-        }
         result.months.push_back({m, false, start});
         if (result.leapMonth == 0) {
             if (const qint64 leapStart = solarOf(date, year, m, 1, true)) {
@@ -162,7 +159,6 @@ Year yearFromLibrary(int year)
     const Year::Month &last = result.months.back();
     const qint64 day30 = solarOf(date, year, last.month, 30, last.leap);
     result.end = day30 != 0 ? day30 + 1 : last.start + 29;
-    g_object_unref(date);
     return result;
 }
 
@@ -175,13 +171,19 @@ public:
             return nullptr;
         QMutexLocker lock(&m_mutex);
         std::unique_ptr<Year> &slot = m_years[size_t(year - kFirstYear)];
-        if (!slot)
-            slot = std::make_unique<Year>(yearFromLibrary(year));
+        if (!slot) {
+            // One of the library's dates for the whole run: each one it frees
+            // leaves a few bytes behind.
+            if (!m_libraryDate)
+                m_libraryDate = lunar_date_new();
+            slot = std::make_unique<Year>(yearFromLibrary(m_libraryDate, year));
+        }
         return slot->months.empty() ? nullptr : slot.get();
     }
 
 private:
     QMutex m_mutex;
+    LunarDate *m_libraryDate = nullptr;
     std::array<std::unique_ptr<Year>, kLastYear - kFirstYear + 1> m_years;
 };
 

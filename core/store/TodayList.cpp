@@ -83,8 +83,8 @@ private:
     }
     static constexpr size_t kProbes = 4;
     // Room for every date rule of a long list: fixed dates, lunar month-days and
-    // the single days of a few years.
-    static constexpr int kEntryBits = 12;
+    // the single days of a few years, with half the entries free.
+    static constexpr int kEntryBits = 13;
     static constexpr size_t kEntries = size_t(1) << kEntryBits;
     const DueDay m_day;
     std::vector<Entry> m_entries;

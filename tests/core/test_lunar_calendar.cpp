@@ -194,6 +194,13 @@ void TestLunarCalendar::dueDays_data()
     QTest::newRow("lunar not canonical") << "农历八月十五日"
                                          << "指定那天" << QDate(2025, 10, 1) << QDate(2025, 10, 10) << QStringList{};
 
+    QTest::newRow("lunar leap sign without its day")
+        << "农历闰六月初"
+        << "指定那天" << QDate(2025, 7, 1) << QDate(2025, 8, 31) << QStringList{};
+    QTest::newRow("lunar seven characters without the leap sign")
+        << "农历六月初一一"
+        << "指定那天" << QDate(2025, 6, 1) << QDate(2025, 8, 31) << QStringList{};
+
     QTest::newRow("single day") << "2026-12-20"
                                 << "指定那天" << QDate(2025, 12, 1) << QDate(2027, 12, 31) << QStringList{"2026-12-20"};
     QTest::newRow("single day three early, across the year end")
@@ -208,6 +215,8 @@ void TestLunarCalendar::dueDays_data()
     QTest::newRow("single day the calendar lacks")
         << "2026-02-29"
         << "提早一天" << QDate(2026, 2, 1) << QDate(2026, 3, 31) << QStringList{};
+    QTest::newRow("single day in year 0") << "0000-01-01"
+                                          << "指定那天" << QDate(2026, 1, 1) << QDate(2026, 1, 5) << QStringList{};
     QTest::newRow("single day marked") << "2026-12-20"
                                        << "明天再说" << QDate(2026, 12, 1) << QDate(2026, 12, 31) << QStringList{};
 }
@@ -219,9 +228,14 @@ void TestLunarCalendar::dueDays()
     QFETCH(QDate, first);
     QFETCH(QDate, last);
     QFETCH(QStringList, due);
+    const std::optional<int> lead = leadDaysOf(setting);
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         const bool expected = due.contains(day.toString(Qt::ISODate));
-        if (isDueToday(dateSpec, setting, DueDay(day)) != expected)
+        const DueDay dueDay(day);
+        // The scan over a list compares texts; the whole date rule must agree.
+        const bool byRule = lead && (isOnTheDay(dateSpec, day) || (*lead > 0 && isEarlyBy(dateSpec, dueDay, *lead)));
+        const bool byLeads = lead && (dueLeadsOf(dateSpec, dueDay) >> *lead & 1u);
+        if (isDueToday(dateSpec, setting, dueDay) != expected || byRule != expected || byLeads != expected)
             QFAIL(qPrintable(QStringLiteral("%1 %2 on %3: expected %4")
                                  .arg(dateSpec, setting, day.toString(Qt::ISODate), expected ? "due" : "not due")));
     }
