@@ -29,6 +29,7 @@
 #include "ui/common/StepTiming.h"
 #include "ui/common/WriteReport.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/RecordMenu.h"
 #include "ui/main/TrayIcon.h"
 #include "ui/reminder/ReminderWindow.h"
 #include "ui/reminder/ShownGridPicture.h"
@@ -255,6 +256,20 @@ void Program::createTrayMenu()
     connect(showMain, &QAction::triggered, this, &Program::showMainWindow);
     connect(help, &QAction::triggered, this, &Program::openHelp);
     connect(exit, &QAction::triggered, this, &Program::quit);
+    // The record menu's items that need no record, here too: the record menu
+    // opens only over a row, and a new list has none. The main window shows
+    // what they add.
+    m_trayMenu->addSeparator();
+    const auto addRecordMenuItem = [this](const char *name, RecordMenu::Item item) {
+        QAction *recordMenuItem = m_window->recordMenu().action(item);
+        QAction *trayItem = addNamedAction(m_trayMenu, name, recordMenuItem->text());
+        connect(trayItem, &QAction::triggered, this, [this, recordMenuItem] {
+            showMainWindow();
+            recordMenuItem->trigger();
+        });
+    };
+    addRecordMenuItem("托盘导入日历", RecordMenu::Item::ImportCalendar);
+    addRecordMenuItem("托盘传统节日", RecordMenu::Item::AddFestivals);
     m_window->setTrayMenu(m_trayMenu);
 }
 

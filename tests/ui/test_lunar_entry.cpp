@@ -26,6 +26,7 @@ private slots:
     void calendarCaptions();
     void pickerTooltipGivesTheLunarDate();
     void festivalsAreAddedOnce();
+    void festivalsFromTheTrayToAnEmptyList();
 };
 
 namespace {
@@ -244,6 +245,25 @@ void LunarEntryTest::festivalsAreAddedOnce()
     program.festivalCommands().addFestivals({"春节", "中秋", "除夕"});
     QCOMPARE(stored(f), expected);
     QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+// The record menu opens only over a row: with no file yet, the tray menu
+// offers the festivals, and the main window shows what they add.
+void LunarEntryTest::festivalsFromTheTrayToAnEmptyList()
+{
+    MainWindowFixture f;
+    f.open();
+    Program &program = f.program();
+    QAction *item = program.trayMenu()->findChild<QAction *>(QStringLiteral("托盘传统节日"));
+    QVERIFY(item);
+    item->trigger();
+    QVERIFY(program.mainWindow().isVisible());
+    FestivalsDialog *dialog = program.festivalCommands().dialog();
+    QVERIFY(dialog);
+    control<QCheckBox>(*dialog, "端午")->setChecked(true);
+    control<QPushButton>(*dialog, "确定")->click();
+    QCOMPARE(stored(f), (QList<ScheduleRecord>{{"农历五月初五", "08:00", "端午", "指定那天"}}));
+    QCOMPARE(program.store().recordGrid().text(1, 2), QStringLiteral("端午"));
 }
 
 QTEST_MAIN(LunarEntryTest)

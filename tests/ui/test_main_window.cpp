@@ -134,7 +134,8 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
     QStringList tray;
     for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();
-    QCOMPARE(tray, QStringList({"[Tavrel]主窗口", "返回现状", "关于[Tavrel]", "退出运行"}));
+    QCOMPARE(tray, QStringList({"[Tavrel]主窗口", "返回现状", "关于[Tavrel]", "退出运行", "", "导入日历(.ics)...",
+                                "添加传统节日..."}));
     f.program().store().query(QueryPeriod::All, QDate(2025, 5, 16), 2025);
     QVERIFY(control<QAction>(w, "标记")->isEnabled() && control<QAction>(w, "删除")->isEnabled() &&
             control<QMenu>(w, "更改")->menuAction()->isEnabled() && control<QAction>(w, "修改")->isEnabled());
