@@ -314,9 +314,8 @@ private:
     const ScheduleFile::RecordTaker &m_take;
     // A year has 366 fixed dates and 39 other rules; lunar month-days add
     // about 740 (with the leap months) and single days one for each day of the
-    // years a list spans. Half the slots stay free for a list of a few years,
-    // so two rules seldom push each other out.
-    SharedTexts<8192> m_dateSpecs;
+    // years a list spans: a list of three years of single days fills half the slots.
+    SharedTexts<4096> m_dateSpecs;
     SharedTexts<1024> m_times; // a day has 1,440 minutes; lists use a few hundred
     SharedTexts<256> m_settings;
     TextBlocks m_summaries;
