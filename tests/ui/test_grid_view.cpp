@@ -5,7 +5,9 @@
 #include "output/Twips.h"
 #include "ui/main/GridView.h"
 
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -31,6 +33,7 @@ class GridViewTest : public QObject {
     Q_OBJECT
 private slots:
     void titleRowKeepsItsHeight();
+    void textCutShortShowsWhole();
 };
 
 void GridViewTest::titleRowKeepsItsHeight()
@@ -63,6 +66,30 @@ void GridViewTest::titleRowKeepsItsHeight()
     grid.resetToHeaderRow();
     grid.appendRow(rowOf(QStringLiteral("合同")));
     QCOMPARE(heights(view), QList<int>({Twips::toPixels(600), Twips::toPixels(900)}));
+}
+
+// A date rule longer than its column ("农历闰十月廿九") shows whole in a
+// tooltip; a text that fits shows none.
+void GridViewTest::textCutShortShowsWhole()
+{
+    GridModel grid;
+    grid.resetToHeaderRow();
+    GridModel::Row lunar = rowOf(QStringLiteral("妈妈生日"));
+    lunar.texts[0] = QStringLiteral("农历闰十月廿九");
+    grid.appendRow(lunar);
+    GridView view;
+    view.setGridModel(&grid);
+    view.resize(900, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto tipAt = [&](int column) {
+        const QPoint at = view.visualRect(grid.index(1, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tipAt(2), QString());
+    QCOMPARE(tipAt(0), QStringLiteral("农历闰十月廿九"));
 }
 
 QTEST_MAIN(GridViewTest)

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <utility>
 
@@ -255,4 +256,22 @@ void GridView::syncTitleRowHeight()
     // title row needs a height of its own, however long the grid.
     if (m_model->rowCount() > 0)
         setRowHeight(0, Twips::toPixels(m_measures.heightOf(0)));
+}
+
+bool GridView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<const QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QRect cell = visualRect(index);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const bool cutShort =
+        index.isValid() && itemDelegateForIndex(index)->sizeHint(option, index).width() > cell.width();
+    if (cutShort)
+        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }

@@ -50,6 +50,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // A text cut short in its cell ("农历冬月廿…") is shown whole in a tooltip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     // The selection as rows and columns, noted before the model moves or removes rows.
