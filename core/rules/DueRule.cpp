@@ -164,7 +164,8 @@ DueDay::DueDay(QDate today) : date(today)
         for (int i = 0; i < lunar[ahead].count; ++i) {
             const Lunar::MonthDay monthDay = Lunar::monthDayOfCode(lunar[ahead].codes[size_t(i)]);
             const QString text = Lunar::textOf(monthDay);
-            const std::uint64_t key = load64(reinterpret_cast<const char16_t *>(text.constData()) + (monthDay.leap ? 3 : 2));
+            const std::uint64_t key =
+                load64(reinterpret_cast<const char16_t *>(text.constData()) + (monthDay.leap ? 3 : 2));
             auto same = std::find_if(lunarTexts.begin(), lunarTexts.end(), [&](const LunarText &known) {
                 return known.monthDay == key && known.leap == monthDay.leap;
             });

@@ -7,8 +7,8 @@
 #include <QStringView>
 #include <array>
 #include <cstdint>
-#include <vector>
 #include <optional>
+#include <vector>
 
 // Whether a stored item is reminded on a given day. Pure functions: the caller
 // passes the day, nothing here reads the clock.
