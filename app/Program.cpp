@@ -103,8 +103,9 @@ Program::Program(Services services, QObject *parent)
     connect(m_window.get(), &MainWindow::endRequested, this, &Program::quit);
     m_tray->addAutostartItem(m_services.autostart, m_services.dialogs, m_window.get());
 
+    // Every stored record rings, whatever a filter or a query leaves in the grid.
     m_alarmClock = new AlarmClock(
-        m_store->recordGrid(), *m_services.clock,
+        m_store->storedRecords(), *m_services.clock,
         [this](const QString &title, const QString &text) { showAlarm(title, text); }, this);
     // The alarms put off from a notification, kept across a restart.
     // Read at the first alarm tick, not here: the way to the reminder window waits for no file.
@@ -112,8 +113,8 @@ Program::Program(Services services, QObject *parent)
     m_alarmClock->setSnoozes(m_snoozes.get());
     if (m_services.notifier)
         connect(m_services.notifier, &Notifier::actionInvoked, this, &Program::takeAlarmAction);
-    // The tray's tip is worked out again at the next tick after any change of the grid.
-    const GridModel &records = m_store->recordGrid();
+    // The tray's tip is worked out again at the next tick after any change of the stored records.
+    const GridModel &records = m_store->storedRecords();
     connect(&records, &QAbstractItemModel::modelReset, this, [this] { m_trayTipStale = true; });
     connect(&records, &QAbstractItemModel::layoutChanged, this, [this] { m_trayTipStale = true; });
     connect(&records, &QAbstractItemModel::rowsInserted, this, [this] { m_trayTipStale = true; });
@@ -359,7 +360,7 @@ void Program::refreshTrayTip()
         return;
     m_trayTipStale = false;
     m_trayTipMinute = minute;
-    m_tray->setDetails(alarmOutlookText(alarmOutlook(m_store->recordGrid(), m_snoozes->snoozes(), now)));
+    m_tray->setDetails(alarmOutlookText(alarmOutlook(m_store->storedRecords(), m_snoozes->snoozes(), now)));
 }
 
 void Program::openHelp()

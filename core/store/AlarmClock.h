@@ -13,8 +13,9 @@
 
 class SnoozeList;
 
-// The once-a-second alarm: announces the record grid's rows whose minute has
-// come, at most one message per minute. The window's timer calls checkAlarms.
+// The once-a-second alarm: announces the rows whose minute has come, at most
+// one message per minute. The program gives it the store's every stored record
+// (not the grid a filter or a query narrows). The window's timer calls checkAlarms.
 class AlarmClock : public QObject {
     Q_OBJECT
 public:

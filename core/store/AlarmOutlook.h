@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTime>
 
-// What today still holds, as the alarm clock sees it: how many of the grid's
+// What today still holds, as the alarm clock sees it: how many of the stored
 // rows ring today, and the next minute that rings after now (a row of the
 // grid or a put-off alarm) with what rings then. Read from the grid's texts;
 // the file is never read.

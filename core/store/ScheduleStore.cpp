@@ -36,6 +36,23 @@ void ScheduleStore::rememberFile()
     m_stamp = m_file.stamp();
 }
 
+void ScheduleStore::storedAreGrid()
+{
+    // The rows' texts are shared with the grid's, not copied.
+    m_storedRecords.replaceRows(m_recordGrid.rows());
+    m_storedStamp = m_stamp;
+}
+
+void ScheduleStore::refreshStoredRecords(const ScheduleFile::Stamp &fileNow)
+{
+    if (fileNow == m_storedStamp)
+        return;
+    ScheduleFile::Stamp read;
+    ReadResult all = m_file.readAll({}, &read);
+    m_storedRecords.fill(std::move(all.records));
+    m_storedStamp = read;
+}
+
 ScheduleStore::LoadResult ScheduleStore::loadAll(const RecordGrid::RowSeen &seen)
 {
     LoadResult result;
@@ -51,6 +68,7 @@ ScheduleStore::LoadResult ScheduleStore::loadAll(const RecordGrid::RowSeen &seen
     result.fileExists = true;
     result.readWhole = read.readWhole;
     m_readWhole = read.readWhole;
+    storedAreGrid();
     return result;
 }
 
@@ -65,17 +83,26 @@ void ScheduleStore::query(std::optional<QueryPeriod> period, QDate reference, in
             m_readWhole = true;
         }
         m_recordGrid.fill({});
+        if (all)
+            storedAreGrid();
+        else if (period)
+            refreshStoredRecords(ScheduleFile::Stamp{}); // the file is gone
         return;
     }
     // A read of every line also takes the file's stamp. The records go
     // straight into the grid's rows; a period lists fewer than the file holds.
     ReadResult read;
+    ScheduleFile::Stamp periodRead;
     m_recordGrid.fillFrom(all ? ScheduleFile::recordsToReserve(size) : 0, [&](const RecordGrid::RecordTaker &take) {
-        read = m_file.readEach(take, periodFilter(*period, reference, currentYear), all ? &m_stamp : nullptr);
+        read = m_file.readEach(take, periodFilter(*period, reference, currentYear), all ? &m_stamp : &periodRead);
     });
     // Only a read of every line says whether the file is whole.
-    if (all)
+    if (all) {
         m_readWhole = read.readWhole;
+        storedAreGrid();
+    } else {
+        refreshStoredRecords(periodRead);
+    }
 }
 
 WriteResult ScheduleStore::append(const ScheduleRecord &record)
@@ -96,10 +123,16 @@ WriteResult ScheduleStore::append(const QList<ScheduleRecord> &records)
 
 WriteResult ScheduleStore::appendLocked(const DataFileLock &lock, const QList<ScheduleRecord> &records)
 {
+    const ScheduleFile::Stamp before = m_stamp;
     const WriteResult written = m_file.appendRecords(lock, records, &m_stamp);
     if (written) {
-        for (const ScheduleRecord &record : records)
+        for (const ScheduleRecord &record : records) {
             m_recordGrid.appendRecord(record);
+            m_storedRecords.appendRecord(record);
+        }
+        // The stamp carried over our own lines holds for the stored records too when it held before.
+        if (m_storedStamp == before)
+            m_storedStamp = m_stamp;
     }
     return written;
 }
@@ -114,11 +147,15 @@ ScheduleStore::CheckedAppend ScheduleStore::appendChosen(const RecordChooser &ch
         result.write = ScheduleFile::lockFailure(lock);
         return result;
     }
-    const ReadResult stored = m_file.readAll();
+    ScheduleFile::Stamp read;
+    const ReadResult stored = m_file.readAll({}, &read);
     if (!stored.readWhole) {
         result.readWhole = false;
         return result;
     }
+    // What the file holds now is what the alarm rings for, whatever is chosen.
+    m_storedRecords.fill(stored.records);
+    m_storedStamp = read;
     const QList<ScheduleRecord> chosen = choose(stored.records);
     if (chosen.isEmpty())
         return result;
@@ -183,8 +220,12 @@ ScheduleStore::ChangeResult ScheduleStore::changeRows(int first, int last,
     QList<ScheduleRecord> records = m_recordGrid.records();
     change(records);
     result = rewrite(lock, records);
-    if (result.ok())
+    if (result.ok()) {
         apply();
+        // The file now holds the records in the grid's order.
+        m_storedRecords.fill(std::move(records));
+        m_storedStamp = m_stamp;
+    }
     return result;
 }
 
@@ -238,6 +279,8 @@ ScheduleStore::ChangeResult ScheduleStore::markStoredRecord(const ScheduleRecord
         result.refusal = Refusal::WriteFailed;
         return result;
     }
+    m_storedRecords.fill(marked);
+    m_storedStamp = written;
     if (m_listsEveryRecord) {
         m_stamp = written;
         m_readWhole = true;

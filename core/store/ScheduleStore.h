@@ -32,6 +32,11 @@ public:
     const RecordGrid &recordGrid() const { return m_recordGrid; }
     // Today's reminder list, built by the start-up load.
     const GridModel &todayGrid() const { return m_todayGrid; }
+    // Every stored record in file order (row 0 the titles), whatever the
+    // record grid shows: what the alarm clock and the tray's outlook read. It
+    // follows every change the store makes and every read of the whole file;
+    // a change made outside is taken at the next query.
+    const RecordGrid &storedRecords() const { return m_storedRecords; }
 
     // False after a read that could not take the data file whole: rewriting it
     // from the grid would lose what was not read.
@@ -136,6 +141,12 @@ private:
                             const std::function<void(QList<ScheduleRecord> &)> &change,
                             const std::function<void()> &apply);
     void rememberFile();
+    // The stored records as the grid now lists them, after a read or a rewrite of the whole file.
+    void storedAreGrid();
+    // A query of a period decodes the file's listed lines only: the stored
+    // records are read again only when the file, as that read found it
+    // (`fileNow`), changed since they were taken.
+    void refreshStoredRecords(const ScheduleFile::Stamp &fileNow);
 
     // What the data file looked like when the grid was last filled from it or
     // written by the store, so a rewrite does not overwrite changes made outside.
@@ -144,6 +155,8 @@ private:
     ScheduleFile m_file;
     RecordGrid m_recordGrid;
     GridModel m_todayGrid;
+    RecordGrid m_storedRecords;
+    ScheduleFile::Stamp m_storedStamp; // the file as m_storedRecords holds it
     bool m_readWhole = true;
     bool m_listsEveryRecord = false;
 };

@@ -266,6 +266,7 @@ private slots:
         const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
         QAbstractItemModelTester records(const_cast<RecordGrid *>(&store.recordGrid()), mode);
         QAbstractItemModelTester today(const_cast<GridModel *>(&store.todayGrid()), mode);
+        QAbstractItemModelTester stored(const_cast<RecordGrid *>(&store.storedRecords()), mode);
         store.loadAll();
         store.replaceTodayList({GridModel::Row(), RecordGrid::titleRow()});
         listEverything(store);
@@ -276,6 +277,53 @@ private slots:
         store.filterOut(RowRuns{{1, 1}});
         store.query(QueryPeriod::ThisWeek, QDate(2026, 5, 12), 2026);
         QCOMPARE(store.recordGrid().text(0, 0), QStringLiteral("日期"));
+    }
+
+    // What the alarm rings for is every stored record in file order, whatever
+    // the grid shows: it follows each change of the store and a change made
+    // outside at the next query, and never the grid's filters or ordering.
+    void storedRecordsFollowTheFileNotTheGrid()
+    {
+        const ScheduleRecord outside{"每天", "17:00", "下班", "指定那天"};
+        writeFile(bytesOf({report(), meeting(), call()}));
+        ScheduleStore store(m_dir->path());
+        const auto stored = [&store] { return store.storedRecords().records(); };
+        store.loadAll();
+        QCOMPARE(stored(), (QList<ScheduleRecord>{report(), meeting(), call()}));
+
+        // 2026-05-12 is a Tuesday: the day lists the report and the meeting.
+        store.query(QueryPeriod::Today, QDate(2026, 5, 12), 2026);
+        QCOMPARE(store.recordGrid().recordCount(), 2);
+        store.filterOut(RowRuns{{1, 1}});
+        store.reorderRows({0, 1});
+        QCOMPARE(store.recordGrid().recordCount(), 1);
+        QCOMPARE(stored(), (QList<ScheduleRecord>{report(), meeting(), call()}));
+
+        QVERIFY(store.append(call()).ok());
+        QCOMPARE(stored(), (QList<ScheduleRecord>{report(), meeting(), call(), call()}));
+
+        // Another program's line is taken at the next query that reads the file.
+        writeFile(lineOf(outside), QIODevice::WriteOnly | QIODevice::Append);
+        store.query(QueryPeriod::ThisWeek, QDate(2026, 6, 1), 2026);
+        QCOMPARE(stored(), (QList<ScheduleRecord>{report(), meeting(), call(), call(), outside}));
+
+        // Marked from an alarm while the grid is narrowed.
+        ScheduleRecord done = meeting();
+        done.reminderSetting = QStringLiteral("工作完成");
+        QVERIFY(store.markStoredRecord(meeting(), done.reminderSetting).ok());
+        QCOMPARE(stored(), (QList<ScheduleRecord>{report(), done, call(), call(), outside}));
+
+        // Changes made in the full grid: the file, and so the stored records, take its order.
+        listEverything(store);
+        store.reorderRows({0, 5, 4, 3, 2, 1});
+        QCOMPARE(stored(), (QList<ScheduleRecord>{report(), done, call(), call(), outside}));
+        QVERIFY(store.removeRows(2, 3).ok());
+        QCOMPARE(stored(), (QList<ScheduleRecord>{outside, done, report()}));
+        QVERIFY(store.mark(3, QStringLiteral("已交")).ok());
+        ScheduleRecord handedIn = report();
+        handedIn.reminderSetting = QStringLiteral("已交");
+        QCOMPARE(stored(), (QList<ScheduleRecord>{outside, done, handedIn}));
+        QCOMPARE(fileBytes(), bytesOf(stored()));
     }
 };
 

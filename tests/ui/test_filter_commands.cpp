@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 #include "core/datafile/ScheduleFile.h"
+#include "ui/main/TrayIcon.h"
 
+#include <QSystemTrayIcon>
 #include <QTest>
 
 namespace {
@@ -76,7 +78,8 @@ private slots:
     void ordering_data();
     void ordering();
     void markAfterOrderingWritesTheOrderedFile();
-    void filteredOutRowRaisesNoAlarmUntilAllQuery();
+    void narrowedGridStillRings_data();
+    void narrowedGridStillRings();
     void copyFollowsSelectionThroughFilters_data();
     void copyFollowsSelectionThroughFilters();
 };
@@ -245,34 +248,61 @@ void FilterCommandsTest::markAfterOrderingWritesTheOrderedFile()
     QCOMPARE(f.program().store().recordGrid().records(), expected);
 }
 
-void FilterCommandsTest::filteredOutRowRaisesNoAlarmUntilAllQuery()
+void FilterCommandsTest::narrowedGridStillRings_data()
 {
-    MainWindowFixture f; // 09:00
-    storeRecords(f.folder.path(), {{"05-16", "09:01", "开会", "指定那天"}, {"05-16", "10:00", "交报表", "指定那天"}});
+    QTest::addColumn<QString>("narrowing");
+    QTest::newRow("filtered out by 查找工作") << "filter";
+    QTest::newRow("outside the queried week") << "week";
+    QTest::newRow("outside the queried day") << "day";
+}
+
+void FilterCommandsTest::narrowedGridStillRings()
+{
+    QFETCH(QString, narrowing);
+    MainWindowFixture f; // Friday 2025-05-16, 09:00
+    storeRecords(f.folder.path(), {{"05-16", "09:01", "开会", "指定那天"},
+                                   {"06-02", "10:00", "交报表", "指定那天"},
+                                   {"每月16日", "09:01", "晨读", "工作完成"}});
     MainWindow &w = f.open();
     queryAll(w);
     f.program().checkAlarms();
     QVERIFY(f.dialogs.messages.isEmpty());
+    auto *note = control<QLabel>(w, "narrowedNote");
+    QVERIFY(note->isHidden());
 
-    // The meeting's minute comes while the box is open: the paused clock keeps quiet.
-    f.dialogs.onInput = [&] {
+    if (narrowing == QLatin1String("filter")) {
+        // The meeting's minute comes while the box is open: the paused clock keeps quiet.
+        f.dialogs.onInput = [&] {
+            f.clock.set(QDate(2025, 5, 16), QTime(9, 1, 0));
+            f.program().checkAlarms();
+        };
+        f.dialogs.inputs.enqueue(QStringLiteral("报表"));
+        control<QAction>(w, "查找工作")->trigger();
+        QVERIFY(f.dialogs.messages.isEmpty());
+        f.dialogs.onInput = nullptr;
+    } else {
+        // The week of 06-02, or that Monday alone: the grid holds the report only.
+        control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2025, 6, 2));
+        control<QComboBox>(w, "Combo1")
+            ->setEditText(narrowing == QLatin1String("week") ? QStringLiteral("本周") : QStringLiteral("当天"));
+        control<QPushButton>(w, "Command1")->click();
         f.clock.set(QDate(2025, 5, 16), QTime(9, 1, 0));
-        f.program().checkAlarms();
-    };
-    f.dialogs.inputs.enqueue(QStringLiteral("报表"));
-    control<QAction>(w, "查找工作")->trigger();
-    QVERIFY(f.dialogs.messages.isEmpty());
-    f.dialogs.onInput = nullptr;
+    }
+    QCOMPARE(f.program().store().recordGrid().recordCount(), 1);
+    QCOMPARE(f.program().store().recordGrid().text(1, 2), QStringLiteral("交报表"));
+    QVERIFY(!note->isHidden());
+    QCOMPARE(note->text(), QStringLiteral("只显示了符合条件的 1 条；闹钟照常提醒全部记录"));
 
-    // Resumed, but the meeting's row is no longer in the grid.
-    f.program().checkAlarms();
-    QVERIFY(f.dialogs.messages.isEmpty());
-
-    queryAll(w);
+    // Neither of the 09:01 rows is in the grid: both ring, the marked one too, in file order.
     f.program().checkAlarms();
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("开会")));
-    QVERIFY(!f.dialogs.messages[0].text.contains(QStringLiteral("交报表")));
+    QCOMPARE(f.dialogs.messages[0].text,
+             AlarmClock::entryText("05-16", "09:01", "开会") + AlarmClock::entryText("每月16日", "09:01", "晨读"));
+    // The tray's tip counts them too.
+    QCOMPARE(f.program().trayIcon().icon()->toolTip(), QStringLiteral("《Tavrel》\n今天 2 条提示；今天的提示都已过"));
+
+    queryAll(w);
+    QVERIFY(note->isHidden());
 }
 
 QTEST_MAIN(FilterCommandsTest)

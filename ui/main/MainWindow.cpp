@@ -13,6 +13,7 @@
 #include "ui/main/GridView.h"
 #include "ui/main/MainWindowControls.h"
 #include "ui/main/NamedComboAccessible.h"
+#include "ui/main/NarrowedListNote.h"
 #include "ui/main/RecordMenu.h"
 
 #include <QApplication>
@@ -179,6 +180,8 @@ void MainWindow::createRecordList()
     m_ui->recordView = place(new GridView(m_ui->recordFrame), "MSFlexGrid1", 120, 360, 9015, 5415);
     m_ui->recordView->setLook(programGridLook(palette()));
     m_ui->recordView->setGridModel(&m_store.recordGrid());
+    // Under the grid, shown only while it lists fewer records than are stored.
+    place(new NarrowedListNote(m_store, m_ui->recordFrame), "narrowedNote", 120, 5820, 9015, 255);
 
     m_ui->todayView = new GridView(this);
     m_ui->todayView->setObjectName(QStringLiteral("MSFlexGrid2"));
