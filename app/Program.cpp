@@ -5,6 +5,7 @@
 #include "core/store/AlarmOutlook.h"
 #include "core/store/Clock.h"
 #include "core/store/ScheduleStore.h"
+#include "core/store/Settings.h"
 #include "core/store/SnoozeList.h"
 #include "core/store/TodayList.h"
 #include "output/GridPicture.h"
@@ -36,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
@@ -101,6 +103,8 @@ Program::Program(Services services, QObject *parent)
     connect(m_tray.get(), &TrayIcon::showRequested, this, &Program::showMainWindowInsteadOfReminder);
     m_window->setTrayCheck([this] { return trayShown(); });
     connect(m_window.get(), &MainWindow::endRequested, this, &Program::quit);
+    // The reminder strip steps back while the main window is in use.
+    m_window->installEventFilter(this);
     m_tray->addAutostartItem(m_services.autostart, m_services.dialogs, m_window.get());
 
     // Every stored record rings, whatever a filter or a query leaves in the grid.
@@ -154,6 +158,8 @@ Program::Program(Services services, QObject *parent)
 
 Program::~Program()
 {
+    // The main window outlives the members its events are looked at with.
+    m_window->removeEventFilter(this);
     delete m_reminderWindow;
 }
 
@@ -370,7 +376,57 @@ void Program::openHelp()
 
 void Program::showMainWindow()
 {
+    // Asked for while the reminder strip is up: the main window comes in front of it.
+    reminderStaysOnTop(false);
     m_window->showMainWindow();
+}
+
+void Program::reminderStaysOnTop(bool onTop)
+{
+    if (m_reminderWindow)
+        m_reminderWindow->setStaysOnTop(onTop);
+}
+
+bool Program::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window.get()) {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            // Brought up from the task bar, the tray or a second start: the strip
+            // must not stay over the entry form.
+            if (m_reminderWindow && m_reminderWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+                reminderStaysOnTop(false);
+                m_window->raise();
+            }
+            break;
+        case QEvent::Hide:
+            reminderStaysOnTop(true);
+            break;
+        case QEvent::WindowStateChange:
+            if (m_window->isMinimized())
+                reminderStaysOnTop(true);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int Program::reminderHeightTwips() const
+{
+    return Settings(m_services.programFolder).reminderHeightTwips();
+}
+
+void Program::keepReminderHeight(int twips)
+{
+    const Settings settings(m_services.programFolder);
+    const FileWriteResult written = settings.keepReminderHeight(twips);
+    if (!written.ok())
+        reportWriteFailure(*m_services.dialogs,
+                           m_reminderWindow ? static_cast<QWidget *>(m_reminderWindow.data()) : m_window.get(),
+                           QStringLiteral("设置文件"), settings.filePath(), written,
+                           QStringLiteral("今日提示窗口的高度未能保存，下次打开时仍用原来的高度。"));
 }
 
 void Program::showMainWindowInsteadOfReminder()
@@ -425,11 +481,15 @@ void Program::openReminderWindow()
         };
         setup.workAreaWidthTwips = m_services.workAreaWidthTwips;
         setup.todaysItemsText = [this] { return todaysItemsText(m_store->todayGrid()); };
+        setup.keptHeightTwips = [this] { return reminderHeightTwips(); };
+        setup.keepHeight = [this](int twips) { keepReminderHeight(twips); };
         m_reminderWindow = new ReminderWindow(setup);
         connect(m_reminderWindow, &ReminderWindow::opened, this, [this] { m_window->setTodayButtonEnabled(false); });
         connect(m_reminderWindow, &ReminderWindow::closing, this, [this] { m_window->setTodayButtonEnabled(true); });
         connect(m_reminderWindow, &ReminderWindow::mainWindowRequested, this, &Program::showMainWindow);
     }
+    // Asked for again: on top again, even over the main window.
+    m_reminderWindow->setStaysOnTop(true);
     m_reminderWindow->show();
     m_reminderWindow->raise();
     // Without a tray the window could not be found again once hidden: it

@@ -90,8 +90,16 @@ public slots:
     // logout's end signals.
     void quit();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createTrayMenu();
+    // The reminder strip above other windows or not (nothing when it is not open).
+    void reminderStaysOnTop(bool onTop);
+    // The reminder window's height kept in Tavrel.ini; a failed write is told.
+    int reminderHeightTwips() const;
+    void keepReminderHeight(int twips);
     // The tray's tip with today's count and the next alarm, at a new minute or after a change.
     void refreshTrayTip();
     GridPictureStyle todayPictureStyle() const;

@@ -1,5 +1,6 @@
 #include "core/store/Settings.h"
 
+#include "core/datafile/DurableFile.h"
 #include "core/datafile/WholeFileRead.h"
 #include "core/rules/DeleteRules.h"
 
@@ -8,12 +9,16 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
 namespace {
 
 const QString kPasswordPrefixKey = QStringLiteral("Delete/PasswordPrefix");
+const QString kReminderHeightKey = QStringLiteral("Reminder/Height");
+const QByteArray kReminderSection = QByteArrayLiteral("[Reminder]");
+const QByteArray kHeightName = QByteArrayLiteral("Height");
 // The settings are a few short lines.
 constexpr qint64 kLargestSettingsFile = 64 * 1024;
 
@@ -68,6 +73,47 @@ void toStandardError(const QString &line)
 {
     std::fputs((QStringLiteral("Tavrel: ") + line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+}
+
+// The INI text with "Height=<twips>" in its [Reminder] section: the key's line
+// replaced, or added after the section's last setting, or the section added at
+// the end. Every other line stays byte for byte, comments and unknown keys too.
+QByteArray withReminderHeight(const QByteArray &bytes, int twips)
+{
+    const QByteArray lineEnd = bytes.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    const QByteArray setting = kHeightName + '=' + QByteArray::number(twips);
+    QList<QByteArray> lines = bytes.split('\n');
+    // The text after the last line end is the last element; without one it is a line of its own.
+    const bool endsWithLineEnd = bytes.isEmpty() || bytes.endsWith('\n');
+    if (endsWithLineEnd)
+        lines.removeLast();
+    const auto isSection = [](const QByteArray &line) { return line.trimmed().startsWith('['); };
+    qsizetype section = -1;
+    for (qsizetype i = 0; i < lines.size() && section < 0; ++i) {
+        if (lines[i].trimmed() == kReminderSection)
+            section = i;
+    }
+    if (section >= 0) {
+        qsizetype lastSetting = section;
+        for (qsizetype i = section + 1; i < lines.size() && !isSection(lines[i]); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            if (line.isEmpty() || line.startsWith(';'))
+                continue;
+            if (line.left(line.indexOf('=')).trimmed() == kHeightName) {
+                const bool cr = lines[i].endsWith('\r');
+                lines[i] = setting + (cr ? "\r" : "");
+                return lines.join('\n') + (endsWithLineEnd ? "\n" : "");
+            }
+            lastSetting = i;
+        }
+        const bool cr = lineEnd.size() == 2;
+        lines.insert(lastSetting + 1, setting + (cr ? "\r" : ""));
+        return lines.join('\n') + (endsWithLineEnd ? "\n" : "");
+    }
+    QByteArray text = bytes;
+    if (!endsWithLineEnd)
+        text += lineEnd;
+    return text + kReminderSection + lineEnd + setting + lineEnd;
 }
 
 } // namespace
@@ -129,4 +175,34 @@ QString Settings::deletionPasswordPrefix() const
         return DeletionPassword::kDefaultPrefix;
     }
     return prefix.isEmpty() ? DeletionPassword::kDefaultPrefix : prefix;
+}
+
+int Settings::reminderHeightTwips() const
+{
+    const WholeFileRead file = readWholeFile(filePath(), kLargestSettingsFile);
+    if (!file.regular || !file.readWhole || !iniParses(file.bytes))
+        return 0;
+    const QSettings ini(filePath(), QSettings::IniFormat);
+    bool number = false;
+    const int twips = textOf(ini.value(kReminderHeightKey)).trimmed().toInt(&number);
+    return number && twips > 0 ? twips : 0;
+}
+
+FileWriteResult Settings::keepReminderHeight(int twips) const
+{
+    const WholeFileRead file = readWholeFile(filePath(), kLargestSettingsFile);
+    // Writing over what could not be read would lose the user's other settings.
+    if (file.exists && (!file.regular || file.tooLarge || !file.readWhole)) {
+        FileWriteResult refused;
+        refused.step = QStringLiteral("读取原文件");
+        refused.reason = !file.error.isEmpty() ? file.error
+                         : file.tooLarge       ? QStringLiteral("文件过大，不像是设置文件")
+                                               : QStringLiteral("不是可读的普通文件");
+        return refused;
+    }
+    // A settings file that is a link to the user's own copy stays one: the copy is written.
+    const QString target = DurableFile::finalTarget(filePath());
+    if (target.isEmpty())
+        return DurableFile::failure("follow links", errno);
+    return DurableFile::writeWhole(target, withReminderHeight(file.exists ? file.bytes : QByteArray(), twips));
 }

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "core/datafile/FileWriteResult.h"
+
 #include <QString>
 
 #include <functional>
 
 // The settings file the user may edit: "Tavrel.ini" in the program folder, an
-// INI file in UTF-8. It is only read, each time a setting is asked for, so an
-// edit counts from the next command on; the program never creates or writes
-// it. A missing or unreadable file, a missing key or an empty value all mean
-// the built-in default.
+// INI file in UTF-8. It is read each time a setting is asked for, so an edit
+// counts from the next command on. The program writes one key itself, the
+// height the user gave the reminder window, changing that line alone. A
+// missing or unreadable file, a missing key or an empty value all mean the
+// built-in default.
 //
 //   [Delete]
 //   PasswordPrefix=wqmz
+//   [Reminder]
+//   Height=4000
 //
 // A value holding a comma must be quoted ("wq,mz"); unquoted, the INI reader
 // splits it into parts, which are joined again with commas.
@@ -32,6 +37,13 @@ public:
 
     // What precedes the minute in the deletion password; "wqmz" by default.
     QString deletionPasswordPrefix() const;
+
+    // The reminder window's height, frame included, in twips; 0 when none was kept.
+    int reminderHeightTwips() const;
+    // Keeps the height: the file is written through the checked writer with
+    // the Height line of [Reminder] put in or replaced and every other byte as
+    // it was. A file that is there but cannot be read is not written over.
+    FileWriteResult keepReminderHeight(int twips) const;
 
 private:
     // Tells problem through m_warn the first time this run.

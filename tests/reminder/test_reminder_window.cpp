@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,13 +46,14 @@ public:
         qreal ratio = 0;
     };
     static constexpr int kBand = 30;
-    NotingPicture(QSize size, std::shared_ptr<QList<Painting>> paintings, int header = 0)
-        : m_size(size), m_paintings(std::move(paintings)), m_header(header)
+    NotingPicture(QSize size, std::shared_ptr<QList<Painting>> paintings, int header = 0, int row = 0)
+        : m_size(size), m_paintings(std::move(paintings)), m_header(header), m_row(row)
     {
     }
     static QColor bandColour(int band) { return QColor::fromRgb(0, (band * 40) % 256, 255 - (band * 7) % 256); }
     QSize size() const override { return m_size; }
     int headerHeight() const override { return m_header; }
+    int rowHeight() const override { return m_row; }
     void paint(QPainter &painter, const QRect &area) const override
     {
         m_paintings->append({area, painter.device()->devicePixelRatioF()});
@@ -63,7 +65,15 @@ private:
     QSize m_size;
     std::shared_ptr<QList<NotingPicture::Painting>> m_paintings;
     int m_header = 0;
+    int m_row = 0;
 };
+
+void turnWheel(QWidget *window, QPoint angle)
+{
+    QWheelEvent event(QPointF(100, 50), QPointF(window->mapToGlobal(QPoint(100, 50))), QPoint(), angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window, &event);
+}
 
 } // namespace
 
@@ -76,7 +86,9 @@ private slots:
     void captionNameAndTopmost();
     void placedAlongTopOfWorkArea_data();
     void placedAlongTopOfWorkArea();
+    void snapsBackAfterResizeOrMove_data();
     void snapsBackAfterResizeOrMove();
+    void heightKeptAndOpenedWith();
     void controlsInPlace();
     void menuItems();
     void pictureTakenOnceWhenOpened();
@@ -100,9 +112,16 @@ private slots:
     void keysScrollTheRows_data();
     void keysScrollTheRows();
     void headerStaysWhileRowsScroll();
+    void wheelNotchScrollsOneRow();
+    void columnsOfAWideListCanBeReached_data();
+    void columnsOfAWideListCanBeReached();
+    void stepsBackWithoutLeavingTheScreen();
 
 private:
-    ReminderWindow *make(QSize picture = QSize(300, 200), int workArea = 19200, int header = 0);
+    ReminderWindow *make(QSize picture = QSize(300, 200), int workArea = 19200, int header = 0, int row = 0);
+
+    int m_keptHeight = 0;
+    QList<int> m_heightsKept;
 
     std::unique_ptr<FakeShell> m_shell;
     QPointer<ReminderWindow> m_window;
@@ -110,17 +129,19 @@ private:
     std::shared_ptr<QList<NotingPicture::Painting>> m_paintings;
 };
 
-ReminderWindow *TestReminderWindow::make(QSize picture, int workArea, int header)
+ReminderWindow *TestReminderWindow::make(QSize picture, int workArea, int header, int row)
 {
     ReminderWindowSetup setup;
     setup.shell = m_shell.get();
     setup.noteCsvPath = kNoteCsv;
     setup.todaysPicturePath = [] { return kPicture; };
-    setup.takePicture = [this, picture, header]() -> std::unique_ptr<ReminderPicture> {
+    setup.takePicture = [this, picture, header, row]() -> std::unique_ptr<ReminderPicture> {
         ++m_pictures;
-        return std::make_unique<NotingPicture>(picture, m_paintings, header);
+        return std::make_unique<NotingPicture>(picture, m_paintings, header, row);
     };
     setup.workAreaWidthTwips = [workArea] { return workArea; };
+    setup.keptHeightTwips = [this] { return m_keptHeight; };
+    setup.keepHeight = [this](int twips) { m_heightsKept << twips; };
     m_window = new ReminderWindow(std::move(setup));
     return m_window;
 }
@@ -130,6 +151,8 @@ void TestReminderWindow::init()
     m_shell = std::make_unique<FakeShell>();
     m_pictures = 0;
     m_paintings = std::make_shared<QList<NotingPicture::Painting>>();
+    m_keptHeight = 0;
+    m_heightsKept.clear();
 }
 
 void TestReminderWindow::cleanup()
@@ -171,19 +194,64 @@ void TestReminderWindow::placedAlongTopOfWorkArea()
     QCOMPARE(window->size(), QSize(width, 133).shrunkBy(frame));
 }
 
+void TestReminderWindow::snapsBackAfterResizeOrMove_data()
+{
+    QTest::addColumn<int>("asked");  // the whole window's height asked for; -1: the screen's less 1
+    QTest::addColumn<int>("height"); // the height it takes; -1: the screen's
+    QTest::newRow("taller: kept") << 500 << 500;
+    QTest::newRow("shorter than the default") << 60 << 133;
+    QTest::newRow("taller than the screen") << 5000 << -1;
+    QTest::newRow("just short of the screen") << -1 << -2;
+}
+
+// Its place and width come back at once; a height between the default and the
+// screen's stays, and is kept (once, when the window closes).
 void TestReminderWindow::snapsBackAfterResizeOrMove()
 {
+    QFETCH(int, asked);
+    QFETCH(int, height);
     ReminderWindow *window = make();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QMargins frame = window->windowHandle()->frameMargins();
+    const int screen = window->screen()->availableGeometry().height();
+    if (asked == -1)
+        asked = screen - 1;
+    height = height == -1 ? screen : height == -2 ? screen - 1 : height;
 
-    window->resize(400, 500);
+    window->resize(400, asked - frame.top() - frame.bottom());
     QCoreApplication::processEvents();
-    QCOMPARE(window->frameGeometry().size(), QSize(1213, 133));
+    QCOMPARE(window->frameGeometry().size(), QSize(1213, height));
 
     window->move(50, 60);
     QCoreApplication::processEvents();
     QCOMPARE(window->pos(), QPoint(0, 0));
+    QCOMPARE(window->frameGeometry().size(), QSize(1213, height));
+
+    QVERIFY(m_heightsKept.isEmpty());
+    QVERIFY(window->close());
+    // Held at the default, nothing was changed and nothing is kept.
+    QCOMPARE(m_heightsKept, height == 133 ? QList<int>{} : QList<int>{Twips::fromPixels(height)});
+}
+
+// A kept height is the one the window opens with, within the screen; an
+// unchanged window keeps nothing.
+void TestReminderWindow::heightKeptAndOpenedWith()
+{
+    m_keptHeight = 4000;
+    ReminderWindow *window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->frameGeometry().size(), QSize(1213, 267));
+    QCOMPARE(window->pos(), QPoint(0, 0));
+    QVERIFY(window->close());
+    QVERIFY(m_heightsKept.isEmpty());
+
+    m_keptHeight = 900000;
+    window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->frameGeometry().height(), window->screen()->availableGeometry().height());
 }
 
 void TestReminderWindow::controlsInPlace()
@@ -499,7 +567,7 @@ void TestReminderWindow::onlyThePartOnScreenIsPainted()
         QApplication::sendEvent(window, &wheel);
     }
     window->repaint();
-    const int scrolled = 3 * QApplication::wheelScrollLines() * Twips::toPixels(450);
+    const int scrolled = 3 * Twips::toPixels(450);
     QCOMPARE(window->rowsScrolled(), scrolled);
     QCOMPARE(picture->y(), 0);
     QVERIFY(!m_paintings->isEmpty());
@@ -569,8 +637,9 @@ void TestReminderWindow::keysScrollTheRows()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto *bar = window->findChild<QScrollBar *>(QStringLiteral("rowScrollBar"));
     const int end = bar->maximum();
-    const int page = window->centralWidget()->height() - header;
     const int row = NotingPicture::kBand;
+    // The whole rows shown under the header: none is skipped.
+    const int page = std::max(row, (window->centralWidget()->height() - header) / row * row);
     bar->setValue(from < 0 ? end : from * row);
     QTest::keyClick(window, Qt::Key(key));
     const int expected = to == -1 ? end : to == -2 ? page : to == -3 ? end - page : to * row;
@@ -603,6 +672,94 @@ void TestReminderWindow::headerStaysWhileRowsScroll()
     QCOMPARE(colourAt(header + NotingPicture::kBand + 5), NotingPicture::bandColour(6));
     // The picture itself has not moved.
     QCOMPARE(picture->y(), 0);
+}
+
+// One notch of the wheel is one row of the list, whatever the desktop's lines
+// per notch: with three, rows 2 and 3 would never come under the header.
+void TestReminderWindow::wheelNotchScrollsOneRow()
+{
+    const int row = 28;
+    ReminderWindow *window = make(QSize(300, 3000), 19200, 60, row);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    turnWheel(window, QPoint(0, -120));
+    QCOMPARE(window->rowsScrolled(), row);
+    turnWheel(window, QPoint(0, -240));
+    QCOMPARE(window->rowsScrolled(), 3 * row);
+    turnWheel(window, QPoint(0, 120));
+    QCOMPARE(window->rowsScrolled(), 2 * row);
+    // Arrow keys step the same.
+    QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(window->rowsScrolled(), 3 * row);
+}
+
+void TestReminderWindow::columnsOfAWideListCanBeReached_data()
+{
+    QTest::addColumn<int>("workArea");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("fits") << 19200 << QSize(900, 3000) << false;
+    // A 1366 pixels wide screen at 2x is 683 wide for the window.
+    QTest::newRow("long list at 2x") << 10245 << QSize(900, 3000) << true;
+    QTest::newRow("short list at 2x") << 10245 << QSize(900, 60) << true;
+}
+
+// A list wider than the window (a scaled screen, a wide date column): a bar
+// along the lower edge, the arrow keys and the sideways wheel bring its
+// right-hand columns into view, up to the last one whole.
+void TestReminderWindow::columnsOfAWideListCanBeReached()
+{
+    QFETCH(int, workArea);
+    QFETCH(QSize, picture);
+    QFETCH(bool, wide);
+    ReminderWindow *window = make(picture, workArea, 60);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *bar = window->findChild<QScrollBar *>(QStringLiteral("columnScrollBar"));
+    auto *rows = window->findChild<QScrollBar *>(QStringLiteral("rowScrollBar"));
+    auto *shown = window->findChild<QLabel *>(QStringLiteral("Picture1"));
+    QVERIFY(bar && rows && shown);
+    QCOMPARE(bar->isVisible(), wide);
+    if (!wide)
+        return;
+    QWidget *inner = window->centralWidget();
+    const int room = inner->width() - (rows->isVisible() ? rows->width() : 0);
+    QCOMPARE(bar->geometry(), QRect(0, inner->height() - bar->height(), room, bar->height()));
+
+    QTest::keyClick(window, Qt::Key_Right);
+    QCOMPARE(window->columnsScrolled(), 30);
+    QCOMPARE(shown->x(), 64 - 30);
+    QTest::keyClick(window, Qt::Key_Left);
+    QCOMPARE(window->columnsScrolled(), 0);
+    if (rows->isVisible()) {
+        turnWheel(window, QPoint(-120, 0));
+        QCOMPARE(window->columnsScrolled(), 30);
+        // The rows' bar ends above the columns' bar: the last row is not under it.
+        QCOMPARE(rows->height(), inner->height() - bar->height());
+        QCOMPARE(rows->maximum(), picture.height() - rows->height());
+    }
+    bar->setValue(bar->maximum());
+    QCOMPARE(shown->geometry().right(), room - 1);
+}
+
+// Stepping back behind the main window changes the stacking only: the window
+// stays on the screen, in its place.
+void TestReminderWindow::stepsBackWithoutLeavingTheScreen()
+{
+    ReminderWindow *window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QSignalSpy closing(window, &ReminderWindow::closing);
+    window->setStaysOnTop(false);
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window->isVisible());
+    window->setStaysOnTop(true);
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->pos(), QPoint(0, 0));
+    QCOMPARE(closing.size(), 0);
 }
 
 QTEST_MAIN(TestReminderWindow)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,14 @@ private slots:
 
     void fileThatIsNoFileOrTooLargeReadsDefault_data();
     void fileThatIsNoFileOrTooLargeReadsDefault();
+
+    void reminderHeightKeptBesideEverythingElse_data();
+    void reminderHeightKeptBesideEverythingElse();
+    void reminderHeightRead_data();
+    void reminderHeightRead();
+    void reminderHeightNotWrittenOverWhatCannotBeRead_data();
+    void reminderHeightNotWrittenOverWhatCannotBeRead();
+    void reminderHeightWrittenThroughALink();
 
 private:
     static void write(const QString &path, const QByteArray &bytes);
@@ -205,6 +214,125 @@ void TestSettings::fileThatIsNoFileOrTooLargeReadsDefault()
     QCOMPARE(::lstat(name.constData(), &info), 0);
     QVERIFY(what != "fifo" || S_ISFIFO(info.st_mode));
     QVERIFY(what != "zero" || S_ISLNK(info.st_mode));
+}
+
+void TestSettings::reminderHeightKeptBesideEverythingElse_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "-": no file
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("no file") << QByteArray("-") << QByteArray("[Reminder]\nHeight=4000\n");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("[Reminder]\nHeight=4000\n");
+    QTest::newRow("comments, unknown keys and the prefix kept")
+        << QByteArray("; mine\n[Delete]\nPasswordPrefix=abc\nUnknown=1\n")
+        << QByteArray("; mine\n[Delete]\nPasswordPrefix=abc\nUnknown=1\n[Reminder]\nHeight=4000\n");
+    QTest::newRow("CR LF lines") << QByteArray("[Delete]\r\nPasswordPrefix=abc\r\n")
+                                 << QByteArray("[Delete]\r\nPasswordPrefix=abc\r\n[Reminder]\r\nHeight=4000\r\n");
+    QTest::newRow("no line end at the end") << QByteArray("[Delete]\nPasswordPrefix=abc")
+                                            << QByteArray("[Delete]\nPasswordPrefix=abc\n[Reminder]\nHeight=4000\n");
+    QTest::newRow("height replaced in its place")
+        << QByteArray("[Reminder]\nHeight = 3000\nWidth=9\n[Delete]\nPasswordPrefix=abc\n")
+        << QByteArray("[Reminder]\nHeight=4000\nWidth=9\n[Delete]\nPasswordPrefix=abc\n");
+    QTest::newRow("section without the key")
+        << QByteArray("[Reminder]\r\nOther=1\r\n\r\n[Delete]\r\nPasswordPrefix=abc\r\n")
+        << QByteArray("[Reminder]\r\nOther=1\r\nHeight=4000\r\n\r\n[Delete]\r\nPasswordPrefix=abc\r\n");
+}
+
+void TestSettings::reminderHeightKeptBesideEverythingElse()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Settings settings(dir.path());
+    if (before != "-")
+        write(settings.filePath(), before);
+    const QString prefix = settings.deletionPasswordPrefix();
+    QVERIFY(settings.keepReminderHeight(4000).ok());
+    QFile file(settings.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), after);
+    QCOMPARE(settings.reminderHeightTwips(), 4000);
+    QCOMPARE(settings.deletionPasswordPrefix(), prefix);
+    // Kept again: the one line changes.
+    QVERIFY(settings.keepReminderHeight(5200).ok());
+    QCOMPARE(settings.reminderHeightTwips(), 5200);
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(after).replace("Height=4000", "Height=5200"));
+}
+
+void TestSettings::reminderHeightRead_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("none") << QByteArray("[Delete]\nPasswordPrefix=abc\n") << 0;
+    QTest::newRow("kept") << QByteArray("[Reminder]\nHeight=4500\n") << 4500;
+    QTest::newRow("blanks") << QByteArray("[Reminder]\nHeight =  4500 \n") << 4500;
+    QTest::newRow("not a number") << QByteArray("[Reminder]\nHeight=tall\n") << 0;
+    QTest::newRow("negative") << QByteArray("[Reminder]\nHeight=-300\n") << 0;
+    QTest::newRow("in another section") << QByteArray("[Delete]\nHeight=4500\n") << 0;
+}
+
+void TestSettings::reminderHeightRead()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, twips);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Settings settings(dir.path());
+    write(settings.filePath(), content);
+    QCOMPARE(settings.reminderHeightTwips(), twips);
+}
+
+void TestSettings::reminderHeightNotWrittenOverWhatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("too large") << "large";
+}
+
+// Writing over it would lose what it holds: the write is refused and told.
+void TestSettings::reminderHeightNotWrittenOverWhatCannotBeRead()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Settings settings(dir.path(), [](const QString &) {});
+    const QByteArray name = QFile::encodeName(settings.filePath());
+    QByteArray large;
+    if (what == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Tavrel.ini")));
+    } else if (what == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else {
+        while (large.size() < 1024 * 1024)
+            large += "; a comment line to make the file large\n";
+        write(settings.filePath(), large);
+    }
+    const FileWriteResult result = settings.keepReminderHeight(4000);
+    QVERIFY(!result.ok());
+    QVERIFY(!result.reason.isEmpty());
+    struct stat info {};
+    QCOMPARE(::lstat(name.constData(), &info), 0);
+    QVERIFY(what != "folder" || S_ISDIR(info.st_mode));
+    QVERIFY(what != "fifo" || S_ISFIFO(info.st_mode));
+    QVERIFY(what != "large" || info.st_size == large.size());
+}
+
+void TestSettings::reminderHeightWrittenThroughALink()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Settings settings(dir.path());
+    const QString own = dir.filePath(QStringLiteral("my-tavrel.ini"));
+    write(own, "[Delete]\nPasswordPrefix=abc\n");
+    QVERIFY(QFile::link(own, settings.filePath()));
+    QVERIFY(settings.keepReminderHeight(4000).ok());
+    QVERIFY(QFileInfo(settings.filePath()).isSymLink());
+    QFile file(own);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[Delete]\nPasswordPrefix=abc\n[Reminder]\nHeight=4000\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -7,8 +7,10 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -29,6 +31,10 @@ private slots:
     void closingWithoutTrayAsksWhetherToEnd_data();
     void closingWithoutTrayAsksWhetherToEnd();
     void trayClickShowsTheMainWindowAndClosesTheReminder();
+    void stripStepsBackWhileTheMainWindowIsInUse_data();
+    void stripStepsBackWhileTheMainWindowIsInUse();
+    void heightKeptInTheSettingsFile();
+    void heightThatCannotBeKeptIsTold();
     void pictureDescribesTodaysItems();
     void documentThatDoesNotOpenIsTold_data();
     void documentThatDoesNotOpenIsTold();
@@ -244,6 +250,8 @@ void ReminderHandoverTest::trayClickShowsTheMainWindowAndClosesTheReminder()
     control<QAction>(*f.program().trayMenu(), "Morlen")->trigger();
     QVERIFY(w.isVisible());
     QVERIFY(f.program().reminderWindow());
+    // Open, but no longer over the main window.
+    QVERIFY(!f.program().reminderWindow()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     handOver(f);
     QVERIFY(!w.isVisible());
@@ -251,6 +259,98 @@ void ReminderHandoverTest::trayClickShowsTheMainWindowAndClosesTheReminder()
     QVERIFY(w.isVisible());
     QTRY_VERIFY(!f.program().reminderWindow());
     QVERIFY(control<QPushButton>(w, "Command5")->isEnabled());
+}
+
+void ReminderHandoverTest::stripStepsBackWhileTheMainWindowIsInUse_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("with a tray") << true;
+    QTest::newRow("without a tray, from the task bar") << false;
+}
+
+// The main window activated while day3 is up (from the task bar, the tray or a
+// second start): day3 stays open but no longer above it. Left again, hidden
+// or minimised, the main window gives the strip its place on top back.
+void ReminderHandoverTest::stripStepsBackWhileTheMainWindowIsInUse()
+{
+    QFETCH(bool, tray);
+    MainWindowFixture f;
+    f.trayShown = tray;
+    MainWindow &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    handOver(f);
+    ReminderWindow *day3 = f.program().reminderWindow();
+    QVERIFY(day3);
+    const auto onTop = [day3] { return day3->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    QVERIFY(onTop());
+
+    if (tray) {
+        w.show();
+    } else {
+        QVERIFY(w.isMinimized());
+        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+    }
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activated);
+    QVERIFY(!onTop());
+    QVERIFY(day3->isVisible());
+
+    if (tray)
+        w.close();
+    else
+        w.showMinimized();
+    QVERIFY(onTop());
+    QVERIFY(day3->isVisible());
+}
+
+// The height the user drags day3 to is kept in Tavrel.ini beside the user's
+// own settings, and the next day3 opens with it.
+void ReminderHandoverTest::heightKeptInTheSettingsFile()
+{
+    MainWindowFixture f;
+    QFile ini(f.path(QStringLiteral("Tavrel.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Delete]\nPasswordPrefix=abc\n");
+    ini.close();
+    f.open();
+    handOver(f);
+    ReminderWindow *day3 = f.program().reminderWindow();
+    QVERIFY(day3);
+    day3->show();
+    QVERIFY(QTest::qWaitForWindowExposed(day3));
+    const int defaultHeight = day3->height();
+    day3->resize(day3->width(), defaultHeight + 150);
+    QCOMPARE(day3->height(), defaultHeight + 150);
+    QVERIFY(day3->close());
+    QTRY_VERIFY(!f.program().reminderWindow());
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray kept = ini.readAll();
+    ini.close();
+    QVERIFY2(kept.startsWith("[Delete]\nPasswordPrefix=abc\n[Reminder]\nHeight="), kept.constData());
+
+    handOver(f);
+    QVERIFY(f.program().reminderWindow());
+    QCOMPARE(f.program().reminderWindow()->height(), defaultHeight + 150);
+}
+
+void ReminderHandoverTest::heightThatCannotBeKeptIsTold()
+{
+    MainWindowFixture f;
+    // A folder in the settings file's place: it cannot be read, so it is not written over.
+    QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("Tavrel.ini")));
+    f.open();
+    handOver(f);
+    ReminderWindow *day3 = f.program().reminderWindow();
+    QVERIFY(day3);
+    day3->show();
+    QVERIFY(QTest::qWaitForWindowExposed(day3));
+    day3->resize(day3->width(), day3->height() + 100);
+    QVERIFY(day3->close());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages[0].text.contains(QDir::toNativeSeparators(f.path(QStringLiteral("Tavrel.ini")))));
+    QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("今日提示窗口的高度未能保存")));
 }
 
 // A screen reader reads today's list from the picture's description.

@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
@@ -37,6 +38,8 @@ constexpr int kIconSize = 480;
 constexpr int kIconTop = 120;
 constexpr int kImage2Left = 480;
 constexpr int kPictureLeft = 960;
+// A height the user gave the window is kept this long after the last change of it.
+constexpr int kKeepHeightDelayMs = 1000;
 
 QLabel *makeIcon(QWidget *parent, const char *name, const QImage &image, int left)
 {
@@ -59,6 +62,7 @@ public:
         update();
     }
     int headerHeight() const { return m_picture ? m_picture->headerHeight() : 0; }
+    int rowHeight() const { return m_picture ? m_picture->rowHeight() : 0; }
     // The rows under the header are shown from this many pixels further down the picture.
     void setRowsScrolled(int pixels)
     {
@@ -152,9 +156,24 @@ ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
     m_rowScrollBar->hide();
     connect(m_rowScrollBar, &QScrollBar::valueChanged, this,
             [this](int value) { static_cast<PictureLabel *>(m_pictureLabel)->setRowsScrolled(value); });
+    // Along the lower edge: brings the right-hand columns of a list wider than
+    // the window into view (a large font or a scaled screen).
+    m_columnScrollBar = new QScrollBar(Qt::Horizontal, m_inner);
+    m_columnScrollBar->setObjectName(QStringLiteral("columnScrollBar"));
+    m_columnScrollBar->setAccessibleName(QStringLiteral("今日提示列表横向位置"));
+    m_columnScrollBar->setFocusPolicy(Qt::NoFocus);
+    m_columnScrollBar->hide();
+    connect(m_columnScrollBar, &QScrollBar::valueChanged, this, [this] { placePicture(); });
     m_inner->installEventFilter(this);
     // The keys scroll the list when the window has the focus.
     setFocusPolicy(Qt::StrongFocus);
+
+    m_keptHeightTwips = m_setup.keptHeightTwips ? std::max(m_setup.keptHeightTwips(), 0) : 0;
+    m_keepHeightTimer = new QTimer(this);
+    m_keepHeightTimer->setObjectName(QStringLiteral("keepHeightTimer"));
+    m_keepHeightTimer->setSingleShot(true);
+    m_keepHeightTimer->setInterval(kKeepHeightDelayMs);
+    connect(m_keepHeightTimer, &QTimer::timeout, this, &ReminderWindow::keepHeightNow);
 
     buildMenu();
     snapIntoPlace();
@@ -203,7 +222,7 @@ void ReminderWindow::load()
     m_pictureLabel->resize(size);
     m_drag.top = 0;
     m_drag.left = kPictureLeft;
-    placeRowScrollBar();
+    placeScrollBars();
     emit opened();
 }
 
@@ -226,6 +245,15 @@ QSize ReminderWindow::clientSize() const
     return ReminderPlace::clientSizeFor(workArea, frameMargins());
 }
 
+int ReminderWindow::wantedHeight(int defaultHeight, int screenHeight) const
+{
+    if (m_keptHeightTwips <= 0)
+        return defaultHeight;
+    const QMargins frame = frameMargins();
+    const int kept = Twips::toPixels(m_keptHeightTwips) - frame.top() - frame.bottom();
+    return std::clamp(kept, defaultHeight, std::max(defaultHeight, screenHeight));
+}
+
 void ReminderWindow::snapIntoPlace()
 {
     // A move or resize made here comes back as an event; the flag stops it from
@@ -236,9 +264,30 @@ void ReminderWindow::snapIntoPlace()
     if (pos() != QPoint(0, 0))
         move(0, 0);
     const QSize place = clientSize();
-    if (size() != place)
-        resize(place);
+    const QMargins frame = frameMargins();
+    // Taller down to the bottom of the screen, never shorter or wider: the
+    // window manager is told so, and lets only the lower edge be dragged.
+    const QScreen *screen =
+        windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->availableGeometry().height() - frame.top() - frame.bottom() : 0;
+    setMinimumSize(place);
+    setMaximumSize(place.width(), std::max(place.height(), screenHeight));
+    const QSize wanted(place.width(), wantedHeight(place.height(), screenHeight));
+    if (size() != wanted)
+        resize(wanted);
+    m_placedFrame = frame;
+    m_placedHeight = wanted.height();
     m_snapping = false;
+}
+
+void ReminderWindow::keepHeightNow()
+{
+    m_keepHeightTimer->stop();
+    if (!m_heightToKeep)
+        return;
+    m_heightToKeep = false;
+    if (m_setup.keepHeight)
+        m_setup.keepHeight(m_keptHeightTwips);
 }
 
 void ReminderWindow::setVerticalRange()
@@ -247,19 +296,46 @@ void ReminderWindow::setVerticalRange()
                                                                Twips::fromPixels(m_inner->height())));
 }
 
-void ReminderWindow::placeRowScrollBar()
+int ReminderWindow::rowStep() const
 {
-    const int inner = m_inner->height();
+    const int row = static_cast<PictureLabel *>(m_pictureLabel)->rowHeight();
+    return row > 0 ? row : Twips::toPixels(ReminderDrag::kWheelStep);
+}
+
+void ReminderWindow::placeScrollBars()
+{
+    const int innerHeight = m_inner->height();
+    const int innerWidth = m_inner->width();
     const int header = static_cast<PictureLabel *>(m_pictureLabel)->headerHeight();
+    const int barWidth = m_rowScrollBar->sizeHint().width();
+    const int barHeight = m_columnScrollBar->sizeHint().height();
+    // Where the picture's right edge lies in its own place, before any drag.
+    const int right = Twips::toPixels(kPictureLeft) + m_pictureLabel->width();
+    // Each bar takes room from the other's direction: decided twice, the second time for good.
+    bool rows = m_pictureLabel->height() > innerHeight;
+    bool columns = right > innerWidth - (rows ? barWidth : 0);
+    rows = m_pictureLabel->height() > innerHeight - (columns ? barHeight : 0);
+    columns = right > innerWidth - (rows ? barWidth : 0);
+    const int shownHeight = innerHeight - (columns ? barHeight : 0);
+    const int shownWidth = innerWidth - (rows ? barWidth : 0);
+
     // With the picture at the top, the last row comes just into view at the end.
-    const int beyond = m_pictureLabel->height() - inner;
-    m_rowScrollBar->setRange(0, std::max(0, beyond));
-    m_rowScrollBar->setSingleStep(Twips::toPixels(ReminderDrag::kWheelStep));
-    m_rowScrollBar->setPageStep(std::max(m_rowScrollBar->singleStep(), inner - header));
-    const int width = m_rowScrollBar->sizeHint().width();
-    m_rowScrollBar->setGeometry(m_inner->width() - width, 0, width, inner);
-    m_rowScrollBar->setVisible(beyond > 0);
+    const int row = rowStep();
+    m_rowScrollBar->setRange(0, rows ? m_pictureLabel->height() - shownHeight : 0);
+    m_rowScrollBar->setSingleStep(row);
+    // A page is the whole rows the window shows under the header: none is skipped.
+    m_rowScrollBar->setPageStep(std::max(row, (shownHeight - header) / row * row));
+    m_rowScrollBar->setGeometry(innerWidth - barWidth, 0, barWidth, shownHeight);
+    m_rowScrollBar->setVisible(rows);
     m_rowScrollBar->raise();
+
+    m_columnScrollBar->setRange(0, columns ? right - shownWidth : 0);
+    m_columnScrollBar->setSingleStep(Twips::toPixels(ReminderDrag::kWheelStep));
+    m_columnScrollBar->setPageStep(
+        std::max(m_columnScrollBar->singleStep(), shownWidth - Twips::toPixels(kPictureLeft)));
+    m_columnScrollBar->setGeometry(0, innerHeight - barHeight, shownWidth, barHeight);
+    m_columnScrollBar->setVisible(columns);
+    m_columnScrollBar->raise();
 }
 
 int ReminderWindow::rowsScrolled() const
@@ -267,18 +343,54 @@ int ReminderWindow::rowsScrolled() const
     return m_rowScrollBar->value();
 }
 
+int ReminderWindow::columnsScrolled() const
+{
+    return m_columnScrollBar->value();
+}
+
+void ReminderWindow::setStaysOnTop(bool onTop)
+{
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (flags == windowFlags())
+        return;
+    // Told to the window system directly: QWidget::setWindowFlags would take
+    // the window off the screen and show it again, in front of everything.
+    overrideWindowFlags(flags);
+    QWindow *window = windowHandle();
+    if (!window)
+        return;
+    // Some window managers (icewm) take a window out of the top layer only
+    // when it asked for another layer first: the bottom one is asked for and
+    // left again at once, which leaves the window among the others.
+    if (!onTop)
+        window->setFlags(flags | Qt::WindowStaysOnBottomHint);
+    window->setFlags(flags);
+}
+
 void ReminderWindow::keyPressEvent(QKeyEvent *event)
 {
-    // The keys of a list: a row, a page, either end.
-    static constexpr std::pair<int, QAbstractSlider::SliderAction> kKeys[] = {
-        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},   {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
-        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub}, {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
-        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},     {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+    // The keys of a list: a row, a page, either end; left and right across the columns.
+    struct Key {
+        int key;
+        bool rows;
+        QAbstractSlider::SliderAction action;
     };
-    if (m_rowScrollBar->maximum() > 0 && event->modifiers() == Qt::NoModifier) {
-        for (const auto &[key, action] : kKeys) {
-            if (event->key() == key) {
-                m_rowScrollBar->triggerAction(action);
+    static constexpr Key kKeys[] = {
+        {Qt::Key_Up, true, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Down, true, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_PageUp, true, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_PageDown, true, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Home, true, QAbstractSlider::SliderToMinimum},
+        {Qt::Key_End, true, QAbstractSlider::SliderToMaximum},
+        {Qt::Key_Left, false, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Right, false, QAbstractSlider::SliderSingleStepAdd},
+    };
+    if (event->modifiers() == Qt::NoModifier) {
+        for (const Key &key : kKeys) {
+            QScrollBar *bar = key.rows ? m_rowScrollBar : m_columnScrollBar;
+            if (event->key() == key.key && bar->maximum() > 0) {
+                bar->triggerAction(key.action);
                 return;
             }
         }
@@ -289,6 +401,16 @@ void ReminderWindow::keyPressEvent(QKeyEvent *event)
 void ReminderWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    // A height other than the one last asked for, under the same frame, is the
+    // user's: the lower edge dragged. One that comes with a new frame is the
+    // window manager framing the window.
+    if (!m_snapping && m_loaded && isVisible() && frameMargins() == m_placedFrame &&
+        event->size().height() != m_placedHeight) {
+        const QMargins frame = frameMargins();
+        m_keptHeightTwips = Twips::fromPixels(event->size().height() + frame.top() + frame.bottom());
+        m_heightToKeep = true;
+        m_keepHeightTimer->start();
+    }
     snapIntoPlace();
     setVerticalRange();
 }
@@ -302,6 +424,7 @@ void ReminderWindow::moveEvent(QMoveEvent *event)
 void ReminderWindow::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
+    keepHeightNow();
     if (event->isAccepted() && !m_closed) {
         m_closed = true;
         emit closing();
@@ -326,17 +449,19 @@ void ReminderWindow::followPointer(QLabel *icon)
 
 void ReminderWindow::placePicture()
 {
-    m_pictureLabel->move(Twips::toPixels(m_drag.left), Twips::toPixels(m_drag.top));
+    m_pictureLabel->move(Twips::toPixels(m_drag.left) - m_columnScrollBar->value(), Twips::toPixels(m_drag.top));
 }
 
 void ReminderWindow::wheelEvent(QWheelEvent *event)
 {
     const QPoint angle = event->angleDelta();
-    // A list longer than the window scrolls under its header, as its scroll bar does.
+    // A list longer than the window scrolls under its header, as its scroll
+    // bar does: a notch is one row, so every row comes into view in turn.
     if (m_rowScrollBar->maximum() > 0) {
-        const int notches = angle.y() / ReminderDrag::kWheelNotch;
-        m_rowScrollBar->setValue(m_rowScrollBar->value() -
-                                 notches * QApplication::wheelScrollLines() * m_rowScrollBar->singleStep());
+        const int rowNotches = angle.y() / ReminderDrag::kWheelNotch;
+        const int columnNotches = angle.x() / ReminderDrag::kWheelNotch;
+        m_rowScrollBar->setValue(m_rowScrollBar->value() - rowNotches * m_rowScrollBar->singleStep());
+        m_columnScrollBar->setValue(m_columnScrollBar->value() - columnNotches * m_columnScrollBar->singleStep());
         event->accept();
         return;
     }
@@ -349,7 +474,7 @@ bool ReminderWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_inner) {
         if (event->type() == QEvent::Resize)
-            placeRowScrollBar();
+            placeScrollBars();
         return QMainWindow::eventFilter(watched, event);
     }
     if (watched == m_pictureLabel)

@@ -16,6 +16,7 @@ public:
     void paint(QPainter &painter, const QRect &area) const override;
     // The title row and the column titles above today's items.
     int headerHeight() const override;
+    int rowHeight() const override { return m_rowHeight; }
 
     // The row at pixel row y of the picture (the last one below its end), and
     // where a row starts.
