@@ -203,7 +203,7 @@ void TestConcurrentWriters::lockRemovedUnderItsHolderStillKeepsWritersOut()
         records.first().reminderSetting = ReminderSettings::workDone;
         QVERIFY(file.rewriteAll(rewriting, records).ok());
     }
-    QVERIFY(adder.waitForFinished(20000));
+    QVERIFY(adder.state() == QProcess::NotRunning || adder.waitForFinished(20000));
     QCOMPARE(adder.readAllStandardOutput(), QByteArray("0\n"));
     const ReadResult read = file.readAll();
     QVERIFY(read.readWhole);
