@@ -331,6 +331,16 @@ void Program::runStartupLoad()
                                                    "为保护原文件，在修复之前不会改写它（标记、删除不可用）。"),
                                     Dialogs::Icon::Warning);
     }
+    // A file written by hand past the most records the load looks at: told once.
+    if (result.recordCount > kMostRecords && !m_tooManyRecordsReported) {
+        m_tooManyRecordsReported = true;
+        m_services.dialogs->message(m_window.get(), QStringLiteral("提示"),
+                                    QStringLiteral("Tavrel记录文件有 %1 条记录，超过了最多的 %2 条：第 %2 条以后的"
+                                                   "记录不会提醒，也不能再添加记录。\r\n请删除不再需要的记录。")
+                                        .arg(result.recordCount)
+                                        .arg(kMostRecords),
+                                    Dialogs::Icon::Warning);
+    }
     if (!result.noteWrite.ok())
         reportWriteFailure(*m_services.dialogs, m_window.get(), QStringLiteral("今日提示表格"), noteCsvPath(),
                            result.noteWrite);

@@ -136,6 +136,7 @@ private:
     int m_alarmSerial = 0;
     QPointer<ReminderWindow> m_reminderWindow; // deletes itself when closed
     bool m_incompleteReadReported = false;
+    bool m_tooManyRecordsReported = false;
     bool m_trayTipStale = true;
     qint64 m_trayTipMinute = -1;
     bool m_snoozesLoaded = false;

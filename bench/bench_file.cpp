@@ -7,6 +7,7 @@
 #include "core/rules/DueRule.h"
 #include "core/store/ScheduleStore.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -131,8 +132,39 @@ void BM_EditRecord(benchmark::State &state)
     state.SetComplexityN(count);
 }
 
+// Appending to a file that then holds the most records the program keeps
+// (32,767): one record (the entry form, "--add": one short write at the end,
+// the file read once to count its records) and 1,000 (an import: the whole
+// file replaced by the old bytes with the lines added). The file is put back
+// between runs, outside the time measured.
+void BM_Append(benchmark::State &state)
+{
+    const int added = int(state.range(0));
+    FileOnDisk disk(kMostRecords - added);
+    if (!disk.ok) {
+        state.SkipWithError("cannot write the data file");
+        return;
+    }
+    QFile original(disk.file.dataPath());
+    const QByteArray bytes = original.open(QIODevice::ReadOnly) ? original.readAll() : QByteArray();
+    original.close();
+    const QList<ScheduleRecord> records = recordsFor(added);
+    for (auto _ : state) {
+        if (!disk.file.appendRecords(records))
+            state.SkipWithError("append failed");
+        state.PauseTiming();
+        QFile restore(disk.file.dataPath());
+        if (!restore.open(QIODevice::WriteOnly | QIODevice::Truncate) || restore.write(bytes) != bytes.size())
+            state.SkipWithError("cannot put the file back");
+        restore.close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * added);
+}
+
 } // namespace
 
+BENCHMARK(BM_Append)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DueToday)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DueTodayMonthDays)->Arg(32767)->Unit(benchmark::kMillisecond);

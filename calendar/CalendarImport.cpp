@@ -4,6 +4,7 @@
 #include "core/rules/LunarCalendar.h"
 
 #include "core/datafile/Gbk.h"
+#include "core/datafile/ScheduleFile.h"
 #include "core/rules/EntryValidation.h"
 
 #include <QDateTime>
@@ -314,8 +315,14 @@ void storableSummary(const QString &text, Mapping &mapping)
     bool quote = false;
     bool lineBreak = false;
     QByteArray scratch;
+    // The line must stay one the data file's readers take back: a longer summary is cut.
+    qsizetype bytes = 0; // the summary so far in code page 936, counted high: two bytes beyond ASCII
+    bool cut = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        if ((cut = bytes + 4 > kLongestSummaryBytes))
+            break;
+        bytes += c.unicode() < 0x80 && c != u'"' ? 1 : (c.isHighSurrogate() ? 4 : 2);
         if (c == u'"') {
             summary += u'＂';
             quote = true;
@@ -337,6 +344,8 @@ void storableSummary(const QString &text, Mapping &mapping)
             i += length - 1;
         }
     }
+    if (cut)
+        mapping.changes << QStringLiteral("工作提要过长，只保留了前 %1 个字").arg(summary.size());
     if (quote)
         mapping.changes << QStringLiteral("工作提要中的引号（\"）换成了“＂”");
     if (lineBreak)

@@ -6,6 +6,28 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+// The data folder is made for its user alone (0700, whatever the umask):
+// another user could read every item, or hold the data file's lock. The
+// folders above it are made as usual; a folder that is there stays as it is.
+bool makePrivateFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    const QString parent = QFileInfo(path).absolutePath();
+    if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0)
+        return errno == EEXIST && QFileInfo(path).isDir();
+    return ::chmod(name.constData(), 0700) == 0;
+}
+
+} // namespace
+
 namespace DataFolder {
 
 QString choose(const QString &executableFolder, const QString &dataDirOption, const QString &userDataRoot)
@@ -30,7 +52,7 @@ QString prepare(const QString &folder)
     if (info.exists() && !info.isDir())
         return QStringLiteral("数据文件夹“%1”不是文件夹，Tavrel 无法在其中保存记录。")
             .arg(QDir::toNativeSeparators(folder));
-    if (!info.exists() && !QDir().mkpath(folder))
+    if (!info.exists() && !makePrivateFolder(folder))
         return QStringLiteral("无法创建数据文件夹“%1”，Tavrel 无法保存记录。").arg(QDir::toNativeSeparators(folder));
     if (!isWritableFolder(folder))
         return QStringLiteral("数据文件夹“%1”不能写入，Tavrel 无法保存记录。").arg(QDir::toNativeSeparators(folder));

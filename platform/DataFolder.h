@@ -21,7 +21,8 @@ QString choose(const QString &executableFolder, const QString &dataDirOption, co
 // The same with the running program's folder and the user's data location.
 QString chooseForThisProgram(const QString &dataDirOption);
 
-// Creates the folder when missing and checks that a file can be created in it.
+// Creates the folder when missing, for its user alone (0700, whatever the
+// umask; a folder that is there keeps its permissions), and checks that a file can be created in it.
 // Returns an empty text when it is ready, otherwise a Chinese sentence naming
 // the folder for the user.
 QString prepare(const QString &folder);

@@ -9,7 +9,9 @@
 // of the store, and any other code that adds records. An exclusive flock on
 // "Tavrel.lock" beside the data file, not on the data file itself, which a
 // rewrite replaces by a rename. Readers take no lock: the rename shows them
-// the old file or the new one whole.
+// the old file or the new one whole. The file locked is checked to be still
+// the one at the name, and the data folder is locked after it: removing or
+// replacing "Tavrel.lock" (a synced folder's tool may) lets no second writer in.
 //
 // Held from construction until destruction. The kernel drops it when its
 // holder ends in any way, so a writer killed halfway never blocks the next.
@@ -35,7 +37,8 @@ public:
     static constexpr int kWaitMs = 10000;
 
 private:
-    int m_fd = -1;
+    int m_fd = -1;       // Tavrel.lock, the lock every copy of the program takes
+    int m_folderFd = -1; // the data folder, locked too: see the constructor
     FileWriteResult m_failure;
 };
 

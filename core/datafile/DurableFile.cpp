@@ -157,15 +157,19 @@ bool cutBackByPath(const QByteArray &path, const struct stat &before)
     return cut;
 }
 
-// The permissions a replacement takes over: those of the file it replaces.
-// Only a regular file counts, and set-user and set-group bits are not copied.
-bool permissionsOf(const QByteArray &target, mode_t &mode)
+// Every file the program makes is its user's alone, whatever the umask: the
+// items are private, and whoever can open the lock can block every save.
+constexpr mode_t kPrivateMode = 0600;
+
+// The permissions of a replacement: those of the file it replaces, so a file
+// the user opened to others stays open to them; a new file is private. Only a
+// regular file counts, and set-user and set-group bits are not copied.
+mode_t modeFor(const QByteArray &target)
 {
     struct stat old {};
     if (::lstat(target.constData(), &old) != 0 || !S_ISREG(old.st_mode))
-        return false;
-    mode = old.st_mode & 0777;
-    return true;
+        return kPrivateMode;
+    return old.st_mode & 0777;
 }
 
 // Writes a new file's content into the open descriptor; false with errno set when it could not.
@@ -200,12 +204,12 @@ Fill producerFill(const DurableFile::Producer &produce)
 // The new file is created by the caller; this fills it, closes it, renames it
 // over the target and syncs the folder. The temporary file is removed on failure.
 DurableFile::Result finishReplace(int fd, const QByteArray &temp, const QByteArray &target, const Fill &fill,
-                                  bool keepMode, mode_t mode)
+                                  mode_t mode)
 {
     FileWriteResult error;
     if (!fill(fd))
         error = systemError("write temporary file");
-    else if (keepMode && ::fchmod(fd, mode) != 0)
+    else if (::fchmod(fd, mode) != 0)
         error = systemError("set permissions");
     else if (::fsync(fd) != 0)
         error = systemError("sync temporary file");
@@ -241,16 +245,17 @@ int openForAppend(const QByteArray &name, bool &created)
         int fd = ::open(name.constData(), kFlags);
         if (fd >= 0 || errno != ENOENT)
             return fd;
-        fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, 0666);
+        fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, kPrivateMode);
         if (fd >= 0) {
             created = true;
+            ::fchmod(fd, kPrivateMode); // the umask may have taken the owner's bits
             return fd;
         }
         if (errno != EEXIST)
             return fd;
         struct stat link {};
         if (::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-            return ::open(name.constData(), kFlags | O_CREAT, 0666);
+            return ::open(name.constData(), kFlags | O_CREAT, kPrivateMode);
         // Someone made the file between the two opens: open it as it is now.
     }
 }
@@ -286,13 +291,11 @@ Result replace(const QString &tempPath, const QString &targetPath, const QByteAr
 {
     const QByteArray temp = QFile::encodeName(tempPath);
     const QByteArray target = QFile::encodeName(targetPath);
-    mode_t mode = 0;
-    const bool keepMode = permissionsOf(target, mode);
-    // Readable by no one else until the old file's permissions are set.
-    const int fd = createNew(temp, keepMode ? 0600 : 0666);
+    const mode_t mode = modeFor(target);
+    const int fd = createNew(temp, kPrivateMode);
     if (fd < 0)
         return systemError("create temporary file");
-    return finishReplace(fd, temp, target, bytesFill(bytes), keepMode, mode);
+    return finishReplace(fd, temp, target, bytesFill(bytes), mode);
 }
 
 namespace {
@@ -301,16 +304,15 @@ Result replaceBesideWith(const QString &targetPath, const Fill &fill)
 {
     const QFileInfo info(targetPath);
     const QByteArray target = QFile::encodeName(targetPath);
-    mode_t mode = 0;
-    const bool keepMode = permissionsOf(target, mode);
+    const mode_t mode = modeFor(target);
     for (int attempt = 0; attempt < kUniqueNameTries; ++attempt) {
         const QString name = QStringLiteral(".%1.%2.tmp")
                                  .arg(info.fileName())
                                  .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
         const QByteArray temp = QFile::encodeName(QDir(info.absolutePath()).filePath(name));
-        const int fd = createNew(temp, keepMode ? 0600 : 0666);
+        const int fd = createNew(temp, kPrivateMode);
         if (fd >= 0)
-            return finishReplace(fd, temp, target, fill, keepMode, mode);
+            return finishReplace(fd, temp, target, fill, mode);
         if (errno != EEXIST)
             return systemError("create temporary file");
     }

@@ -17,7 +17,8 @@ using Result = FileWriteResult;
 
 // Writes bytes to a new file at tempPath (which must not exist; a link there is
 // not followed), syncs it, gives it the permissions of targetPath when that is
-// a file, renames it over targetPath and syncs the folder. A failure before the
+// a file (otherwise 0600, whatever the umask: only its user may read it),
+// renames it over targetPath and syncs the folder. A failure before the
 // rename leaves targetPath untouched and removes tempPath.
 Result replace(const QString &tempPath, const QString &targetPath, const QByteArray &bytes);
 
@@ -34,7 +35,7 @@ Result writeWhole(const QString &targetPath, const QByteArray &bytes);
 using Producer = std::function<bool(QIODevice &device)>;
 Result writeWhole(const QString &targetPath, const Producer &produce);
 
-// Appends bytes in one write and syncs. When the write, the sync or the close
+// Appends bytes in one write and syncs; a file it creates is 0600. When the write, the sync or the close
 // fails, the file is cut back to its previous size and synced, so a failure
 // stores nothing; only when that fails as well is mayBeStored set. A file the
 // append creates has its folder synced too.

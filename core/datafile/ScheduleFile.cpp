@@ -1,6 +1,7 @@
 #include "core/datafile/ScheduleFile.h"
 
 #include "core/datafile/DataFileLock.h"
+#include "core/datafile/DeferredEnd.h"
 #include "core/datafile/DurableFile.h"
 #include "core/datafile/Gbk.h"
 #include "core/datafile/ScheduleLines.h"
@@ -39,6 +40,17 @@ const QString &fieldOf(const ScheduleRecord &record, int field)
     }
 }
 
+// The field that makes a line too long: the longest one.
+int longestField(const ScheduleRecord &record)
+{
+    int longest = 0;
+    for (int field = 1; field < 4; ++field) {
+        if (fieldOf(record, field).size() > fieldOf(record, longest).size())
+            longest = field;
+    }
+    return longest;
+}
+
 // The first character the line format cannot hold (a quotation mark, CR or LF).
 qsizetype firstUnstorable(QStringView text, WriteError &why)
 {
@@ -71,6 +83,26 @@ bool endsInsideLine(const QString &path)
     ::close(fd);
     return torn;
 }
+
+// Counts the records in a file's lines, as a read would find them, without decoding them.
+class RecordCounter {
+public:
+    void add(QByteArrayView piece)
+    {
+        const char *pos = piece.data();
+        const char *const end = pos + piece.size();
+        LineFields line;
+        while (pos < end) {
+            pos = splitNextLine(pos, end, line);
+            if (line.hasRecord())
+                ++m_records;
+        }
+    }
+    qsizetype records() const { return m_records; }
+
+private:
+    qsizetype m_records = 0;
+};
 
 // Turns what a file write did into the caller's result.
 void fileFailure(const DurableFile::Result &written, WriteResult &result)
@@ -190,6 +222,14 @@ WriteResult ScheduleFile::encodeLine(const ScheduleRecord &record, QByteArray &o
         target.append('"');
     }
     out.append("\r\n", 2);
+    if (out.size() - start > kLongestStoredLine) {
+        out.truncate(start);
+        WriteResult result;
+        result.error = WriteError::LineTooLong;
+        result.row = 0;
+        result.field = longestField(record);
+        return result;
+    }
     return {};
 }
 
@@ -227,12 +267,18 @@ WriteResult ScheduleFile::appendRecords(const DataFileLock &, const QList<Schedu
         }
         lines += line;
     }
+    const DeferredEnd deferred;
+    if (records.size() > 1)
+        return appendByReplace(lines, records.size(), known);
     // Under the lock nothing else writes: the file as it is now, checked
-    // against what the caller knew, plus our lines is the file after the append.
-    std::optional<FileReadStatus> before;
+    // against what the caller knew, plus our line is the file after the append.
+    const Stamp state = statStamp(dataPath());
+    RecordCounter counter;
+    std::optional<FileReadStatus> before =
+        readFileInLines(dataPath(), [&counter](QByteArrayView piece) { counter.add(piece); });
+    if (const auto full = tooMany(counter.records(), records.size()))
+        return *full;
     if (known) {
-        const Stamp state = statStamp(dataPath());
-        before = readFileInLines(dataPath(), [](QByteArrayView) {});
         Stamp read = state;
         if (read.exists)
             read.digest = before->digest.value();
@@ -242,12 +288,56 @@ WriteResult ScheduleFile::appendRecords(const DataFileLock &, const QList<Schedu
     if (endsInsideLine(dataPath()))
         lines.prepend("\r\n", 2);
     fileFailure(DurableFile::append(dataPath(), lines), result);
-    if (result && before) {
+    if (result && known && before) {
         before->digest.add(lines);
         Stamp after = statStamp(dataPath());
         after.digest = before->digest.value();
         *known = after;
     }
+    return result;
+}
+
+WriteResult ScheduleFile::appendByReplace(QByteArray lines, qsizetype count, Stamp *known) const
+{
+    WriteResult result;
+    const Stamp state = statStamp(dataPath());
+    const WholeFileRead old = readWholeFile(dataPath());
+    if (old.exists && (!old.regular || !old.readWhole)) {
+        // Only bytes read whole can be written back whole.
+        result.error = WriteError::FileError;
+        result.file = FileWriteResult{QStringLiteral("读取记录文件"), old.error};
+        return result;
+    }
+    RecordCounter counter;
+    counter.add(old.bytes);
+    if (const auto full = tooMany(counter.records(), count))
+        return *full;
+    // Every byte of the old file stays as it was; a torn last line is ended
+    // first, so the first new record starts a line of its own.
+    QByteArray content = old.bytes;
+    if (!content.isEmpty() && !content.endsWith('\n'))
+        content.append("\r\n", 2);
+    content += lines;
+    lines.clear();
+    Stamp read = state;
+    if (read.exists)
+        read.digest = old.digest.value();
+    const bool knewFile = known && read == *known;
+    return replaceContent(content, knewFile ? known : nullptr);
+}
+
+std::optional<WriteResult> ScheduleFile::tooMany(qsizetype stored, qsizetype added)
+{
+    if (stored + added <= kMostRecords)
+        return std::nullopt;
+    WriteResult result;
+    result.error = WriteError::TooManyRecords;
+    result.room = int(std::max<qsizetype>(0, kMostRecords - stored));
+    const QString most = QStringLiteral("记录文件最多保存 %1 条记录，已有 %2 条").arg(kMostRecords).arg(stored);
+    result.file = FileWriteResult{
+        QStringLiteral("添加记录"),
+        result.room > 0 ? QStringLiteral("%1，只能再添加 %2 条，这次要添加 %3 条").arg(most).arg(result.room).arg(added)
+                        : QStringLiteral("%1，不能再添加").arg(most)};
     return result;
 }
 
@@ -265,6 +355,12 @@ public:
 
     void read(QByteArrayView piece)
     {
+        // Only the last piece of a file can end inside a line.
+        if (const qsizetype open = openLineStart(piece); open >= 0) {
+            m_openEnd = true;
+            ++m_lines;
+            piece.truncate(open);
+        }
         const char *pos = piece.data();
         const char *const end = pos + piece.size();
         LineFields line;
@@ -306,7 +402,7 @@ public:
     {
         result.exists = true;
         result.lines = m_lines;
-        result.readWhole = m_whole && m_clean;
+        result.readWhole = m_whole && m_clean && !m_openEnd;
     }
 
 private:
@@ -322,6 +418,27 @@ private:
     qsizetype m_lines = 0;
     bool m_clean = true;
     bool m_whole = true;
+    // The bytes end inside a line that is not blank: a line the writer, which
+    // ends every line, did not finish ("a","b","c", cut after a comma). It is
+    // no record, and the read is not whole.
+    bool m_openEnd = false;
+
+    // Where such a last line starts, or -1. A CR at the very end counts as its
+    // line end: the fields before it are all there.
+    static qsizetype openLineStart(QByteArrayView piece)
+    {
+        bool blank = true;
+        for (qsizetype i = piece.size(); i > 0; --i) {
+            const char c = piece[i - 1];
+            if (c == '\n')
+                return blank ? -1 : i;
+            if (c == '\r' && i == piece.size())
+                return -1;
+            if (c != ' ' && c != '\t')
+                blank = false;
+        }
+        return blank ? -1 : 0;
+    }
 };
 
 // The records a read hands on, gathered in a list with room for about
@@ -404,7 +521,12 @@ WriteResult ScheduleFile::rewriteAll(const DataFileLock &, const QList<ScheduleR
             return result;
         }
     }
+    const DeferredEnd deferred;
+    return replaceContent(content, written);
+}
 
+WriteResult ScheduleFile::replaceContent(const QByteArray &content, Stamp *written) const
+{
     WriteResult result;
     const QString target = DurableFile::finalTarget(dataPath());
     if (target.isEmpty()) {

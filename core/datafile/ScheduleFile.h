@@ -2,11 +2,13 @@
 
 #include "core/datafile/FileWriteResult.h"
 #include "core/datafile/ScheduleRecord.h"
+#include "core/datafile/WholeFileRead.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <optional>
 
 // Why a write was refused or failed.
 enum class WriteError {
@@ -14,6 +16,8 @@ enum class WriteError {
     QuoteInField,     // a field holds a quotation mark, which the line format cannot store
     LineBreakInField, // a field holds CR or LF
     NotEncodable,     // a field holds a character GBK cannot store
+    LineTooLong,      // the line would be longer than kLongestStoredLine: no reader could take it back
+    TooManyRecords,   // the file would hold more than kMostRecords; see room
     FileError,        // opening, writing, syncing or replacing failed; the file is as it was
     // Writing failed after the new bytes reached the file and they could not be
     // taken back (or a rewrite could not be made lasting): the file may hold the
@@ -26,6 +30,7 @@ struct WriteResult {
     int row = -1;         // index of the offending record (rewriteAll), 0 for appendRecord
     int field = -1;       // 0..3, the offending field
     QChar character;      // the offending character, for NotEncodable
+    int room = -1;        // for TooManyRecords: how many records still fit
     FileWriteResult file; // the failed step and its reason, for FileError and MaybeStored
 
     bool ok() const { return error == WriteError::None; }
@@ -35,13 +40,27 @@ struct WriteResult {
 
 struct ReadResult {
     QList<ScheduleRecord> records;
-    bool exists = false;   // the data file was there
-    bool regular = true;   // it was a regular file (a FIFO or a device is not read)
-    bool readWhole = true; // every byte read and every line a whole, valid record
-    qsizetype lines = 0;   // lines in the file, listed or not (a last line without its LF too)
+    bool exists = false; // the data file was there
+    bool regular = true; // it was a regular file (a FIFO or a device is not read)
+    // Every byte read and every line a whole, valid record. A last line
+    // without its line end is torn (cut off by a crash): the writer ends every line.
+    bool readWhole = true;
+    qsizetype lines = 0; // lines in the file, listed or not (a last line without its LF too)
 };
 
 class DataFileLock;
+
+// The one rule of what a line of the data file may hold: every reader takes a
+// line of up to kLongestLine bytes, so no writer writes a longer one (its CR LF
+// counted) and nothing is stored that cannot be read back.
+inline constexpr qsizetype kLongestStoredLine = kLongestLine;
+// The longest summary, in bytes of code page 936, that a writer shortening a
+// summary keeps: the rest of the line is left for the other three fields.
+inline constexpr qsizetype kLongestSummaryBytes = kLongestStoredLine - 1024;
+
+// The most records the file holds: the start-up load looks at no more, so no
+// writer adds a record beyond them.
+inline constexpr int kMostRecords = 32767;
 
 // The data file "Tavrel.db" (code page 936, CR LF, four quoted fields a line)
 // in a given folder, with its temporary companion "~temp.tmp" during a rewrite.
@@ -68,15 +87,22 @@ public:
     QString tempPath() const;
     bool exists() const;
 
-    // The bytes of one record's line, or why it cannot be written faithfully.
+    // The bytes of one record's line, or why it cannot be written faithfully
+    // (a line longer than kLongestStoredLine is refused too).
     static WriteResult encodeLine(const ScheduleRecord &record, QByteArray &out);
 
     // Appends one line; creates the file when missing. Never writes a changed text.
     // A FileError has left the file as it was; see MaybeStored for the rest.
     // Takes the data file's lock for the append (DataFileLock).
     WriteResult appendRecord(const ScheduleRecord &record) const;
-    // Appends the records' lines in one write: all of them or, on a FileError,
-    // none. Takes the data file's lock for the append.
+    // Appends the records' lines: all of them or none, whatever happens to the
+    // process. One line goes in one short write at the end of the file, cut
+    // back when a step fails; several replace the whole file by the old bytes
+    // with the lines added, as a rewrite does, so a kill halfway leaves the old
+    // file. Nothing is added when the file would then hold more than
+    // kMostRecords records (TooManyRecords, with how many fit). SIGTERM, SIGHUP
+    // and SIGINT during the write end the process only after it (DeferredEnd).
+    // Takes the data file's lock for the append.
     WriteResult appendRecords(const QList<ScheduleRecord> &records) const;
     // The same under the lock the caller holds. Given `known`, the stamp the
     // caller last had of the file: when the file was as it says, it becomes
@@ -128,6 +154,13 @@ public:
                            Stamp *written = nullptr) const;
 
 private:
+    // Several lines added by replacing the whole file (see appendRecords).
+    WriteResult appendByReplace(QByteArray lines, qsizetype count, Stamp *known) const;
+    // The refusal when `added` records more than `stored` pass kMostRecords.
+    static std::optional<WriteResult> tooMany(qsizetype stored, qsizetype added);
+    // The checked whole-file replace of every rewrite and of a many-line append.
+    WriteResult replaceContent(const QByteArray &content, Stamp *written) const;
+
     QString m_folder;
 };
 

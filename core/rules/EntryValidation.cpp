@@ -196,6 +196,10 @@ std::optional<QString> storableRecordProblem(const ScheduleRecord &record)
     const WriteResult written = ScheduleFile::encodeLine(record, line);
     if (!written.ok()) {
         const int field = written.field >= 0 && written.field < 4 ? written.field : 2;
+        if (written.error == WriteError::LineTooLong)
+            return QStringLiteral("%1太长：记录文件的一行最多 %2 字节；请缩短后再保存")
+                .arg(captions[field])
+                .arg(kLongestStoredLine);
         return QStringLiteral("%1含有无法保存的内容；请修改后再保存").arg(captions[field]);
     }
     return std::nullopt;

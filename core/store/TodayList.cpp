@@ -166,6 +166,8 @@ TodayLoadResult runTodayLoad(const TodayLoadInput &in)
     });
     result.fileExists = loaded.fileExists;
     result.readWhole = loaded.readWhole;
+    if (loaded.fileExists)
+        result.recordCount = in.store->recordGrid().rowCount() - 1;
 
     // The today grid: title row, header row, then the due rows in grid order.
     const GridModel &records = in.store->recordGrid();

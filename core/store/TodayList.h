@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/datafile/FileWriteResult.h"
+#include "core/datafile/ScheduleFile.h"
 #include "core/datafile/ScheduleRecord.h"
 #include "core/grid/GridModel.h"
 
@@ -20,7 +21,7 @@ inline const QString kNoteFileName = QStringLiteral("note.csv");
 QString todayTitle(QDate today, int dueCount, const QLocale &locale);
 
 // The load looks at the first 32,767 records only.
-inline constexpr int kTodayListLimit = 32767;
+inline constexpr int kTodayListLimit = kMostRecords;
 
 // Today's list without the grids: the records among the first kTodayListLimit
 // that are due on the day, in file order; the rows the load puts in the today grid.
@@ -40,6 +41,7 @@ struct TodayLoadResult {
     bool readWhole = true;     // false when the data file exists but was not read cleanly
     FileWriteResult noteWrite; // how writing note.csv went
     int dueCount = 0;
+    qsizetype recordCount = 0; // the records the load read, beyond kTodayListLimit too
 };
 
 class ScheduleStore;

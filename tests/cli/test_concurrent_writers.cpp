@@ -25,6 +25,8 @@ private slots:
     void lockIsOneForEveryWriter();
     void lockThatCannotBeTakenIsTold_data();
     void lockThatCannotBeTakenIsTold();
+    void lockRemovedUnderItsHolderStillKeepsWritersOut_data();
+    void lockRemovedUnderItsHolderStillKeepsWritersOut();
 };
 
 namespace {
@@ -169,6 +171,45 @@ void TestConcurrentWriters::lockThatCannotBeTakenIsTold()
     const ScheduleStore::ChangeResult marked = store.mark(1, ReminderSettings::workDone);
     QCOMPARE(marked.refusal, ScheduleStore::Refusal::WriteFailed);
     QCOMPARE(readBytes(ScheduleFile(folder.path()).dataPath()), before);
+}
+
+// A writer (the window's rewrite) holds the lock; another process removes
+// "Tavrel.lock" or puts a new file in its place, as a synced folder's tool may.
+// A terminal "--add" started then waits for the holder: its item is in the
+// file after the holder's rewrite, not wiped out by it.
+void TestConcurrentWriters::lockRemovedUnderItsHolderStillKeepsWritersOut_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("removed") << "rm -f \"$1\"";
+    QTest::newRow("replaced") << "echo > \"$1.new\" && mv -f \"$1.new\" \"$1\"";
+}
+
+void TestConcurrentWriters::lockRemovedUnderItsHolderStillKeepsWritersOut()
+{
+    QFETCH(QString, script);
+    QTemporaryDir folder;
+    QVERIFY(writeDataFile(folder.path(), startingRecords()));
+    const ScheduleFile file(folder.path());
+    QProcess adder;
+    {
+        const DataFileLock rewriting(folder.path());
+        QVERIFY(rewriting.held());
+        QCOMPARE(QProcess::execute("/bin/sh", {"-c", script, "sh", DataFileLock::path(folder.path())}), 0);
+        adder.start(QStringLiteral(CONCURRENT_ADDER), {folder.path(), "1"});
+        QVERIFY(adder.waitForStarted());
+        // Time for the adder to get as far as it can while the lock is held.
+        adder.waitForFinished(700);
+        QList<ScheduleRecord> records = startingRecords();
+        records.first().reminderSetting = ReminderSettings::workDone;
+        QVERIFY(file.rewriteAll(rewriting, records).ok());
+    }
+    QVERIFY(adder.state() == QProcess::NotRunning || adder.waitForFinished(20000));
+    QCOMPARE(adder.readAllStandardOutput(), QByteArray("0\n"));
+    const ReadResult read = file.readAll();
+    QVERIFY(read.readWhole);
+    QCOMPARE(read.records.size(), kRows + 1);
+    QCOMPARE(read.records.first().reminderSetting, ReminderSettings::workDone);
+    QCOMPARE(read.records.last().summary, QStringLiteral("终端0"));
 }
 
 QTEST_GUILESS_MAIN(TestConcurrentWriters)

@@ -22,6 +22,9 @@ private slots:
     void windowedCopyNoticesTheChange();
     void commandLinesThatAreRefused_data();
     void commandLinesThatAreRefused();
+    void noWriterPassesTheMostRecords_data();
+    void noWriterPassesTheMostRecords();
+    void overlongSummaryIsShortenedByTheImport();
 };
 
 namespace {
@@ -96,6 +99,11 @@ void TestTerminalAdd::entryChecksRefuse_data()
                            << *storableTextProblem(QStringLiteral("工作提要"), u"\"");
     QTest::newRow("not in GBK") << QStringList{"05-12", "08:30", "表情😀"}
                                 << *storableTextProblem(QStringLiteral("工作提要"), u"表情😀");
+    // Longer than a line of the data file may be: no reader could take it back.
+    const QString overlong(kLongestStoredLine, u'x');
+    QTest::newRow("a summary longer than a line holds")
+        << QStringList{"05-12", "08:30", overlong}
+        << *storableRecordProblem(ScheduleRecord{"05-12", "08:30", overlong, ReminderSettings::onTheDay});
 }
 
 // Status 2 with the form's message, and the data file as it was.
@@ -199,6 +207,68 @@ void TestTerminalAdd::commandLinesThatAreRefused()
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(QString::fromUtf8(result.err).contains(problem), result.err.constData());
     QVERIFY(!QFile::exists(ScheduleFile(folder.path()).dataPath()));
+}
+
+// An "--add" or an import that would take the file past the records the
+// program reminds of adds nothing and says how many still fit.
+void TestTerminalAdd::noWriterPassesTheMostRecords_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("--add into a full file") << "--add" << kMostRecords << "不能再添加";
+    QTest::newRow("an import of three where two fit") << "--import-ics" << kMostRecords - 2 << "只能再添加 2 条";
+}
+
+void TestTerminalAdd::noWriterPassesTheMostRecords()
+{
+    QFETCH(QString, command);
+    QFETCH(int, stored);
+    QFETCH(QString, told);
+    QTemporaryDir folder;
+    QVERIFY(writeDataFile(folder.path(), QList<ScheduleRecord>(stored, {"06-01", "09:00", "已有", "指定那天"})));
+    const QString dataPath = ScheduleFile(folder.path()).dataPath();
+    const QByteArray bytes = fileBytes(dataPath);
+    const QString calendar = QDir(folder.path()).filePath(QStringLiteral("三件.ics"));
+    QFile ics(calendar);
+    QVERIFY(ics.open(QIODevice::WriteOnly));
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n";
+    for (int i = 1; i <= 3; ++i)
+        text += "BEGIN:VEVENT\r\nUID:" + QByteArray::number(i) + "@t\r\nDTSTART:2027010" + QByteArray::number(i) +
+                "T090000\r\nSUMMARY:e" + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    ics.write(text + "END:VCALENDAR\r\n");
+    ics.close();
+    const QStringList arguments =
+        command == "--add" ? QStringList{"--add", "06-15", "08:00", "放不下"} : QStringList{"--import-ics", calendar};
+    const TerminalResult result = run(folder.path(), arguments, kNow);
+    QVERIFY2(result.exitCode != 0, result.err.constData());
+    QVERIFY2(QString::fromUtf8(result.err).contains(told), result.err.constData());
+    QCOMPARE(fileBytes(dataPath), bytes);
+}
+
+// A summary longer than a line of the data file may hold is shortened by the
+// import, which says so; the file reads back whole.
+void TestTerminalAdd::overlongSummaryIsShortenedByTheImport()
+{
+    QTemporaryDir folder;
+    const QString calendar = QDir(folder.path()).filePath(QStringLiteral("长.ics"));
+    QFile ics(calendar);
+    QVERIFY(ics.open(QIODevice::WriteOnly));
+    const QByteArray summary = QString(600000, u'长').toUtf8();
+    ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VEVENT\r\nUID:1@t\r\n"
+              "DTSTART:20270104T090000\r\nSUMMARY:" +
+              summary + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    ics.close();
+    const TerminalResult result = run(folder.path(), {"--import-ics", calendar}, kNow);
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    QVERIFY2(QString::fromUtf8(result.out + result.err).contains(QStringLiteral("工作提要过长")),
+             result.out.left(400).constData());
+    const ReadResult read = ScheduleFile(folder.path()).readAll();
+    QVERIFY(read.readWhole);
+    QCOMPARE(read.records.size(), 1);
+    QVERIFY(read.records.first().summary.size() < 600000);
+    QVERIFY(read.records.first().summary.startsWith(QString(1000, u'长')));
+    QCOMPARE(run(folder.path(), {"--list", "all"}, kNow).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestTerminalAdd)

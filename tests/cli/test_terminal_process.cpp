@@ -320,8 +320,9 @@ void TestTerminalProcess::importAddsAllOrNothing()
     QVERIFY(writeDataFile(into.path(), {earlier}));
     const QString dataPath = QDir(into.path()).filePath(kDataFileName);
     const QByteArray before = fileBytes(dataPath);
-    const Run run =
-        tavrel({"--data-dir", into.path(), "--import-ics", path}, QStringLiteral("write=ENOSPC"), kDataFileName);
+    // Several records replace the file through a temporary one beside it: every write in the folder fails.
+    const Run run = tavrel({"--data-dir", into.path(), "--import-ics", path}, QStringLiteral("write=ENOSPC"),
+                           QFileInfo(into.path()).canonicalFilePath());
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("一条也没有添加")), run.err.constData());
     QCOMPARE(fileBytes(dataPath), before);

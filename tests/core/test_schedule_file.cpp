@@ -112,6 +112,12 @@ private slots:
     void specialFilesAreNeitherReadNorWritten();
     void overlongLineIsPassedOver();
     void stampsOfOurWritesNeedNoSecondRead();
+    void manyRecordAppendKeepsEveryOldByte_data();
+    void manyRecordAppendKeepsEveryOldByte();
+    void lineTheReaderCannotTakeIsNeverWritten();
+    void appendPastMostRecordsAddsNothing_data();
+    void appendPastMostRecordsAddsNothing();
+    void newFilesAreTheUsersAlone();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -316,15 +322,27 @@ void TestScheduleFile::parse_data()
 
     QTest::newRow("two lines") << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
                                << QList<ScheduleRecord>{abcd, abcd} << true;
-    QTest::newRow("LF only and no final line end")
-        << "\"a\",\"b\",\"c\",\"d\"\n\"a\",\"b\",\"c\",\"d\""_bytes << QList<ScheduleRecord>{abcd, abcd} << true;
+    QTest::newRow("LF only") << "\"a\",\"b\",\"c\",\"d\"\n\"a\",\"b\",\"c\",\"d\"\n"_bytes
+                             << QList<ScheduleRecord>{abcd, abcd} << true;
+    // The writer ends every line: a last line without its line end was cut off.
+    QTest::newRow("no final line end") << "\"a\",\"b\",\"c\",\"d\"\n\"a\",\"b\",\"c\",\"d\""_bytes
+                                       << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("cut right after a comma")
+        << "\"a\",\"b\",\"c\",\"d\"\r\n\"2027-05-26\",\"17:17\",\"\xca\xc2\xbc\xfe" "11897\","_bytes
+        << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("cut inside an open quote")
+        << "\"a\",\"b\",\"c\",\"d\"\r\n\"2027-05-26\",\"17"_bytes << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("cut after a closing quote")
+        << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\""_bytes << QList<ScheduleRecord>{abcd} << false;
+    QTest::newRow("blanks after the last line end")
+        << "\"a\",\"b\",\"c\",\"d\"\r\n \t"_bytes << QList<ScheduleRecord>{abcd} << true;
     QTest::newRow("blank lines skipped") << "\r\n\"a\",\"b\",\"c\",\"d\"\r\n  \r\n\r\n"_bytes
                                          << QList<ScheduleRecord>{abcd} << true;
     QTest::newRow("torn last line") << "\"a\",\"b\",\"c\",\"d\"\r\n\"05-12\",\"09:30\",\"x"_bytes
                                     << QList<ScheduleRecord>{abcd} << false;
     // A quoted field is never read across its line end, whichever read takes the line.
     QTest::newRow("torn first field, the next line a record")
-        << "\"d\n,\"\",\"\",\"\""_bytes << QList<ScheduleRecord>{ScheduleRecord{"", "", "", ""}} << false;
+        << "\"d\n,\"\",\"\",\"\"\r\n"_bytes << QList<ScheduleRecord>{ScheduleRecord{"", "", "", ""}} << false;
     QTest::newRow("torn inside fourth field")
         << "\"a\",\"b\",\"c\",\"d\"\r\n\"a\",\"b\",\"c\",\"\xd6\xb8\xb6"_bytes << QList<ScheduleRecord>{abcd} << false;
     QTest::newRow("three fields") << "\"a\",\"b\",\"c\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n"_bytes
@@ -823,6 +841,119 @@ void TestScheduleFile::stampsOfOurWritesNeedNoSecondRead()
     ScheduleFile::Stamp kept = stale;
     QVERIFY(file.appendRecords(lock, {kMayRecord}, &kept).ok());
     QCOMPARE(kept, stale);
+}
+
+// Several records replace the file by the old bytes with their lines added:
+// every old byte stays, whatever the lines looked like.
+void TestScheduleFile::manyRecordAppendKeepsEveryOldByte_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("between"); // what goes between the old bytes and the new lines
+    QTest::newRow("no file yet") << QByteArray() << QByteArray();
+    QTest::newRow("lines as written") << kMayLine + kMayLine << QByteArray();
+    QTest::newRow("LF only, blanks, a hand-written line") << "\n  \n a , b,\tc\t,d \n"_bytes + kMayLine << QByteArray();
+    QTest::newRow("a torn last line") << kMayLine + "\"06-01\",\"10:"_bytes
+                                      << "\r\n"_bytes;
+}
+
+void TestScheduleFile::manyRecordAppendKeepsEveryOldByte()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, between);
+    const ScheduleFile file(m_dir->path());
+    if (!old.isEmpty())
+        QVERIFY(writeBytes(file.dataPath(), old));
+    const ScheduleRecord second{"每周3", "14:00", "周会", "提早两天"};
+    QByteArray lines;
+    QVERIFY(ScheduleFile::encodeLine(kMayRecord, lines));
+    QVERIFY(ScheduleFile::encodeLine(second, lines));
+    QVERIFY(file.appendRecords({kMayRecord, second}).ok());
+    QCOMPARE(readBytes(file.dataPath()), old + between + lines);
+    QVERIFY(!QFile::exists(file.tempPath()));
+}
+
+// One rule for every writer and reader: a line longer than the readers take is
+// refused by every writer, and the longest line allowed reads back whole.
+void TestScheduleFile::lineTheReaderCannotTakeIsNeverWritten()
+{
+    const ScheduleFile file(m_dir->path());
+    QByteArray longest;
+    const ScheduleRecord shortOne{"05-12", "09:30", "", "指定那天"};
+    QVERIFY(ScheduleFile::encodeLine(shortOne, longest));
+    const qsizetype room = kLongestStoredLine - longest.size();
+    const ScheduleRecord fits{"05-12", "09:30", QString(room / 2, u'报') + QString(room % 2, u'x'), "指定那天"};
+    ScheduleRecord tooLong = fits;
+    tooLong.summary += u'x';
+
+    QByteArray line;
+    const WriteResult refused = ScheduleFile::encodeLine(tooLong, line);
+    QCOMPARE(refused.error, WriteError::LineTooLong);
+    QCOMPARE(refused.field, 2);
+    QVERIFY(line.isEmpty());
+    QVERIFY(file.appendRecord(kMayRecord).ok());
+    QCOMPARE(file.appendRecord(tooLong).error, WriteError::LineTooLong);
+    QCOMPARE(file.appendRecords({kMayRecord, tooLong}).error, WriteError::LineTooLong);
+    QCOMPARE(file.rewriteAll({tooLong}).error, WriteError::LineTooLong);
+    QCOMPARE(readBytes(file.dataPath()), kMayLine);
+
+    QVERIFY(file.appendRecords({fits, kMayRecord}).ok());
+    QCOMPARE(QFileInfo(file.dataPath()).size(), kMayLine.size() + kLongestStoredLine + kMayLine.size());
+    const ReadResult read = file.readAll();
+    QVERIFY(read.readWhole);
+    QCOMPARE(read.records, (QList<ScheduleRecord>{kMayRecord, fits, kMayRecord}));
+}
+
+void TestScheduleFile::appendPastMostRecordsAddsNothing_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("room"); // -1: added
+    QTest::newRow("one into a full file") << kMostRecords << 1 << 0;
+    QTest::newRow("nine where seven fit") << kMostRecords - 7 << 9 << 7;
+    QTest::newRow("seven where seven fit") << kMostRecords - 7 << 7 << -1;
+    QTest::newRow("the last one") << kMostRecords - 1 << 1 << -1;
+    QTest::newRow("one into a file written past the most by hand") << kMostRecords + 5 << 1 << 0;
+}
+
+void TestScheduleFile::appendPastMostRecordsAddsNothing()
+{
+    QFETCH(int, stored);
+    QFETCH(int, added);
+    QFETCH(int, room);
+    const ScheduleFile file(m_dir->path());
+    // Blank lines are no records.
+    const QByteArray old = kMayLine.repeated(stored) + "\r\n\r\n";
+    QVERIFY(writeBytes(file.dataPath(), old));
+    const WriteResult result = file.appendRecords(QList<ScheduleRecord>(added, kMayRecord));
+    if (room < 0) {
+        QVERIFY(result.ok());
+        QCOMPARE(file.readAll().records.size(), stored + added);
+        return;
+    }
+    QCOMPARE(result.error, WriteError::TooManyRecords);
+    QCOMPARE(result.room, room);
+    QVERIFY2(result.file.detail().contains(room > 0 ? QStringLiteral("只能再添加 %1 条").arg(room)
+                                                    : QStringLiteral("不能再添加")),
+             qPrintable(result.file.detail()));
+    QCOMPARE(readBytes(file.dataPath()), old);
+}
+
+// Another user must not read the items nor hold the lock: what the program
+// creates is its user's alone, whatever the umask lets through.
+void TestScheduleFile::newFilesAreTheUsersAlone()
+{
+    const mode_t oldMask = ::umask(022);
+    const ScheduleFile file(m_dir->path());
+    const bool appended = file.appendRecord(kMayRecord).ok();
+    const auto appendMode = QFileInfo(file.dataPath()).permissions();
+    const bool removed = QFile::remove(file.dataPath());
+    const bool rewritten = file.rewriteAll({kMayRecord}).ok();
+    ::umask(oldMask);
+    QVERIFY(appended && removed && rewritten);
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QCOMPARE(appendMode, ownerOnly);
+    QCOMPARE(QFileInfo(file.dataPath()).permissions(), ownerOnly);
+    QCOMPARE(QFileInfo(DataFileLock::path(m_dir->path())).permissions(), ownerOnly);
 }
 
 TAVREL_TEST_GUILESS_MAIN(TestScheduleFile)

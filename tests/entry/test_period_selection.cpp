@@ -329,7 +329,7 @@ void TestPeriodSelection::readSelectedOddFile()
                                            " 每月05日 , 07:00 ,x,指定那天\r\n"
                                            "\"05-05\",\"11:00\",\"d\",\"指定那天\",\"extra\"\r\n"
                                            "\"05-05,\"12:00\",\"e\",\"指定那天\"\r\n"
-                                           "\"每周1\",\"10:00\",\"b,c\",\"工作完成\"");
+                                           "\"每周1\",\"10:00\",\"b,c\",\"工作完成\"\r\n");
     const auto bytes = Gbk::encode(content);
     QVERIFY(bytes);
     QFile data(file.dataPath());

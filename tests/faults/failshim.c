@@ -10,7 +10,12 @@
  * Calls: open (opening for writing), write (nothing written), short (the first
  * write stores half and reports that, later writes fail), fsync (of a file),
  * dirsync (fsync of a folder), close (the descriptor is closed all the same),
- * rename, ftruncate, unlink, rmdir, read (nothing read). ERRNO is a name such as EIO or ENOSPC. */
+ * rename, ftruncate, unlink, rmdir, read (nothing read). ERRNO is a name such as EIO or ENOSPC.
+ *
+ * stall=MS is no failure: the first matching write stores half, creates the
+ * file FAILSHIM_STALLED names, stops the process for MS milliseconds (signals
+ * that come meanwhile do not shorten it) and reports the half, so the caller
+ * writes the rest. A test sends its signal while the write stands still. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -21,14 +26,15 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 /* Lets a program see that the shim is loaded. */
 int failshim_loaded = 1;
 
-enum Call { OPEN, WRITE, SHORT, FSYNC, DIRSYNC, CLOSE, RENAME, FTRUNCATE, UNLINK, RMDIR, READ, CALLS };
+enum Call { OPEN, WRITE, SHORT, FSYNC, DIRSYNC, CLOSE, RENAME, FTRUNCATE, UNLINK, RMDIR, READ, STALL, CALLS };
 static const char *const callNames[CALLS] = {"open",   "write",     "short",  "fsync", "dirsync", "close",
-                                             "rename", "ftruncate", "unlink", "rmdir", "read"};
+                                             "rename", "ftruncate", "unlink", "rmdir", "read",    "stall"};
 
 struct Rule {
     int error; /* 0: the call is not failed */
@@ -184,6 +190,27 @@ ssize_t write(int fd, const void *data, size_t size)
     }
     if (rules[WRITE].error != 0 && fails(WRITE, descriptorMatches(fd)))
         return -1;
+    if (rules[STALL].error != 0 && size > 1 && rules[STALL].seen == 0 && descriptorMatches(fd)) {
+        rules[STALL].seen = 1;
+        const ssize_t half = NEXT("write", WriteFn)(fd, data, size / 2);
+        const char *mark = getenv("FAILSHIM_STALLED");
+        if (mark != NULL) {
+            const int markFd = NEXT("open", OpenFn)(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (markFd >= 0)
+                close(markFd);
+        }
+        struct timespec until;
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_sec += rules[STALL].error / 1000;
+        until.tv_nsec += (long)(rules[STALL].error % 1000) * 1000000L;
+        if (until.tv_nsec >= 1000000000L) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1000000000L;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, NULL) == EINTR) {
+        }
+        return half;
+    }
     return NEXT("write", WriteFn)(fd, data, size);
 }
 

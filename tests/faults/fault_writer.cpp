@@ -3,6 +3,7 @@
 //
 //   fault_writer append <folder> <summary>   appends one record
 //   fault_writer rewrite <folder> <summary>  rewrites the file as that one record
+//   fault_writer many <folder> <count>       appends that many records in one append, as an import does
 //   fault_writer whole <file> <text>         writes the text as the whole file
 //   fault_writer read <folder> -             reads every record of the data file
 //
@@ -55,7 +56,7 @@ ScheduleRecord recordWith(const QString &summary)
 int main(int argc, char **argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s append|rewrite|whole|read <path> <text>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s append|many|rewrite|whole|read <path> <text>\n", argv[0]);
         return 1;
     }
     const QByteArray mode = argv[1];
@@ -64,6 +65,12 @@ int main(int argc, char **argv)
     say(dlsym(RTLD_DEFAULT, "failshim_loaded") ? "shim loaded" : "shim absent");
     if (mode == "append")
         return report(ScheduleFile(path).appendRecord(recordWith(text)));
+    if (mode == "many") {
+        QList<ScheduleRecord> records;
+        for (int i = 0; i < text.toInt(); ++i)
+            records.append(recordWith(QStringLiteral("事件%1").arg(i)));
+        return report(ScheduleFile(path).appendRecords(records));
+    }
     if (mode == "rewrite")
         return report(ScheduleFile(path).rewriteAll({recordWith(text)}));
     if (mode == "read") {

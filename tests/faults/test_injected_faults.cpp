@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -81,6 +82,8 @@ private slots:
     void writes();
     void readFailingPartway_data();
     void readFailingPartway();
+    void signalDuringManyRecordAppend_data();
+    void signalDuringManyRecordAppend();
 };
 
 void TestInjectedFaults::writes_data()
@@ -293,6 +296,70 @@ void TestInjectedFaults::readFailingPartway()
         QCOMPARE(records, kRecords);
     else
         QVERIFY2(someRead ? records > 0 && records < kRecords : records == 0, qPrintable(lines.value(1)));
+}
+
+// A real writer appending many records (an import) is signalled while its
+// write stands still halfway: the data file is then the whole old file or the
+// whole new one. A kill leaves the old; a signal that ends the process in an
+// orderly way (logout, closed terminal, Ctrl-C) waits for the write and then
+// ends it, leaving the new.
+void TestInjectedFaults::signalDuringManyRecordAppend_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("newFile");
+    QTest::newRow("SIGKILL") << int(SIGKILL) << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << true;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << true;
+    QTest::newRow("SIGINT") << int(SIGINT) << true;
+}
+
+void TestInjectedFaults::signalDuringManyRecordAppend()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, newFile);
+    constexpr int kRecords = 20000;
+    QTemporaryDir dir;
+    QTemporaryDir marks;
+    QVERIFY(dir.isValid() && marks.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString target = QDir(folder).filePath(kDataFileName);
+    const QByteArray oldBytes = lineOf("old") + lineOf("older");
+    QVERIFY(writeBytes(target, oldBytes));
+    const QString stalled = QDir(marks.path()).filePath("stalled");
+
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", FAIL_SHIM);
+    environment.insert("FAILSHIM", "stall=400");
+    environment.insert("FAILSHIM_MATCH", folder);
+    environment.insert("FAILSHIM_STALLED", stalled);
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    writer.setProcessEnvironment(environment);
+    writer.start(FAULT_WRITER, {"many", folder, QString::number(kRecords)});
+    QVERIFY(writer.waitForStarted());
+    if (!QTest::qWaitFor([&] { return QFile::exists(stalled) || writer.state() == QProcess::NotRunning; }, 20000) ||
+        !QFile::exists(stalled)) {
+        writer.waitForFinished(20000);
+        if (!writer.readAllStandardOutput().startsWith("shim loaded") && sanitized())
+            TAVREL_SKIP("the fault shim cannot be preloaded into a sanitizer build here; the plain build runs it");
+        QFAIL("the writer never reached its write");
+    }
+    QCOMPARE(::kill(pid_t(writer.processId()), signalNumber), 0);
+    QVERIFY(writer.waitForFinished(20000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+    QByteArray newBytes = oldBytes;
+    for (int i = 0; i < kRecords; ++i)
+        ScheduleFile::encodeLine({"05-12", "09:30", QStringLiteral("事件%1").arg(i), "指定那天"}, newBytes);
+    const QByteArray bytes = readBytes(target);
+    QCOMPARE(bytes.size(), (newFile ? newBytes : oldBytes).size());
+    QVERIFY(bytes == (newFile ? newBytes : oldBytes));
+    // What a kill left at the temporary name goes with the next rewrite.
+    QVERIFY(ScheduleFile(folder).rewriteAll({{"05-12", "09:30", "new", "指定那天"}}).ok());
+    QCOMPARE(readBytes(target), lineOf("new"));
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.removeOne(kDataLockFileName);
+    QCOMPARE(left, QStringList{kDataFileName});
 }
 
 TAVREL_TEST_GUILESS_MAIN(TestInjectedFaults)

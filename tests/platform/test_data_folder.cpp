@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Where the data lives, by table: the portable data file beside the executable,
@@ -107,6 +108,30 @@ private slots:
             QVERIFY2(text.contains(problem), qPrintable(text));
             QVERIFY2(text.contains(QDir::toNativeSeparators(path(folder))), qPrintable(text));
         }
+    }
+
+    // The data folder is its user's alone: another user could read every item
+    // or hold the data file's lock. Only the folder made is narrowed: the
+    // folders above it, and a folder the user made wider, stay as they are.
+    void preparedFolderIsTheUsersAlone()
+    {
+        const mode_t oldMask = ::umask(022);
+        const QString problem = DataFolder::prepare(path(QStringLiteral("private/above/Tavrel")));
+        const QString kept = path(QStringLiteral("widened"));
+        const bool made =
+            QDir().mkpath(kept) && QFile::setPermissions(kept, QFile::permissions(kept) | QFile::ReadOther |
+                                                                   QFile::ExeOther | QFile::ReadGroup);
+        const QFile::Permissions widened = QFile::permissions(kept);
+        const QString keptProblem = DataFolder::prepare(kept);
+        ::umask(oldMask);
+        QCOMPARE(problem, QString());
+        QCOMPARE(keptProblem, QString());
+        QVERIFY(made);
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QCOMPARE(QFile::permissions(path(QStringLiteral("private/above/Tavrel"))) & ~QFile::Permissions(0x0700), owner);
+        QVERIFY(QFile::permissions(path(QStringLiteral("private/above"))) & QFile::ReadOther);
+        QCOMPARE(QFile::permissions(kept), widened);
+        QVERIFY(widened & QFile::ReadOther);
     }
 
     void helpPage()

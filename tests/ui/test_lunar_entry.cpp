@@ -2,14 +2,19 @@
 // 修改Tavrel, the date pickers' calendar with the lunar days and festivals, and
 // 添加传统节日.
 #include "MainWindowFixture.h"
+#include "core/datafile/DataFileLock.h"
 #include "core/datafile/ScheduleFile.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/LunarCalendar.h"
 #include "ui/commands/EditCommands.h"
 #include "ui/commands/EditDialog.h"
 #include "ui/commands/FestivalCommands.h"
+
 #include "ui/common/LunarCalendarWidget.h"
 #include "ui/main/RecordMenu.h"
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <QCheckBox>
 #include <QTest>
@@ -27,6 +32,7 @@ private slots:
     void pickerTooltipGivesTheLunarDate();
     void festivalsAreAddedOnce();
     void festivalsFromTheTrayToAnEmptyList();
+    void festivalsAnImportAddsMeanwhileAreStoredOnce();
 };
 
 namespace {
@@ -264,6 +270,33 @@ void LunarEntryTest::festivalsFromTheTrayToAnEmptyList()
     control<QPushButton>(*dialog, "确定")->click();
     QCOMPARE(stored(f), (QList<ScheduleRecord>{{"农历五月初五", "08:00", "端午", "指定那天"}}));
     QCOMPARE(program.store().recordGrid().text(1, 2), QStringLiteral("端午"));
+}
+
+// An import of the same festival items holds the data file's lock when 确定
+// is pressed: what is missing is decided once the lock is ours, from the file
+// as the import left it, so every festival is stored once.
+void LunarEntryTest::festivalsAnImportAddsMeanwhileAreStoredOnce()
+{
+    MainWindowFixture f;
+    f.open();
+    Program &program = f.program();
+    const QList<ScheduleRecord> festivals{{"农历八月十五", "08:00", "中秋", "指定那天"},
+                                          {"农历腊月三十", "08:00", "除夕", "指定那天"}};
+    std::promise<void> locked;
+    bool imported = false;
+    std::thread importing([&] {
+        const DataFileLock lock(f.folder.path());
+        locked.set_value();
+        // Long enough that the command waits for the lock while the import writes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        imported = ScheduleFile(f.folder.path()).appendRecords(lock, festivals).ok();
+    });
+    locked.get_future().wait();
+    program.festivalCommands().addFestivals({"中秋", "除夕"});
+    importing.join();
+    QVERIFY(imported);
+    QCOMPARE(stored(f), festivals);
+    QVERIFY(f.dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(LunarEntryTest)

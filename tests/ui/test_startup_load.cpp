@@ -62,6 +62,7 @@ private slots:
     void markedRecordsAreLoadedButNotDue();
     void commaInSummaryShiftsTheCsvCells();
     void damagedFileIsReportedOnce();
+    void fileBeyondTheMostRecordsIsToldOnce();
     void unwritableNoteIsTold();
     void command5RestartsTheWait();
     void loadHandsOverToTimer2();
@@ -154,6 +155,22 @@ void StartupLoadTest::damagedFileIsReportedOnce()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("提示"));
     QVERIFY(!f.program().store().readWhole());
+    f.program().runStartupLoad();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+}
+
+// A file written by hand past the records the load reminds of: the user hears
+// it once, with the count.
+void StartupLoadTest::fileBeyondTheMostRecordsIsToldOnce()
+{
+    MainWindowFixture f;
+    writeFile(f.path("Tavrel.db"), line({"每天", "08:00", "晨会", "指定那天"}).repeated(kMostRecords + 3));
+    f.open();
+    f.program().runStartupLoad();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages[0].text.contains(QString::number(kMostRecords + 3)),
+             qPrintable(f.dialogs.messages[0].text));
+    QVERIFY(f.dialogs.messages[0].text.contains(QString::number(kMostRecords)));
     f.program().runStartupLoad();
     QCOMPARE(f.dialogs.messages.size(), 1);
 }

@@ -20,15 +20,20 @@ FestivalCommands::FestivalCommands(const CommandContext &ctx, QObject *parent) :
             &FestivalCommands::chooseFestivals);
 }
 
+void FestivalCommands::tellUnreadable()
+{
+    showNotice(*m_ctx.services.dialogs, m_ctx.window,
+               Notice{QStringLiteral("提示"),
+                      QStringLiteral("Tavrel记录文件“%1”无法完整读取，不知道哪些节日已经保存；没有添加。")
+                          .arg(QDir::toNativeSeparators(m_ctx.store.file().dataPath())),
+                      Notice::Icon::Exclamation});
+}
+
 std::optional<QList<ScheduleRecord>> FestivalCommands::storedRecords()
 {
     const ReadResult read = m_ctx.store.file().readAll();
     if (read.exists && !read.readWhole) {
-        showNotice(*m_ctx.services.dialogs, m_ctx.window,
-                   Notice{QStringLiteral("提示"),
-                          QStringLiteral("Tavrel记录文件“%1”无法完整读取，不知道哪些节日已经保存；没有添加。")
-                              .arg(QDir::toNativeSeparators(m_ctx.store.file().dataPath())),
-                          Notice::Icon::Exclamation});
+        tellUnreadable();
         return std::nullopt;
     }
     return read.records;
@@ -58,15 +63,17 @@ void FestivalCommands::addFestivals(const QStringList &chosen)
 {
     if (chosen.isEmpty())
         return;
-    // Read again: the file may have changed while the dialog was open.
-    const std::optional<QList<ScheduleRecord>> stored = storedRecords();
-    if (!stored)
-        return;
-    const QList<ScheduleRecord> records = festivalRecordsToAdd(chosen, *stored);
-    if (records.isEmpty())
-        return;
+    // What is missing is decided from the file as it is under the data file's
+    // lock, as an import decides: festivals added meanwhile (by an import of
+    // the same items, say) are not added twice.
     ScheduleStore &store = m_ctx.store;
-    const WriteResult written = store.append(records);
+    const ScheduleStore::CheckedAppend added = store.appendChosen(
+        [&chosen](const QList<ScheduleRecord> &stored) { return festivalRecordsToAdd(chosen, stored); });
+    if (!added.readWhole) {
+        tellUnreadable();
+        return;
+    }
+    const WriteResult &written = added.write;
     if (written.mayBeStored()) {
         m_ctx.query.reloadEveryRecord();
         reportWriteFailure(*m_ctx.services.dialogs, m_ctx.window, kDataFileRole, store.file().dataPath(), written.file,
@@ -75,6 +82,8 @@ void FestivalCommands::addFestivals(const QStringList &chosen)
     }
     if (!written) {
         reportWriteFailure(*m_ctx.services.dialogs, m_ctx.window, kDataFileRole, store.file().dataPath(), written.file,
-                           QStringLiteral("传统节日未能保存；请检查数据文件夹是否可写后再试。"));
+                           written.error == WriteError::TooManyRecords
+                               ? QStringLiteral("传统节日没有添加；请先删除不再需要的记录。")
+                               : QStringLiteral("传统节日未能保存；请检查数据文件夹是否可写后再试。"));
     }
 }

@@ -11,7 +11,8 @@
 struct CommandContext;
 
 // The record menu's 添加传统节日: the festivals chosen in the dialog added as
-// lunar items in one append through the store, never one already stored.
+// lunar items in one checked append through the store, never one already
+// stored: what is missing is decided under the data file's lock.
 class FestivalCommands : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ private:
     // The stored records, or nothing (after telling the user) when the data
     // file cannot be read whole: a festival might then be added twice.
     std::optional<QList<ScheduleRecord>> storedRecords();
+    // The notice that the data file cannot be read whole, so nothing is added.
+    void tellUnreadable();
 
     const CommandContext &m_ctx;
     QPointer<FestivalsDialog> m_dialog;
