@@ -1,6 +1,9 @@
 #include "calendar/CalendarImport.h"
 
 #include "calendar/CalendarExport.h"
+#include "calendar/CalendarLines.h"
+#include "calendar/WhenWords.h"
+#include "calendar/ZoneDefinition.h"
 #include "core/rules/LunarCalendar.h"
 
 #include "core/datafile/Gbk.h"
@@ -11,8 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QStringList>
 #include <cerrno>
 #include <cstdlib>
@@ -94,45 +97,101 @@ struct Mapping {
     QString refusal;
 };
 
+// What the reading of one file keeps across its events.
+struct ImportContext {
+    const ImportOptions &options;
+    QHash<const icaltimezone *, QString> zoneProblems; // each zone the file defines, checked once
+};
+
 // The start of the event in local terms: its date and time as they will be
 // stored, and what the conversion changed.
 struct LocalStart {
     QDate date;
     QString time;
     int dayShift = 0; // the local day minus the file's day
+    QString refusal;  // why there is no local start
 };
 
-LocalStart localStartOf(icalproperty *property, icaltimetype start, const ImportOptions &options, Mapping &mapping)
+// The instant of a start with a zone: through the system's zone of that name
+// when it knows one, otherwise through the file's own definition when it is of
+// bounded cost.
+std::optional<QDateTime> instantOf(icalproperty *property, icaltimetype start, ImportContext &context,
+                                   QString &zoneName, QString &refusal)
+{
+    const QDate date(start.year, start.month, start.day);
+    const QTime time(start.hour, start.minute, start.second);
+    if (icaltime_is_utc(start)) {
+        zoneName = QStringLiteral("UTC");
+        return QDateTime(date, time, QTimeZone::utc());
+    }
+    icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    zoneName = tzid ? fromLibrary(icalparameter_get_tzid(tzid)) : QStringLiteral("UTC");
+    const QByteArray id = zoneName.toUtf8();
+    if (QTimeZone::isTimeZoneIdAvailable(id))
+        return QDateTime(date, time, QTimeZone(id));
+    if (!start.zone) {
+        refusal = QStringLiteral("不认识的时区“%1”，无法换算为本地时间").arg(zoneName);
+        return std::nullopt;
+    }
+    auto checked = context.zoneProblems.find(start.zone);
+    if (checked == context.zoneProblems.end())
+        checked = context.zoneProblems.insert(
+            start.zone, zoneDefinitionProblem(icaltimezone_get_component(const_cast<icaltimezone *>(start.zone))));
+    if (!checked->isEmpty()) {
+        refusal = *checked;
+        return std::nullopt;
+    }
+    return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(start, start.zone)), QTimeZone::utc());
+}
+
+LocalStart localStartOf(icalproperty *property, icaltimetype start, ImportContext &context, Mapping &mapping)
 {
     LocalStart local;
     const QDate fileDate(start.year, start.month, start.day);
+    if (!fileDate.isValid()) {
+        local.refusal = QStringLiteral("文件中的日期 %1-%2-%3 在日历上没有")
+                            .arg(start.year, 4, 10, QChar(u'0'))
+                            .arg(start.month, 2, 10, QChar(u'0'))
+                            .arg(start.day, 2, 10, QChar(u'0'));
+        return local;
+    }
     if (start.is_date) {
         local.date = fileDate;
-        local.time = options.allDayTime.toString(QStringLiteral("HH:mm"));
+        local.time = context.options.allDayTime.toString(QStringLiteral("HH:mm"));
         mapping.changes << QStringLiteral("全天的事件定在 %1 提示").arg(local.time);
         return local;
     }
-    if (!start.zone) { // floating: the wall-clock time wherever it is read
+    // The entry form takes 00:00 to 23:59 only.
+    if (start.hour > 23 || start.minute > 59 || start.second > 59) {
+        local.refusal = QStringLiteral("文件中的时间 %1:%2:%3 不存在（一天只有 00:00 至 23:59）")
+                            .arg(start.hour, 2, 10, QChar(u'0'))
+                            .arg(start.minute, 2, 10, QChar(u'0'))
+                            .arg(start.second, 2, 10, QChar(u'0'));
+        return local;
+    }
+    if (start.second != 0)
+        mapping.changes << QStringLiteral("秒数（%1 秒）不能保存").arg(start.second);
+    if (!start.zone && !icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER)) {
+        // Floating: the wall-clock time wherever it is read.
         local.date = fileDate;
         local.time = clockText(start.hour, start.minute);
         return local;
     }
-    const time_t instant = icaltime_as_timet_with_zone(start, start.zone);
-    const QDateTime there = QDateTime::fromSecsSinceEpoch(qint64(instant), options.localZone);
+    QString zoneName;
+    const std::optional<QDateTime> instant = instantOf(property, start, context, zoneName, local.refusal);
+    if (!instant)
+        return local;
+    const QDateTime there = instant->toTimeZone(context.options.localZone);
     local.date = there.date();
     local.time = clockText(there.time().hour(), there.time().minute());
     local.dayShift = int(fileDate.daysTo(local.date));
     const QString fileTime = clockText(start.hour, start.minute);
     if (local.time != fileTime || local.dayShift != 0) {
-        icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-        const QString zoneName = tzid ? fromLibrary(icalparameter_get_tzid(tzid)) : QStringLiteral("UTC");
         QString change = QStringLiteral("时间从 %1 %2 换算为本地 %3").arg(zoneName, fileTime, local.time);
         if (local.dayShift != 0)
             change += QStringLiteral("（本地日期从 %1 变为 %2）").arg(dayText(fileDate), dayText(local.date));
         mapping.changes << change;
     }
-    if (start.second != 0)
-        mapping.changes << QStringLiteral("秒数（%1 秒）不能保存").arg(start.second);
     return local;
 }
 
@@ -314,6 +373,7 @@ void storableSummary(const QString &text, Mapping &mapping)
     QStringList fixes;
     bool quote = false;
     bool lineBreak = false;
+    bool nul = false;
     QByteArray scratch;
     // The line must stay one the data file's readers take back: a longer summary is cut.
     qsizetype bytes = 0; // the summary so far in code page 936, counted high: two bytes beyond ASCII
@@ -323,7 +383,9 @@ void storableSummary(const QString &text, Mapping &mapping)
         if ((cut = bytes + 4 > kLongestSummaryBytes))
             break;
         bytes += c.unicode() < 0x80 && c != u'"' ? 1 : (c.isHighSurrogate() ? 4 : 2);
-        if (c == u'"') {
+        if (c == kNulMark) {
+            nul = true;
+        } else if (c == u'"') {
             summary += u'＂';
             quote = true;
         } else if (c == u'\r' || c == u'\n') {
@@ -346,6 +408,8 @@ void storableSummary(const QString &text, Mapping &mapping)
     }
     if (cut)
         mapping.changes << QStringLiteral("工作提要过长，只保留了前 %1 个字").arg(summary.size());
+    if (nul)
+        mapping.changes << QStringLiteral("工作提要中的空字符（NUL）删去了");
     if (quote)
         mapping.changes << QStringLiteral("工作提要中的引号（\"）换成了“＂”");
     if (lineBreak)
@@ -375,20 +439,68 @@ int countOf(icalcomponent *event, icalproperty_kind kind)
     return icalcomponent_count_properties(event, kind);
 }
 
-void mapEvent(icalcomponent *event, const ImportOptions &options, ImportRow &row)
+// Why a property that says when the event happens could not be read (the
+// library drops it and leaves a note in its place), or nothing.
+QString unreadableTiming(icalcomponent *event)
+{
+    static const QRegularExpression which(QStringLiteral(" in ([A-Za-z-]+) property"));
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_XLICERROR_PROPERTY)) {
+        const QString text = fromLibrary(icalproperty_get_xlicerror(p));
+        const QString name = which.match(text).captured(1).toUpper();
+        if (!QStringList{"RRULE", "RDATE", "DTSTART", "DUE"}.contains(name))
+            continue;
+        const qsizetype at = text.indexOf(QLatin1String("property: "));
+        QString value = at < 0 ? QString() : text.mid(at + 10).trimmed();
+        value.replace(QLatin1String("\\;"), QLatin1String(";")).replace(QLatin1String("\\,"), QLatin1String(","));
+        // A value of hundreds of parts says enough in its beginning.
+        if (value.size() > 60)
+            value = value.first(60) + u'…';
+        if (name == QLatin1String("RRULE"))
+            return QStringLiteral("重复规则“RRULE:%1”无法读出（写法不对或数值超出范围），不知道哪些天该提示")
+                .arg(value);
+        return QStringLiteral("“%1:%2”无法读出（写法不对或数值超出范围）").arg(name, value);
+    }
+    return {};
+}
+
+// How many days the event covers by its DTEND or DURATION; 1 when it gives neither.
+int daysCovered(icalcomponent *event, icaltimetype start)
+{
+    icaltimetype end = icaltime_null_time();
+    if (icalproperty *p = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        end = icalproperty_get_dtend(p);
+    } else if (icalproperty *p = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype span = icalproperty_get_duration(p);
+        if (!span.is_neg)
+            end = icaltime_add(start, span);
+    }
+    const QDate from(start.year, start.month, start.day);
+    const QDate to(end.year, end.month, end.day);
+    if (icaltime_is_null_time(end) || !from.isValid() || !to.isValid())
+        return 1;
+    if (start.is_date)
+        return int(std::clamp<qint64>(from.daysTo(to), 1, 1 << 30));
+    const QDateTime first(from, QTime(start.hour, start.minute, start.second));
+    const QDateTime last(to, QTime(end.hour, end.minute, end.second));
+    if (!first.isValid() || !last.isValid() || last <= first)
+        return 1;
+    // The day of its last second.
+    return int(std::clamp<qint64>(from.daysTo(last.addSecs(-1).date()) + 1, 1, 1 << 30));
+}
+
+void mapEvent(icalcomponent *event, ImportContext &context, ImportRow &row)
 {
     Mapping mapping;
     const icalcomponent_kind kind = icalcomponent_isa(event);
-    row.summary = fromLibrary(icalcomponent_get_summary(event));
-    storableSummary(row.summary, mapping);
+    const QString summary = fromLibrary(icalcomponent_get_summary(event));
+    storableSummary(summary, mapping);
+    row.summary = QString(summary).replace(kNulMark, u'\u2400'); // a NUL shown as "␀"
 
     const auto refuse = [&](const QString &why) {
         row.mappedOutcome = ImportOutcome::Refused;
         row.mappedNote = why;
     };
-    if (kind == ICAL_VJOURNAL_COMPONENT)
-        return refuse(QStringLiteral("日志（VJOURNAL）没有要提示的时间"));
-
     // A to-do is due on its DUE; an event starts at its DTSTART.
     icalproperty *startProperty = icalcomponent_get_first_property(
         event, kind == ICAL_VTODO_COMPONENT ? ICAL_DUE_PROPERTY : ICAL_DTSTART_PROPERTY);
@@ -406,8 +518,13 @@ void mapEvent(icalcomponent *event, const ImportOptions &options, ImportRow &row
     // RDATEs of a lunar item can be long: the first few say enough.
     if (when.size() > 4)
         when = when.mid(0, 4) << QStringLiteral("…");
-    row.when = when.join(u' ');
+    row.fileText = when.join(u' ');
+    row.when = whenWords(event, startProperty, lunar);
 
+    if (kind == ICAL_VJOURNAL_COMPONENT)
+        return refuse(QStringLiteral("日志（VJOURNAL）没有要提示的时间"));
+    if (const QString why = unreadableTiming(event); !why.isEmpty())
+        return refuse(why);
     if (!startProperty) {
         return refuse(kind == ICAL_VTODO_COMPONENT ? QStringLiteral("待办事项没有截止日期（DUE）")
                                                    : QStringLiteral("事件没有日期（DTSTART）"));
@@ -418,12 +535,9 @@ void mapEvent(icalcomponent *event, const ImportOptions &options, ImportRow &row
         kind == ICAL_VTODO_COMPONENT ? icalcomponent_get_due(event) : icalcomponent_get_dtstart(event);
     if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
         return refuse(QStringLiteral("日期无法读出"));
-    icalparameter *tzid = icalproperty_get_first_parameter(startProperty, ICAL_TZID_PARAMETER);
-    if (tzid && !start.zone) {
-        return refuse(
-            QStringLiteral("不认识的时区“%1”，无法换算为本地时间").arg(fromLibrary(icalparameter_get_tzid(tzid))));
-    }
-    const LocalStart local = localStartOf(startProperty, start, options, mapping);
+    const LocalStart local = localStartOf(startProperty, start, context, mapping);
+    if (!local.refusal.isEmpty())
+        return refuse(local.refusal);
     if (!local.date.isValid())
         return refuse(QStringLiteral("日期无法读出"));
     mapping.time = local.time;
@@ -455,6 +569,10 @@ void mapEvent(icalcomponent *event, const ImportOptions &options, ImportRow &row
             mapping.changes << QStringLiteral("%1 个取消的日子（EXDATE）不能保存，那些天也会提示").arg(skipped);
     }
     mapping.dateSpecs.removeDuplicates();
+    if (kind == ICAL_VEVENT_COMPONENT) {
+        if (const int days = daysCovered(event, start); days > 1)
+            mapping.changes << QStringLiteral("持续 %1 天，只在第一天提示").arg(days);
+    }
     settingFromAlarms(event, mapping);
 
     for (const QString &dateRule : std::as_const(mapping.dateSpecs))
@@ -473,6 +591,11 @@ void mapEvent(icalcomponent *event, const ImportOptions &options, ImportRow &row
     } else {
         row.mappedOutcome = notes.isEmpty() ? ImportOutcome::Exact : ImportOutcome::Changed;
     }
+    // Stored as the file has it, but never reminded of.
+    if (rules == 0 && lunar.isEmpty() && local.date < context.options.today) {
+        row.past = true;
+        notes.prepend(QStringLiteral("已经过去，不会再提示"));
+    }
     row.mappedNote = notes.join(QStringLiteral("；"));
 }
 
@@ -482,8 +605,8 @@ QString keyOf(const ScheduleRecord &record)
     return record.dateSpec + u'\x1f' + record.time + u'\x1f' + record.summary + u'\x1f' + record.reminderSetting;
 }
 
-// Gives the library the file one line at a time (the lines end in LF; the
-// parser takes a CR before it and unfolds the continuations itself).
+// Gives the library the file one line at a time (the lines end in LF and are
+// unfolded already).
 struct LineSource {
     const char *next = nullptr;
     const char *end = nullptr;
@@ -507,12 +630,6 @@ struct ComponentFree {
     void operator()(icalcomponent *c) const { icalcomponent_free(c); }
 };
 using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
-
-bool startsLikeCalendar(QByteArrayView bytes)
-{
-    const QByteArray head = bytes.first(std::min<qsizetype>(bytes.size(), 64)).toByteArray().trimmed().toUpper();
-    return head.startsWith("BEGIN:VCALENDAR");
-}
 
 } // namespace
 
@@ -585,37 +702,51 @@ void settleAgainstStored(QList<ImportRow> &rows, const QList<ScheduleRecord> &st
     }
 }
 
+namespace {
+
+bool isEvent(icalcomponent *component)
+{
+    const icalcomponent_kind kind = icalcomponent_isa(component);
+    return kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT || kind == ICAL_VJOURNAL_COMPONENT;
+}
+
+// The events, to-dos and journal entries in and under a component, in the
+// order of the file: also those in a nested calendar or inside another event
+// (a missing END). The nesting is bounded before the library reads the file.
+void collectEvents(icalcomponent *component, std::vector<icalcomponent *> &events)
+{
+    if (isEvent(component))
+        events.push_back(component);
+    for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        collectEvents(c, events);
+    }
+}
+
+// How often the reading asks whether to stop: every this many lines, and every
+// this many events mapped.
+constexpr qint64 kLinesBetweenAsks = 256;
+constexpr qsizetype kEventsBetweenAsks = 16;
+
+} // namespace
+
 CalendarImport planCalendarImport(const QByteArray &bytes, const QList<ScheduleRecord> &stored,
                                   const ImportOptions &options, const ImportProgress &progress)
 {
     CalendarImport result;
-    QByteArrayView text(bytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
-    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
-        result.problem = QStringLiteral("文件是 UTF-16 编码；iCalendar 日历文件应为 UTF-8，请先转换为 UTF-8 再导入。");
+    const CalendarLines lines = calendarLinesOf(bytes);
+    if (!lines.problem.isEmpty()) {
+        result.problem = lines.problem;
         return result;
     }
-    if (!startsLikeCalendar(text)) {
-        result.problem = QStringLiteral("文件不是 iCalendar 日历（开头不是 BEGIN:VCALENDAR）。");
-        return result;
-    }
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = utf8.decode(text);
-        if (utf8.hasError()) {
-            result.problem = QStringLiteral("文件不是 UTF-8 编码（也许是 GBK 等别的编码）；iCalendar 日历文件应为 "
-                                            "UTF-8，请先转换为 UTF-8 再导入。");
-            return result;
-        }
-    }
+    const QByteArrayView text(lines.text);
 
     // The library parses line by line; each calendar comes out once its END is read.
     LineSource source{text.data(), text.data() + text.size()};
     std::unique_ptr<icalparser, decltype(&icalparser_free)> parser(icalparser_new(), &icalparser_free);
     icalparser_set_gen_data(parser.get(), &source);
     std::vector<ComponentPtr> calendars;
-    qint64 lines = 0;
+    qint64 lineCount = 0;
     const char *lastEnd = text.data();
     for (;;) {
         char *line = icalparser_get_line(parser.get(), nextLine);
@@ -628,7 +759,7 @@ CalendarImport planCalendarImport(const QByteArray &bytes, const QList<ScheduleR
             calendars.emplace_back(done);
             lastEnd = source.next;
         }
-        if (++lines % 4096 == 0 && progress && !progress(source.next - text.data(), text.size() * 2)) {
+        if (++lineCount % kLinesBetweenAsks == 0 && progress && !progress(source.next - text.data(), text.size() * 2)) {
             result.stopped = true;
             return result;
         }
@@ -641,31 +772,32 @@ CalendarImport planCalendarImport(const QByteArray &bytes, const QList<ScheduleR
         return result;
     }
 
-    qsizetype events = 0;
+    std::vector<icalcomponent *> events;
     for (const ComponentPtr &calendar : calendars)
-        events += icalcomponent_count_components(calendar.get(), ICAL_ANY_COMPONENT);
-    result.rows.reserve(events);
+        collectEvents(calendar.get(), events);
+    result.rows.reserve(qsizetype(events.size()) + 1);
+    ImportContext context{options, {}};
     qsizetype done = 0;
-    for (const ComponentPtr &calendar : calendars) {
-        icalcomponent *root = calendar.get();
-        if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT)
-            continue;
-        for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); c;
-             c = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT)) {
-            const icalcomponent_kind kind = icalcomponent_isa(c);
-            if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT)
-                continue;
-            ImportRow row;
-            mapEvent(c, options, row);
-            result.rows.append(std::move(row));
-            if (++done % 1024 == 0 && progress &&
-                !progress(text.size() + text.size() * done / std::max<qsizetype>(events, 1), text.size() * 2)) {
-                result.stopped = true;
-                return result;
-            }
+    for (icalcomponent *event : events) {
+        ImportRow row;
+        mapEvent(event, context, row);
+        result.rows.append(std::move(row));
+        if (++done % kEventsBetweenAsks == 0 && progress &&
+            !progress(text.size() + text.size() * done / qsizetype(events.size()), text.size() * 2)) {
+            result.stopped = true;
+            return result;
         }
     }
-    if (unfinished) {
+    // Every event of the file has its row: those the library could not place
+    // (after a stray END, in a calendar cut off) are told, each on its own.
+    const qsizetype lost = lines.eventBegins - qsizetype(events.size());
+    for (qsizetype i = 0; i < lost; ++i) {
+        ImportRow row;
+        row.mappedNote = unfinished ? QStringLiteral("这个事件在最后一个 END:VCALENDAR 之后，没有写完，无法读出")
+                                    : QStringLiteral("这个事件的 BEGIN 和 END 不配对，无法读出");
+        result.rows.append(row);
+    }
+    if (unfinished && lost <= 0) {
         ImportRow cut;
         cut.mappedNote = QStringLiteral("文件在最后一个 END:VCALENDAR 之后还有没写完的内容，那部分无法读出");
         result.rows.append(cut);

@@ -3,6 +3,7 @@
 #include "core/datafile/ScheduleRecord.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -22,8 +23,18 @@
 //   lunar property: the lunar rule ("农历八月十五").
 // - Anything those rules cannot say (every second week, the last Friday, a
 //   changed single occurrence, extra days) is refused with the reason.
-// - A time with a zone is converted to the machine's local time; a floating
-//   time is kept; an event of whole days takes the chosen all-day time.
+// - A time with a zone is converted to the machine's local time (through the
+//   system's zone of that name when it knows one; a zone the file defines
+//   itself only when its definition is of bounded cost); a floating time is
+//   kept; an event of whole days takes the chosen all-day time. A date or a
+//   time no calendar has (02-30, 25:60, 24:00) is refused, seconds dropped are
+//   said.
+// - An event of several days reminds on its first day, as a stated change; a
+//   single day already past is stored as it is but said to be past (the
+//   window leaves it unticked).
+// - A repetition rule the library cannot read is refused with the reason, not
+//   taken as a single day; every event of the file has one row, also one after
+//   a stray END or inside a nested calendar.
 // - Alarms one, two or three whole days before give 提早一天/两天/三天; at the
 //   start or none: 指定那天; any other offset: 指定那天, as a stated change.
 // - The summary is made storable (no quotation marks, line breaks or
@@ -41,8 +52,10 @@ inline constexpr int kImportOutcomeCount = 5;
 QString outcomeText(ImportOutcome outcome);
 
 struct ImportRow {
-    QString summary; // as the file has it
-    QString when;    // the start and the repetition, in the file's own words
+    QString summary;   // as the file has it
+    QString when;      // the start and the repetition in words ("每周一、三 09:30")
+    QString fileText;  // the same as the file writes it ("DTSTART:... RRULE:...")
+    bool past = false; // a single day before today: it will never be reminded of
     // What will be stored; for AlreadyStored the records already stored, for Refused none.
     QList<ScheduleRecord> records;
     ImportOutcome outcome = ImportOutcome::Refused;
@@ -62,6 +75,7 @@ struct ImportRow {
 struct ImportOptions {
     QTime allDayTime = QTime(9, 0); // the time an event of whole days takes
     QTimeZone localZone = QTimeZone::systemTimeZone();
+    QDate today = QDate::currentDate(); // a single day before it is past
 };
 
 struct CalendarImport {

@@ -2,7 +2,10 @@
 
 #include "calendar/CalendarExport.h"
 #include "calendar/CalendarImport.h"
+#include "cli/EntryWords.h"
+#include "cli/LunarDays.h"
 #include "core/datafile/Gbk.h"
+#include "core/rules/DateKind.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/PeriodSelection.h"
 #include "core/store/ScheduleStore.h"
@@ -62,15 +65,24 @@ void appendField(QByteArray &out, const QString &text)
     out.append(bytes);
 }
 
-QByteArray recordText(const QList<ScheduleRecord> &records, bool json)
+// A lunar item's solar day in the days listed, as "YYYY-MM-DD"; empty for any other.
+QString solarDayText(const LunarDays &days, const ScheduleRecord &record)
+{
+    return days.dayOf(record.dateSpec).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QByteArray recordText(const QList<ScheduleRecord> &records, bool json, const LunarDays &days)
 {
     if (json) {
         QJsonArray array;
         for (const ScheduleRecord &r : records) {
-            array.append(QJsonObject{{QStringLiteral("date"), r.dateSpec},
-                                     {QStringLiteral("time"), r.time},
-                                     {QStringLiteral("summary"), r.summary},
-                                     {QStringLiteral("setting"), r.reminderSetting}});
+            QJsonObject object{{QStringLiteral("date"), r.dateSpec},
+                               {QStringLiteral("time"), r.time},
+                               {QStringLiteral("summary"), r.summary},
+                               {QStringLiteral("setting"), r.reminderSetting}};
+            if (const QString day = solarDayText(days, r); !day.isEmpty())
+                object.insert(QStringLiteral("day"), day);
+            array.append(object);
         }
         return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
     }
@@ -78,7 +90,7 @@ QByteArray recordText(const QList<ScheduleRecord> &records, bool json)
     // bytes of UTF-8), so the text never grows by copying.
     qsizetype room = 0;
     for (const ScheduleRecord &r : records)
-        room += 3 * (r.dateSpec.size() + r.time.size() + r.summary.size() + r.reminderSetting.size()) + 4;
+        room += 3 * (r.dateSpec.size() + r.time.size() + r.summary.size() + r.reminderSetting.size()) + 15;
     QByteArray out;
     out.reserve(room);
     for (const ScheduleRecord &r : records) {
@@ -89,6 +101,8 @@ QByteArray recordText(const QList<ScheduleRecord> &records, bool json)
         appendField(out, r.summary);
         out.append('\t');
         appendField(out, r.reminderSetting);
+        out.append('\t');
+        out.append(solarDayText(days, r).toLatin1());
         out.append('\n');
     }
     return out;
@@ -119,12 +133,13 @@ void tellIfIncomplete(TerminalResult &result, const ScheduleFile &file, const Re
 }
 
 // The records as listed, or why the file could not be read.
-TerminalResult listed(const TerminalCommand &command, const ScheduleFile &file, const ReadResult &read)
+TerminalResult listed(const TerminalCommand &command, const ScheduleFile &file, const ReadResult &read,
+                      const LunarDays &days)
 {
     if (auto problem = unreadable(file, read))
         return *problem;
     TerminalResult result;
-    result.out = recordText(read.records, command.json);
+    result.out = recordText(read.records, command.json, days);
     tellIfIncomplete(result, file, read);
     return result;
 }
@@ -137,59 +152,43 @@ TerminalResult listPeriod(const TerminalCommand &command, const ScheduleFile &fi
                        QStringLiteral("时段“%1”不对；请用 today、week、month、all（或 当天、本周、本月、全部）。")
                            .arg(command.period));
     }
+    // The days of the period; for all, the year from today on.
+    QDate first = today;
+    QDate last = today;
+    switch (*period) {
+    case QueryPeriod::Today:
+        break;
+    case QueryPeriod::ThisWeek:
+        first = today.addDays(1 - today.dayOfWeek());
+        last = first.addDays(6);
+        break;
+    case QueryPeriod::ThisMonth:
+        first = QDate(today.year(), today.month(), 1);
+        last = first.addMonths(1).addDays(-1);
+        break;
+    case QueryPeriod::All:
+        last = today.addYears(1).addDays(-1);
+        break;
+    }
     // The day taken as today is in the current year.
-    return listed(command, file, file.readAll(periodFilter(*period, today, today.year())));
+    return listed(command, file, file.readAll(periodFilter(*period, today, today.year())), LunarDays(first, last));
 }
+
+// Today's list holds the items due today and those reminded of up to three days early.
+constexpr int kMostDaysEarly = 3;
 
 TerminalResult listDue(const TerminalCommand &command, const ScheduleFile &file, QDate today)
 {
-    return listed(command, file, readDueRecords(file, today));
+    return listed(command, file, readDueRecords(file, today), LunarDays(today, today.addDays(kMostDaysEarly)));
 }
 
-// DATE as the entry form's tabs take it: "每周N", "每月NN日" and "农历八月十五" are
-// the caption and the text of those tabs; a text that starts with a four-digit
-// year and a dash is a single day (YYYY-MM-DD); anything else the text of
-// "指定日期" (MM-DD, or 每天).
-bool startsWithYear(const QString &date)
+TerminalResult addRecord(const TerminalCommand &command, const QString &dataFolder, QDate today)
 {
-    if (date.size() < 6 || date[4] != u'-')
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        if (date[i] < u'0' || date[i] > u'9')
-            return false;
-    }
-    return true;
-}
-
-struct EntryDate {
-    QString caption;
-    bool captionStored = false;
-    QString text;
-};
-
-EntryDate entryDateOf(const QString &date)
-{
-    for (const QString &caption : {DateCaptions::weekly, DateCaptions::monthly, DateCaptions::lunar}) {
-        if (date.startsWith(caption))
-            return EntryDate{caption, true, date.mid(caption.size())};
-    }
-    if (startsWithYear(date))
-        return EntryDate{DateCaptions::singleDay, false, date};
-    return EntryDate{DateCaptions::fixedDate, false, date};
-}
-
-TerminalResult addRecord(const TerminalCommand &command, const QString &dataFolder)
-{
-    const EntryDate date = entryDateOf(command.entry.value(0));
-    // The time box puts a typed time in shape when it loses the focus.
-    const QString time = normaliseTime(command.entry.value(1));
-    const QString summary = command.entry.value(2);
-    const QString setting = command.entry.size() > 3 ? command.entry.at(3) : ReminderSettings::onTheDay;
-    if (const auto problem = validateEntry(date.caption, date.text, time, setting, summary))
-        return refused(TerminalExit::badUsage, *problem);
-    const ScheduleRecord record{buildDateSpec(date.caption, date.captionStored, date.text), time, summary, setting};
-    if (const auto problem = storableRecordProblem(record))
-        return refused(TerminalExit::badUsage, *problem);
+    // The same checks as the entry form's 保存, told in a terminal's words.
+    const EntryCheck check = checkEntry(entryFieldsOf(command.entry));
+    if (check.problem)
+        return refused(TerminalExit::badUsage, terminalMessage(*check.problem));
+    const ScheduleRecord &record = check.record;
 
     if (const QString problem = DataFolder::prepare(dataFolder); !problem.isEmpty())
         return refused(TerminalExit::fileProblem, problem);
@@ -207,7 +206,13 @@ TerminalResult addRecord(const TerminalCommand &command, const QString &dataFold
             TerminalExit::fileProblem,
             QStringLiteral("Tavrel记录未能保存到文件“%1”（%2）；文件保持原样。").arg(path, written.file.detail()));
     }
-    return {};
+    // Stored as asked, but a day gone by never rings.
+    TerminalResult result;
+    const DateRule rule = dateRuleOf(record.dateSpec);
+    if (rule.kind == DateKind::SingleDay && QDate::fromJulianDay(rule.julianDay) < today) {
+        tell(result, QStringLiteral("已保存；但 %1 已经过去，这条记录不会再提示。").arg(record.dateSpec));
+    }
+    return result;
 }
 
 TerminalResult missingFile(const ScheduleFile &file)
@@ -256,7 +261,7 @@ QString outcomeCounts(const CalendarImport &import)
     return parts.join(QStringLiteral("；"));
 }
 
-TerminalResult importCalendar(const TerminalCommand &command, const QString &dataFolder)
+TerminalResult importCalendar(const TerminalCommand &command, const QString &dataFolder, QDate today)
 {
     const CalendarFileRead file = readCalendarFile(command.calendarPath);
     if (!file.problem.isEmpty())
@@ -270,6 +275,7 @@ TerminalResult importCalendar(const TerminalCommand &command, const QString &dat
     }
     ImportOptions options;
     options.allDayTime = QTime::fromString(command.allDayTime, QStringLiteral("HH:mm"));
+    options.today = today;
     CalendarImport import = planCalendarImport(file.bytes, stored.records, options);
     if (!import.problem.isEmpty()) {
         return refused(TerminalExit::fileProblem,
@@ -339,11 +345,11 @@ TerminalResult runTerminalCommand(const TerminalCommand &command, const QString 
     case TerminalCommand::Kind::Due:
         return listDue(command, file, today);
     case TerminalCommand::Kind::Add:
-        return addRecord(command, dataFolder);
+        return addRecord(command, dataFolder, today);
     case TerminalCommand::Kind::ExportCalendar:
         return exportCalendar(command, file, QDateTime(today, now.time()));
     case TerminalCommand::Kind::ImportCalendar:
-        return importCalendar(command, dataFolder);
+        return importCalendar(command, dataFolder, today);
     case TerminalCommand::Kind::None:
         break;
     }

@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         if ((row.outcome == ImportOutcome::Split) != (row.records.size() > 1))
             std::abort();
-        // What is added is what the entry form could store.
+        // What is added is what the entry form could store, at a time a day has.
         for (const ScheduleRecord &record : row.records) {
-            if (storableRecordProblem(record))
+            if (storableRecordProblem(record) || !QTime::fromString(record.time, QStringLiteral("HH:mm")).isValid())
                 std::abort();
         }
     }

@@ -28,17 +28,27 @@ inline TerminalResult run(const QString &folder, const QStringList &arguments, c
     return runTerminalCommand(line.terminal, folder, now);
 }
 
-// Tab-separated output lines back into records.
+// Tab-separated output lines back into records (the fifth field, a lunar
+// item's solar day, left out).
 inline QList<ScheduleRecord> recordsOfLines(const QByteArray &out)
 {
     QList<ScheduleRecord> records;
     for (const QString &line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split(u'\t');
         records.append({f.value(0), f.value(1), f.value(2), f.value(3)});
-        if (f.size() != 4)
+        if (f.size() != 5)
             records.last().summary += QStringLiteral("<%1 fields>").arg(f.size());
     }
     return records;
+}
+
+// The fifth field of each output line: the solar day of a lunar item, empty for any other.
+inline QStringList solarDaysOfLines(const QByteArray &out)
+{
+    QStringList days;
+    for (const QString &line : QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts))
+        days << line.section(u'\t', 4, 4);
+    return days;
 }
 
 // What a tab-separated line shows of a record: separators inside a field are blanks.

@@ -23,6 +23,8 @@ private slots:
     void filesThatAreNoCalendar();
     void onlyRegularFilesWithinTheLimit();
     void reportLineIsTabSeparated();
+    void whenInWords_data();
+    void whenInWords();
     void ownExportComesBackWhole();
 };
 
@@ -37,6 +39,7 @@ ImportOptions shanghai()
 {
     ImportOptions options;
     options.localZone = QTimeZone("Asia/Shanghai");
+    options.today = QDate(2025, 1, 1);
     return options;
 }
 
@@ -318,8 +321,76 @@ void TestCalendarImport::reportLineIsTabSeparated()
     QCOMPARE(fields.size(), 5);
     QCOMPARE(QString::fromUtf8(fields[0]), QStringLiteral("拆成几条"));
     QCOMPARE(QString::fromUtf8(fields[1]), QStringLiteral("周 会"));
-    QVERIFY(fields[2].contains("RRULE:FREQ=WEEKLY;BYDAY=MO,WE"));
+    QCOMPARE(QString::fromUtf8(fields[2]), QStringLiteral("每周一、三 08:00"));
     QCOMPARE(QString::fromUtf8(fields[3]), QStringLiteral("每周1 08:00 周 会 指定那天 | 每周3 08:00 周 会 指定那天"));
+}
+
+void TestCalendarImport::whenInWords_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("fileText"); // a part of the file's own text
+
+    QTest::newRow("single day") << "DTSTART:20260305T140000"
+                                << "2026年3月5日 14:00"
+                                << "DTSTART:20260305T140000";
+    QTest::newRow("yearly all day") << "DTSTART;VALUE=DATE:20250520\nRRULE:FREQ=YEARLY"
+                                    << "每年 5月20日"
+                                    << "RRULE:FREQ=YEARLY";
+    QTest::newRow("weekly two days") << "DTSTART:20260302T093000\nRRULE:FREQ=WEEKLY;BYDAY=MO,WE"
+                                     << "每周一、三 09:30"
+                                     << "BYDAY=MO,WE";
+    QTest::newRow("weekly by start") << "DTSTART:20260301T080000\nRRULE:FREQ=WEEKLY"
+                                     << "每周日 08:00"
+                                     << "FREQ=WEEKLY";
+    QTest::newRow("lunar rule") << "DTSTART;VALUE=DATE:20260925\nRRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=8;"
+                                   "BYMONTHDAY=15"
+                                << "农历八月十五"
+                                << "RSCALE=CHINESE";
+    QTest::newRow("own lunar property") << "DTSTART:20260216T200000\nX-TAVREL-LUNAR:农历腊月三十"
+                                        << "农历腊月三十 20:00"
+                                        << "X-TAVREL-LUNAR:农历腊月三十";
+    QTest::newRow("daily") << "DTSTART:20260101T070000\nRRULE:FREQ=DAILY"
+                           << "每天 07:00"
+                           << "FREQ=DAILY";
+    QTest::newRow("monthly") << "DTSTART:20260115T180000\nRRULE:FREQ=MONTHLY"
+                             << "每月 15日 18:00"
+                             << "FREQ=MONTHLY";
+    QTest::newRow("every second week") << "DTSTART:20260302T080000\nRRULE:FREQ=WEEKLY;INTERVAL=2"
+                                       << "每 2 周的周一 08:00"
+                                       << "INTERVAL=2";
+    QTest::newRow("last friday") << "DTSTART:20260327T080000\nRRULE:FREQ=MONTHLY;BYDAY=-1FR"
+                                 << "每月 最后一个周五 08:00"
+                                 << "BYDAY=-1FR";
+    QTest::newRow("hourly") << "DTSTART:20260327T080000\nRRULE:FREQ=HOURLY"
+                            << "每小时 08:00"
+                            << "FREQ=HOURLY";
+    QTest::newRow("zone") << "DTSTART;TZID=America/New_York:20260305T200000"
+                          << "2026年3月5日 20:00（America/New_York 时间）"
+                          << "TZID=America/New_York";
+    QTest::newRow("utc") << "DTSTART:20260305T010000Z"
+                         << "2026年3月5日 01:00（UTC）"
+                         << "20260305T010000Z";
+    QTest::newRow("until") << "DTSTART:20260302T080000\nRRULE:FREQ=WEEKLY;UNTIL=20260630T000000Z"
+                           << "每周一 08:00，到2026年6月30日为止"
+                           << "UNTIL=20260630T000000Z";
+    QTest::newRow("count and a day taken out")
+        << "DTSTART:20260302T080000\nRRULE:FREQ=DAILY;COUNT=5\nEXDATE:20260303T080000"
+        << "每天 08:00，共 5 次，除去 1 个日子"
+        << "EXDATE:20260303T080000";
+}
+
+// The time in words, and the file's own text beside it.
+void TestCalendarImport::whenInWords()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, words);
+    QFETCH(QString, fileText);
+    const CalendarImport import =
+        planCalendarImport(eventWith(QStringLiteral("SUMMARY:看牙\n") + lines), {}, shanghai());
+    QCOMPARE(import.rows.size(), 1);
+    QCOMPARE(import.rows.first().when, words);
+    QVERIFY2(import.rows.first().fileText.contains(fileText), qPrintable(import.rows.first().fileText));
 }
 
 // The export writes each item that is not marked done as one event; read

@@ -2,6 +2,7 @@
 // messages, the record appended as the form appends it, and a windowed copy
 // that notices the file changed under it.
 #include "TerminalFixture.h"
+#include "cli/EntryWords.h"
 #include "core/rules/EntryValidation.h"
 #include "core/store/ScheduleStore.h"
 
@@ -45,6 +46,11 @@ void TestTerminalAdd::eachDateKindIsStored_data()
                             << ScheduleRecord{"每周7", "20:00", "周末复盘", "指定那天"};
     QTest::newRow("monthly") << QStringList{"每月30日", "10:00", "月底结账", "提早三天"}
                              << ScheduleRecord{"每月30日", "10:00", "月底结账", "提早三天"};
+    // Weekdays by name, stored by their number.
+    QTest::newRow("weekly by name") << QStringList{"每周一", "09:00", "周一例会"}
+                                    << ScheduleRecord{"每周1", "09:00", "周一例会", "指定那天"};
+    QTest::newRow("sunday by name") << QStringList{"每周日", "20:00", "周末复盘"}
+                                    << ScheduleRecord{"每周7", "20:00", "周末复盘", "指定那天"};
     QTest::newRow("time put in shape") << QStringList{"12-31", "0830", "年终总结"}
                                        << ScheduleRecord{"12-31", "08:30", "年终总结", "指定那天"};
     QTest::newRow("one-digit hour") << QStringList{"每月01日", "8:05", "交房租"}
@@ -85,6 +91,7 @@ void TestTerminalAdd::entryChecksRefuse_data()
     QTest::newRow("weekday 0") << QStringList{"每周0", "08:30", "x"} << EntryMessages::badWeekday;
     QTest::newRow("weekday 12") << QStringList{"每周12", "08:30", "x"} << EntryMessages::badWeekday;
     QTest::newRow("weekday missing") << QStringList{"每周", "08:30", "x"} << EntryMessages::badWeekday;
+    QTest::newRow("weekday 七") << QStringList{"每周七", "08:30", "x"} << EntryMessages::badWeekday;
     QTest::newRow("month day 31") << QStringList{"每月31日", "08:30", "x"} << EntryMessages::badMonthDay;
     QTest::newRow("month day 00") << QStringList{"每月00日", "08:30", "x"} << EntryMessages::badMonthDay;
     QTest::newRow("month day one digit") << QStringList{"每月5日", "08:30", "x"} << EntryMessages::badMonthDay;
@@ -118,7 +125,9 @@ void TestTerminalAdd::entryChecksRefuse()
 
     const TerminalResult result = run(folder.path(), QStringList{"--add"} + arguments, kNow);
     QCOMPARE(result.exitCode, 2);
-    QCOMPARE(QString::fromUtf8(result.err), QStringLiteral("Tavrel: %1\n").arg(message));
+    QCOMPARE(QString::fromUtf8(result.err), QStringLiteral("Tavrel: %1\n").arg(terminalMessage(message)));
+    // The form's words of boxes to pick from mean nothing on a terminal.
+    QVERIFY2(!result.err.contains("选择") && !result.err.contains("下拉"), result.err.constData());
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(fileBytes(ScheduleFile(folder.path()).dataPath()), bytes);
 }

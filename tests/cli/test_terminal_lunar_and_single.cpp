@@ -2,6 +2,7 @@
 // refuses what the entry form refuses; "--list", "--due" and "--json" list them
 // on their real days, over a data file that holds them beside the old kinds.
 #include "TerminalFixture.h"
+#include "cli/EntryWords.h"
 #include "core/rules/EntryValidation.h"
 
 #include <QJsonArray>
@@ -19,8 +20,11 @@ private slots:
     void addStoresBothForms();
     void addRefuses_data();
     void addRefuses();
+    void pastDayIsStoredWithAWarning();
     void listsAndDue_data();
     void listsAndDue();
+    void lunarItemsShowTheirDay_data();
+    void lunarItemsShowTheirDay();
     void jsonKeepsTheTexts();
 
 private:
@@ -66,6 +70,11 @@ void TestTerminalLunarAndSingle::addStoresBothForms_data()
                           << ScheduleRecord{"农历腊月三十", "18:00", "年夜饭", "提早三天"};
     QTest::newRow("single day") << QStringList{"2026-12-20", "0930", "看牙"}
                                 << ScheduleRecord{"2026-12-20", "09:30", "看牙", "指定那天"};
+    // The months as one counts them, stored by their names.
+    QTest::newRow("十一月 as 冬月") << QStringList{"农历十一月初一", "08:00", "冬至前"}
+                                    << ScheduleRecord{"农历冬月初一", "08:00", "冬至前", "指定那天"};
+    QTest::newRow("十二月 as 腊月") << QStringList{"农历十二月初八", "08:00", "腊八"}
+                                    << ScheduleRecord{"农历腊月初八", "08:00", "腊八", "指定那天"};
     QTest::newRow("29 February of a leap year")
         << QStringList{"2028-02-29", "09:00", "闰日"} << ScheduleRecord{"2028-02-29", "09:00", "闰日", "指定那天"};
 }
@@ -89,7 +98,7 @@ void TestTerminalLunarAndSingle::addRefuses_data()
     QTest::newRow("day 31") << "农历八月三十一" << EntryMessages::badLunarDate;
     QTest::newRow("初零") << "农历八月初零" << EntryMessages::badLunarDate;
     QTest::newRow("a 日 added") << "农历八月十五日" << EntryMessages::badLunarDate;
-    QTest::newRow("冬月 as 十一月") << "农历十一月初一" << EntryMessages::badLunarDate;
+    QTest::newRow("十一月 of no day") << "农历十一月三十一" << EntryMessages::badLunarDate;
     QTest::newRow("caption alone") << "农历" << EntryMessages::badLunarDate;
     QTest::newRow("day the calendar lacks") << "2026-02-29" << EntryMessages::badSingleDay;
     QTest::newRow("month 13 with year") << "2026-13-01" << EntryMessages::badSingleDay;
@@ -105,8 +114,26 @@ void TestTerminalLunarAndSingle::addRefuses()
     QTemporaryDir folder;
     const TerminalResult result = run(folder.path(), {"--add", date, "08:00", "事项"}, kNow);
     QCOMPARE(result.exitCode, 2);
-    QCOMPARE(QString::fromUtf8(result.err), QStringLiteral("Tavrel: %1\n").arg(message));
+    QCOMPARE(QString::fromUtf8(result.err), QStringLiteral("Tavrel: %1\n").arg(terminalMessage(message)));
+    // A terminal has no box to pick from.
+    QVERIFY2(!result.err.contains("选择") && !result.err.contains("下拉"), result.err.constData());
     QVERIFY(!QFile::exists(ScheduleFile(folder.path()).dataPath()));
+}
+
+// A single day already gone by is stored as asked, with a warning that it will not ring.
+void TestTerminalLunarAndSingle::pastDayIsStoredWithAWarning()
+{
+    QTemporaryDir folder;
+    const TerminalResult past = run(folder.path(), {"--add", "2026-07-09", "08:00", "昨天的事"}, kNow);
+    QCOMPARE(past.exitCode, 0);
+    QVERIFY2(past.err.startsWith("Tavrel: ") && past.err.contains("已经过去") && past.err.contains("不会再提示"),
+             past.err.constData());
+    QCOMPARE(ScheduleFile(folder.path()).readAll().records,
+             (QList<ScheduleRecord>{{"2026-07-09", "08:00", "昨天的事", "指定那天"}}));
+    // Today is not past.
+    const TerminalResult today = run(folder.path(), {"--add", "2026-07-10", "08:00", "今天的事"}, kNow);
+    QCOMPARE(today.exitCode, 0);
+    QCOMPARE(today.err, QByteArray());
 }
 
 void TestTerminalLunarAndSingle::listsAndDue_data()
@@ -146,6 +173,31 @@ void TestTerminalLunarAndSingle::listsAndDue()
     QCOMPARE(summaries(recordsOfLines(result.out)), listed);
 }
 
+void TestTerminalLunarAndSingle::lunarItemsShowTheirDay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("days"); // the fifth field of each line
+    QTest::newRow("due three days before 中秋")
+        << QStringList{"--due", "--date", "2026-09-22"} << QStringList{"2026-09-25", ""};
+    QTest::newRow("today on 中秋") << QStringList{"--list", "today", "--date", "2026-09-25"}
+                                   << QStringList{"2026-09-25", ""};
+    QTest::newRow("month February 2027") << QStringList{"--list", "month", "--date", "2027-02-28"}
+                                         << QStringList{"2027-02-05", "", "2027-02-06"};
+    QTest::newRow("week of 除夕") << QStringList{"--list", "week", "--date", "2027-02-07"}
+                                  << QStringList{"2027-02-05", "", "2027-02-06"};
+    QTest::newRow("all, from today on") << QStringList{"--list", "all"}
+                                        << QStringList{"2026-09-25", "2027-02-05", "", "", "", "", "2027-02-06", ""};
+}
+
+void TestTerminalLunarAndSingle::lunarItemsShowTheirDay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, days);
+    const TerminalResult result = run(m_folder.path(), arguments, kNow);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(solarDaysOfLines(result.out), days);
+}
+
 void TestTerminalLunarAndSingle::jsonKeepsTheTexts()
 {
     const TerminalResult result = run(m_folder.path(), {"--due", "--date", "2027-02-05", "--json"}, kNow);
@@ -155,6 +207,9 @@ void TestTerminalLunarAndSingle::jsonKeepsTheTexts()
     QCOMPARE(array[0].toObject().value("date").toString(), QStringLiteral("农历腊月三十"));
     QCOMPARE(array[0].toObject().value("summary").toString(), QStringLiteral("除夕"));
     QCOMPARE(array[1].toObject().value("date").toString(), QStringLiteral("每天"));
+    // The solar day a lunar item falls on; no such field for any other.
+    QCOMPARE(array[0].toObject().value("day").toString(), QStringLiteral("2027-02-05"));
+    QVERIFY(!array[1].toObject().contains("day"));
 }
 
 QTEST_GUILESS_MAIN(TestTerminalLunarAndSingle)

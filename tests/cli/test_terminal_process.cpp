@@ -29,6 +29,8 @@ private slots:
     void calendarImportedBack();
     void importAddsAllOrNothing();
     void importOfFilesThatAreNoCalendar();
+    void hostileCalendarsEndAtOnce_data();
+    void hostileCalendarsEndAtOnce();
 
     void dataFileThatIsNoFileIsRefusedAtOnce_data();
     void dataFileThatIsNoFileIsRefusedAtOnce();
@@ -125,7 +127,7 @@ void TestTerminalProcess::neverTakesTheLock()
     const Run listed = tavrel({"--data-dir", folder.path(), "--list", "all"});
     QCOMPARE(listed.exitCode, 0);
     QCOMPARE(listed.out,
-             QStringLiteral("每天\t08:00\t每日站会\t指定那天\n每周1\t09:00\t周一例会\t指定那天\n").toUtf8());
+             QStringLiteral("每天\t08:00\t每日站会\t指定那天\t\n每周1\t09:00\t周一例会\t指定那天\t\n").toUtf8());
     QVERIFY(windowed.isHeld());
     QCOMPARE(fileBytes(lockFile), lockBytes);
 }
@@ -135,12 +137,18 @@ void TestTerminalProcess::helpNamesCommandsAndExitCodes()
     const Run help = tavrel({"--help"});
     QCOMPARE(help.exitCode, 0);
     const QString text = QString::fromUtf8(help.out);
-    for (const char *option :
-         {"--list 时段", "--due", "--add 日期 时间 工作提要 [提示设定]", "--export-ics 文件", "--date 年-月-日",
-          "--json", "退出状态", "0  正常结束", "1  数据文件不存在", "2  命令行有误",
-          "--import-ics 文件 [--dry-run] [--all-day-time 时:分]", "3  --import-ics"}) {
+    for (const char *option : {"--list 时段", "--due", "--add 日期 时间 工作提要 [提示设定]", "--export-ics 文件",
+                               "--date 年-月-日", "--json", "退出状态", "0  正常结束", "2  命令行有误",
+                               "--import-ics 文件 [--dry-run] [--all-day-time 时:分]", "3  --import-ics"}) {
         QVERIFY2(text.contains(QString::fromUtf8(option)), option);
     }
+    // Said as the program returns them (exitCodes below): an empty folder
+    // lists nothing with status 0; only --export-ics needs the data file.
+    const QString codes = text.section(QStringLiteral("退出状态"), 1);
+    QVERIFY2(codes.contains(QStringLiteral("数据文件夹是空的（还没有记录）时，--list 和 --due 什么也不列")),
+             qPrintable(codes));
+    QVERIFY2(codes.contains(QStringLiteral("--export-ics 时数据文件不存在")), qPrintable(codes));
+    QVERIFY2(!codes.contains(QStringLiteral("1  数据文件不存在")), qPrintable(codes));
 }
 
 void TestTerminalProcess::exitCodes_data()
@@ -152,8 +160,9 @@ void TestTerminalProcess::exitCodes_data()
     QTest::newRow("period missing") << QStringList{"--list"} << 2 << "请用 Tavrel --help";
     QTest::newRow("wrong period") << QStringList{"--list", "year"} << 2 << "时段“year”不对";
     QTest::newRow("entry refused") << QStringList{"--add", "13-01", "08:00", "x"} << 2
-                                   << "日期填写错误；如此写 01-09 才正确（请用半角数字）";
+                                   << "日期写错了；写作 MM-DD（如 01-09）";
     QTest::newRow("no data file: nothing due") << QStringList{"--due"} << 0 << "";
+    QTest::newRow("no data file: nothing listed") << QStringList{"--list", "all"} << 0 << "";
     QTest::newRow("calendar of no data file") << QStringList{"--export-ics", "x.ics"} << 1 << "不存在";
 }
 
@@ -254,14 +263,14 @@ void TestTerminalProcess::lunarDayOutsideTheTablesIsToldOnce()
                                           {"每天", "08:00", "每日站会", "指定那天"}}));
     const Run due = tavrel({"--data-dir", folder.path(), "--due", "--date", "2101-06-01"});
     QCOMPARE(due.exitCode, 0);
-    QCOMPARE(due.out, QStringLiteral("每天\t08:00\t每日站会\t指定那天\n").toUtf8());
+    QCOMPARE(due.out, QStringLiteral("每天\t08:00\t每日站会\t指定那天\t\n").toUtf8());
     const QString err = QString::fromUtf8(due.err);
     QCOMPARE(err.count(QStringLiteral("不在农历表的范围")), 1);
     QVERIFY(err.startsWith(QStringLiteral("Tavrel: ")));
 
     const Run inRange = tavrel({"--data-dir", folder.path(), "--due", "--date", "2026-09-25"});
     QCOMPARE(inRange.err, QByteArray());
-    QVERIFY(QString::fromUtf8(inRange.out).contains(QStringLiteral("中秋")));
+    QVERIFY(QString::fromUtf8(inRange.out).contains(QStringLiteral("中秋\t提早三天\t2026-09-25\n")));
 }
 
 namespace {
@@ -326,6 +335,47 @@ void TestTerminalProcess::importAddsAllOrNothing()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("一条也没有添加")), run.err.constData());
     QCOMPARE(fileBytes(dataPath), before);
+}
+
+// Calendars that crashed the program (300,000 nested components: the
+// library's recursive free overflows the stack) or kept it busy for minutes
+// (a time zone changing every minute until the year 3000), run for real.
+void TestTerminalProcess::hostileCalendarsEndAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrHas");
+    QByteArray nested("BEGIN:VCALENDAR\r\n");
+    for (int i = 0; i < 300000; ++i)
+        nested.append("BEGIN:X-N\r\n");
+    for (int i = 0; i < 300000; ++i)
+        nested.append("END:X-N\r\n");
+    nested.append("END:VCALENDAR\r\n");
+    QTest::newRow("300,000 nested") << nested << 1 << "层以上";
+    const QByteArray zone("BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Hostile/Zone\r\nBEGIN:STANDARD\r\n"
+                          "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\n"
+                          "RRULE:FREQ=MINUTELY;UNTIL=30000101T000000Z\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                          "BEGIN:VEVENT\r\nUID:z\r\nSUMMARY:x\r\nDTSTART;TZID=Hostile/Zone:29000105T100000\r\n"
+                          "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    QTest::newRow("zone changing every minute") << zone << 3 << "不能导入：1 个";
+}
+
+void TestTerminalProcess::hostileCalendarsEndAtOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrHas);
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("hostile.ics"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    for (const QStringList &dry : {QStringList{"--dry-run"}, QStringList{}}) {
+        const Run run = tavrel(QStringList{"--data-dir", folder.path(), "--import-ics", path} + dry);
+        QCOMPARE(run.exitCode, exitCode); // -1: crashed, or still busy after a minute
+        QVERIFY2(QString::fromUtf8(run.err).contains(stderrHas), run.err.constData());
+        QVERIFY(!QFile::exists(QDir(folder.path()).filePath(kDataFileName)));
+    }
 }
 
 // Bad input ends at once with a message and writes nothing.

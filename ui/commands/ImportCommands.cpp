@@ -1,6 +1,7 @@
 #include "ui/commands/ImportCommands.h"
 
 #include "calendar/CalendarExport.h"
+#include "core/store/Clock.h"
 #include "core/store/ScheduleStore.h"
 #include "platform/Dialogs.h"
 #include "ui/commands/CommandContext.h"
@@ -33,14 +34,14 @@ void ImportCommands::importCalendar()
     const QString path = m_ctx.services.dialogs->openFile(m_ctx.window, request);
     if (path.isEmpty())
         return;
-    auto *window = new ImportWindow(path, m_ctx.store.file().folder(), m_ctx.window);
+    auto *window = new ImportWindow(path, m_ctx.store.file().folder(), m_ctx.services.clock->today(), m_ctx.window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::WindowModal);
-    connect(window, &ImportWindow::importRequested, this, [this, window](const QList<ImportRow> &rows,
-                                                                         const QList<bool> &chosen) {
-        window->close();
-        addChosen(rows, chosen);
-    });
+    connect(window, &ImportWindow::importRequested, this,
+            [this, window](const QList<ImportRow> &rows, const QList<bool> &chosen) {
+                window->close();
+                addChosen(rows, chosen);
+            });
     m_window = window;
     window->open();
 }
@@ -79,6 +80,6 @@ void ImportCommands::addChosen(const QList<ImportRow> &rows, const QList<bool> &
                            QStringLiteral("导入的记录一条也没有添加。"));
         return;
     }
-    dialogs.message(m_ctx.window, QStringLiteral("提示"), QStringLiteral("已导入 %1 条Tavrel记录。").arg(appended.added),
-                    Dialogs::Icon::Information);
+    dialogs.message(m_ctx.window, QStringLiteral("提示"),
+                    QStringLiteral("已导入 %1 条Tavrel记录。").arg(appended.added), Dialogs::Icon::Information);
 }

@@ -26,7 +26,7 @@ void ImportRowsModel::setRows(QList<ImportRow> rows)
     m_chosen.clear();
     m_chosen.reserve(m_rows.size());
     for (const ImportRow &row : std::as_const(m_rows))
-        m_chosen.append(row.importable());
+        m_chosen.append(row.importable() && !row.past);
     endResetModel();
 }
 
@@ -56,6 +56,9 @@ QVariant ImportRowsModel::data(const QModelIndex &index, int role) const
     case Summary:
         return row.summary;
     case When:
+        // The words, and in the tooltip the file's own text beside them.
+        if (role == Qt::ToolTipRole && !row.fileText.isEmpty())
+            return QStringLiteral("%1\n文件原文：%2").arg(row.when, row.fileText);
         return row.when;
     case Stored: {
         QStringList records;
@@ -74,8 +77,7 @@ QVariant ImportRowsModel::data(const QModelIndex &index, int role) const
 
 bool ImportRowsModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.column() != Choose || role != Qt::CheckStateRole ||
-        !m_rows[index.row()].importable())
+    if (!index.isValid() || index.column() != Choose || role != Qt::CheckStateRole || !m_rows[index.row()].importable())
         return false;
     m_chosen[index.row()] = value.toInt() == Qt::Checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
@@ -94,13 +96,22 @@ QVariant ImportRowsModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList titles{QStringLiteral("导入"),         QStringLiteral("标题"),
-                                    QStringLiteral("文件中的时间"), QStringLiteral("Tavrel 将保存"),
-                                    QStringLiteral("结果"),         QStringLiteral("说明")};
+    static const QStringList titles{QStringLiteral("导入"),         QStringLiteral("结果"),
+                                    QStringLiteral("说明"),         QStringLiteral("标题"),
+                                    QStringLiteral("文件中的时间"), QStringLiteral("Tavrel 将保存")};
     return titles.value(section);
 }
 
 // ---- one reading ----
+
+namespace {
+std::atomic_int g_runningReaders{0};
+} // namespace
+
+int ImportWindow::runningReaders()
+{
+    return g_runningReaders;
+}
 
 // What the reading thread and the window share: the window asks it to stop,
 // the thread says how far it is and leaves its result.
@@ -134,11 +145,14 @@ struct ImportWindow::Job {
     }
 };
 
-ImportWindow::ImportWindow(const QString &path, const QString &dataFolder, QWidget *parent)
-    : QDialog(parent), m_path(path), m_dataFolder(dataFolder)
+ImportWindow::ImportWindow(const QString &path, const QString &dataFolder, QDate today, QWidget *parent)
+    : QDialog(parent), m_path(path), m_dataFolder(dataFolder), m_today(today)
 {
     setObjectName(QStringLiteral("导入日历"));
     setWindowTitle(QStringLiteral("导入日历 - %1").arg(QDir::toNativeSeparators(path)));
+    // A long report reads better on the whole screen.
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(true);
     resize(960, 520);
 
     m_table = new QTableView(this);
@@ -147,6 +161,7 @@ ImportWindow::ImportWindow(const QString &path, const QString &dataFolder, QWidg
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->setWordWrap(false);
 
     m_status = new QLabel(QStringLiteral("正在读取日历文件…"), this);
@@ -197,6 +212,13 @@ ImportWindow::~ImportWindow()
     stopReading();
 }
 
+void ImportWindow::reject()
+{
+    stopReading();
+    m_progress->hide();
+    QDialog::reject();
+}
+
 void ImportWindow::stopReading()
 {
     if (m_job)
@@ -212,6 +234,7 @@ void ImportWindow::startReading()
     job->path = m_path;
     job->dataFolder = m_dataFolder;
     job->options.allDayTime = m_allDayTime->time();
+    job->options.today = m_today;
     m_job = job;
     m_import->setEnabled(false);
     m_status->setText(QStringLiteral("正在读取日历文件…"));
@@ -219,7 +242,12 @@ void ImportWindow::startReading()
     m_progressTimer->start();
 
     // The thread keeps its job alive; a window closed meanwhile only asks it to stop.
-    QThread *thread = QThread::create([job] { job->run(); });
+    // Counted from before the thread starts until its last step.
+    ++g_runningReaders;
+    QThread *thread = QThread::create([job] {
+        job->run();
+        --g_runningReaders;
+    });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &QThread::finished, this, [this, job] {
         if (m_job == job)
@@ -251,6 +279,9 @@ void ImportWindow::finishReading()
     }
     m_model.setRows(job->result.rows);
     m_table->resizeColumnsToContents();
+    // A long note or summary is cut; its tooltip shows it whole.
+    for (int column = 0; column < ImportRowsModel::ColumnCount; ++column)
+        m_table->setColumnWidth(column, std::min(m_table->columnWidth(column), kWidestColumn));
     updateCounts();
 }
 

@@ -15,12 +15,13 @@ class QTimeEdit;
 class QTimer;
 
 // The events of a calendar file, one row each: a check box on the rows that
-// can be imported (all ticked), the summary, when it happens in the file's
-// words, what will be stored, and the outcome with its note.
+// can be imported (ticked, but for a single day already past), the outcome
+// and its note first, the summary, when it happens in words (the file's own
+// text in the tooltip), and what will be stored.
 class ImportRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Choose, Summary, When, Stored, Outcome, Note, ColumnCount };
+    enum Column { Choose, Outcome, Note, Summary, When, Stored, ColumnCount };
 
     explicit ImportRowsModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
     void setRows(QList<ImportRow> rows);
@@ -47,12 +48,19 @@ private:
 class ImportWindow : public QDialog {
     Q_OBJECT
 public:
-    ImportWindow(const QString &path, const QString &dataFolder, QWidget *parent);
+    // `today` decides which single days are past.
+    ImportWindow(const QString &path, const QString &dataFolder, QDate today, QWidget *parent);
     ~ImportWindow() override;
 
     const ImportRowsModel &model() const { return m_model; }
     // True while the file is being read.
     bool reading() const { return m_job != nullptr; }
+    // How many reading threads of any import window are still running: one
+    // asked to stop ends within a few milliseconds.
+    static int runningReaders();
+
+    // 取消 and Esc: the reading stops at once.
+    void reject() override;
 
 signals:
     // The rows' records chosen (one entry per row).
@@ -68,17 +76,20 @@ private:
 
     QString m_path;
     QString m_dataFolder;
+    QDate m_today;
     std::shared_ptr<Job> m_job;
     ImportRowsModel m_model;
-    QTableView *m_table = nullptr;     // objectName "events"
-    QLabel *m_status = nullptr;        // objectName "status": the counts, or why nothing can be imported
+    QTableView *m_table = nullptr;      // objectName "events"
+    QLabel *m_status = nullptr;         // objectName "status": the counts, or why nothing can be imported
     QProgressBar *m_progress = nullptr; // objectName "progress"
-    QTimeEdit *m_allDayTime = nullptr; // objectName "allDayTime"
-    QPushButton *m_import = nullptr;   // objectName "导入"
-    QPushButton *m_cancel = nullptr;   // objectName "取消"
+    QTimeEdit *m_allDayTime = nullptr;  // objectName "allDayTime"
+    QPushButton *m_import = nullptr;    // objectName "导入"
+    QPushButton *m_cancel = nullptr;    // objectName "取消"
     QTimer *m_progressTimer = nullptr;
     qint64 m_started = 0;
 
     // Show the progress bar only when reading takes longer than this.
     static constexpr int kProgressAfterMs = 500;
+    // The widest a column is made to fit its texts.
+    static constexpr int kWidestColumn = 360;
 };
