@@ -5,16 +5,7 @@ const QString kDateTitle = QStringLiteral("日期");
 const QString kTimeTitle = QStringLiteral("时间");
 const QString kSummaryTitle = QStringLiteral("T a v r e l");
 const QString kReminderTitle = QStringLiteral("提示设定");
-const QString kSummaryTitleRead = QStringLiteral("工作提要");
 } // namespace
-
-QVariant RecordGrid::data(const QModelIndex &index, int role) const
-{
-    if (role == Qt::AccessibleTextRole && index.isValid() && index.row() == 0 && rowCount() > 0 &&
-        index.column() == 2 && text(index.row(), 2) == kSummaryTitle)
-        return kSummaryTitleRead;
-    return GridModel::data(index, role);
-}
 
 GridModel::Row RecordGrid::titleRow()
 {

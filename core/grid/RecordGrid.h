@@ -19,10 +19,6 @@ public:
     // A record as a row: columns 1..3 left and centred vertically.
     static Row recordRow(const ScheduleRecord &record);
 
-    // A screen reader reads the spaced-out title "T a v r e l" as what the
-    // column holds, "工作提要"; every other cell as its text.
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
     // Row 0 with the titles, then one row per record, in one step.
     void fill(const QList<ScheduleRecord> &records);
     // The same, taking the records' texts over rather than sharing them.
