@@ -267,6 +267,12 @@ void Program::createTrayMenu()
     // opens only over a row, and a new list has none. The main window shows
     // what they add.
     m_trayMenu->addSeparator();
+    // A way to the entry form from the tray, for a list that has nothing yet.
+    QAction *add = addNamedAction(m_trayMenu, "托盘添加提醒", QStringLiteral("添加提醒..."));
+    connect(add, &QAction::triggered, this, [this] {
+        showMainWindow();
+        m_window->showForNewEntry();
+    });
     const auto addRecordMenuItem = [this](const char *name, RecordMenu::Item item) {
         QAction *recordMenuItem = m_window->recordMenu().action(item);
         QAction *trayItem = addNamedAction(m_trayMenu, name, recordMenuItem->text());

@@ -26,6 +26,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return row.texts[index.column()];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(static_cast<int>(row.alignments[index.column()]));
+    case Qt::AccessibleTextRole:
+        // The summary column's title is spaced out letter by letter; a screen
+        // reader reads what the column holds instead. Other cells read as shown.
+        if (row.texts[index.column()] == QLatin1String("T a v r e l"))
+            return QStringLiteral("工作提要");
+        return {};
     default:
         return {};
     }

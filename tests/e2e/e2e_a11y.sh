@@ -2,7 +2,8 @@
 # Reads the program's accessible names the way a screen reader does: through
 # the AT-SPI accessibility bus of a private session bus. Each entry box, combo
 # box and date picker is named after its caption, no name holds a literal
-# "\r\n", and the reminder window's picture describes today's items as text.
+# "\r\n", the reminder window's picture describes today's items as text, its
+# icons and the record grid are named, and the grid's titles read as words.
 #
 #   e2e_a11y.sh <Tavrel executable> <screenshot tool> <output folder>
 #
@@ -41,6 +42,10 @@ read_tree() { timeout 20 /usr/bin/python3 "$reader" "$program_pid" >"$names" 2>"
 # The reminder picture describes today's items.
 wait_for 30 "the reminder picture described on the accessibility bus" read_tree "\t[^\t]*${summary}"
 cp "$names" "$work/a11y-reminder-names.log"
+# Its two icons say what they open.
+for icon in 表格 图表; do
+    grep -qP "^[^\t]*\t${icon}：" "$names" || fail "the reminder window's $icon icon has no accessible name (see $names)"
+done
 
 # Another start shows the main window; its boxes are named after their captions.
 main_title="工作提示助手 V"
@@ -50,6 +55,12 @@ wait_for 30 "the main window's boxes on the accessibility bus" read_tree "^[^\t]
 for caption in 日期 时间 工作提要 提示设定 以此日期计算 查询条件; do
     grep -qP "^[^\t]*\t${caption}\t" "$names" || fail "no accessible object is named \"$caption\" (see $names)"
 done
+# The record grid is named, and its spaced-out title "T a v r e l" is read as words.
+grep -qP "^table\t已存Tavrel记录\t" "$names" || fail "the record grid has no accessible name (see $names)"
+grep -qP "^table cell\t工作提要\t" "$names" || fail "the grid's summary title is not read as 工作提要 (see $names)"
+if cut -f 2 "$names" | grep -qF 'T a v r e l'; then
+    fail "a name is read letter by letter: T a v r e l (see $names)"
+fi
 cat "$work/a11y-reminder-names.log" >>"$names"
 if cut -f 2 "$names" | grep -qF '\r\n'; then
     fail "an accessible name holds a literal \\r\\n: $(cut -f 2 "$names" | grep -F '\r\n' | head -n 1)"

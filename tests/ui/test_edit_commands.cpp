@@ -1,10 +1,12 @@
 #include "EditDialogDriver.h"
 #include "core/rules/EntryValidation.h"
+#include "ui/common/BoxWidth.h"
 #include "ui/common/ChangeReport.h"
 #include "ui/main/RecordMenu.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -42,6 +44,7 @@ private slots:
     void failedReplaceLeavesGridAndFile();
     void partialGridIsTold();
     void editKeysOnlyWhenOffered();
+    void dateBoxShowsEveryDateWhole();
 };
 
 // Right after 返回 (the calendar export, the import and the festivals follow); offered exactly while 标记 is.
@@ -78,7 +81,7 @@ void EditCommandsTest::filledFromTheRow_data()
     QTest::newRow("every day") << 3 << int(EditDialog::EveryDay) << "日期"
                                << "每天" << false;
     QTest::newRow("weekly") << 7 << int(EditDialog::Weekly) << "每周"
-                            << "3" << true;
+                            << "周三" << true;
     QTest::newRow("monthly") << 8 << int(EditDialog::Monthly) << "每月"
                              << "05日" << true;
     QTest::newRow("marked done") << 6 << int(EditDialog::FixedDate) << "日期"
@@ -197,6 +200,10 @@ void EditCommandsTest::savedChangeInFileAndGrid_data()
         << 1 << int(K::FixedDate) << QStringList{"05-12", "10:15", "交季度报表（改）", "提早一天"} << "05-12";
     QTest::newRow("fixed date to weekly")
         << 2 << int(K::Weekly) << QStringList{"5", "09:00", "今天的例会", "指定那天"} << "每周5";
+    QTest::newRow("fixed date to a weekday by name")
+        << 2 << int(K::Weekly) << QStringList{"周日", "09:00", "今天的例会", "指定那天"} << "每周7";
+    QTest::newRow("fixed date to a single day")
+        << 2 << int(K::SingleDay) << QStringList{"2026-12-20", "09:00", "今天的例会", "指定那天"} << "2026-12-20";
     QTest::newRow("every day to monthly")
         << 3 << int(K::Monthly) << QStringList{"01日", "07:00", "晨练", "指定那天"} << "每月01日";
     QTest::newRow("weekly to every day") << 7 << int(K::EveryDay) << QStringList{"每天", "14:00", "周会", "指定那天"}
@@ -374,6 +381,27 @@ void EditCommandsTest::editKeysOnlyWhenOffered()
     f.select(2, 2);
     QTest::keyClick(&f.grid(), Qt::Key_Enter);
     QVERIFY(EditDialogDriver(f.program()).isOpen());
+}
+
+// The date box is wide enough for a single day with its year; the weekday
+// list names the days.
+void EditCommandsTest::dateBoxShowsEveryDateWhole()
+{
+    RecordCommandsFixture f;
+    f.openWith(bytesOfEveryKind());
+    f.select(1, 1);
+    f.menuItem("修改").trigger();
+    EditDialogDriver d(f.program());
+    d.dialog->setKind(EditDialog::SingleDay);
+    d.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.dialog.data()));
+    QComboBox &box = d.box("dateBox");
+    QCOMPARE(box.currentText().size(), 10);
+    QVERIFY(box.width() >= comboWidthFor(box, box.currentText()));
+    d.dialog->setKind(EditDialog::Weekly);
+    QCOMPARE(box.itemText(0), QStringLiteral("周一"));
+    QCOMPARE(box.itemText(6), QStringLiteral("周日"));
+    d.dialog->reject();
 }
 
 QTEST_MAIN(EditCommandsTest)

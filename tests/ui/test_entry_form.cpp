@@ -2,12 +2,14 @@
 #include "core/datafile/Gbk.h"
 #include "core/datafile/ScheduleFile.h"
 #include "output/Twips.h"
+#include "ui/common/BoxWidth.h"
 #include "ui/main/DropDownBox.h"
 #include "ui/main/GridView.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -52,6 +54,11 @@ private slots:
     void refusals_data();
     void refusals();
     void failedAppendIsReportedAndLeavesNoRow();
+    void weekdaysShowByName();
+    void frameCaptionNamesTheTabsFormat_data();
+    void frameCaptionNamesTheTabsFormat();
+    void dateBoxesShowTheirTextWhole_data();
+    void dateBoxesShowTheirTextWhole();
 };
 
 void EntryFormTest::tabStates_data()
@@ -66,7 +73,7 @@ void EntryFormTest::tabStates_data()
     // Friday 16 May 2025.
     QTest::newRow("指定日期") << 0 << "日期" << false << true << 0 << "05-16" << true;
     QTest::newRow("每天") << 1 << "日期" << false << false << 0 << "每天" << false;
-    QTest::newRow("每周") << 2 << "每周" << true << true << 7 << "5" << false;
+    QTest::newRow("每周") << 2 << "每周" << true << true << 7 << "周五" << false;
     QTest::newRow("每月") << 3 << "每月" << true << true << 30 << "16日" << false;
 }
 
@@ -280,6 +287,10 @@ void EntryFormTest::savesAfterConfirmation_data()
                                    << "每天";
     QTest::newRow("weekly") << 2 << "7"
                             << "每周7";
+    QTest::newRow("weekday name") << 2 << "周日"
+                                  << "每周7";
+    QTest::newRow("weekday name Monday") << 2 << "周一"
+                                         << "每周1";
     QTest::newRow("monthly") << 3 << "30日"
                              << "每月30日";
 }
@@ -409,6 +420,101 @@ void EntryFormTest::clickingTheSelectedTabAppliesItAgain()
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(date->currentText(), QStringLiteral("05-16"));
     QVERIFY(!control<QDateEdit>(w, "DTPicker2")->isHidden());
+}
+
+void EntryFormTest::weekdaysShowByName()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(2);
+    auto *box = control<DropDownBox>(w, "Combo3");
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown << box->itemText(i);
+    QCOMPARE(shown, QStringList({"周一", "周二", "周三", "周四", "周五", "周六", "周日"}));
+    // The check is still the weekday check: a name that is no weekday is refused.
+    box->setEditText(QStringLiteral("周八"));
+    control<QLineEdit>(w, "Text1")->setText(QStringLiteral("a"));
+    control<QPushButton>(w, "Command3")->click();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("星期选择错误；如此选择 1 至 7 一位数才正确"));
+}
+
+void EntryFormTest::frameCaptionNamesTheTabsFormat_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("指定日期") << 0 << "日期格式：MM-DD";
+    QTest::newRow("每天") << 1 << "每天提示";
+    QTest::newRow("每周") << 2 << "星期：周一至周日";
+    QTest::newRow("每月") << 3 << "日期格式：01日至30日";
+    QTest::newRow("农历") << 4 << "农历日期：";
+    QTest::newRow("一次性") << 5 << "日期格式：YYYY-MM-DD";
+}
+
+void EntryFormTest::frameCaptionNamesTheTabsFormat()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, format);
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab == 0 ? 1 : 0);
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab);
+    const QString title = control<QGroupBox>(w, "Frame1")->title();
+    QVERIFY2(title.startsWith(QStringLiteral("添加Tavrel (") + format), qPrintable(title));
+    QVERIFY(title.contains(QStringLiteral("时间格式：hh:mm")));
+    // Only the first tab's caption speaks of MM-DD alone.
+    QCOMPARE(title.contains(QStringLiteral("日期格式：MM-DD")), tab == 0);
+    if (tab == 0)
+        QCOMPARE(title, QStringLiteral("添加Tavrel (日期格式：MM-DD 时间格式：hh:mm "
+                                       "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）"));
+}
+
+// The date box and its picker keep their width on the specified tabs; on the
+// lunar and single-day tabs they show their text whole, and the time box moves
+// out of their way.
+void EntryFormTest::dateBoxesShowTheirTextWhole_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("指定日期") << 0 << "12-20";
+    QTest::newRow("每周") << 2 << "周五";
+    QTest::newRow("农历") << 4 << "闰腊月廿九";
+    QTest::newRow("一次性") << 5 << "2026-12-20";
+}
+
+void EntryFormTest::dateBoxesShowTheirTextWhole()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, text);
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    w.resize(1000, 667);
+    w.show();
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab == 0 ? 1 : 0);
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(tab);
+    auto *box = control<DropDownBox>(w, "Combo3");
+    auto *picker = control<QDateEdit>(w, "DTPicker2");
+    auto *timeBox = control<QComboBox>(w, "Combo4");
+    if (tab < 4) {
+        QCOMPARE(box->width(), Twips::toPixels(1200));
+        QCOMPARE(picker->width(), Twips::toPixels(1200));
+        QCOMPARE(timeBox->x(), Twips::toPixels(1350));
+        return;
+    }
+    QVERIFY2(box->width() >= comboWidthFor(*box, text), qPrintable(QString::number(box->width())));
+    if (tab == 5) {
+        // Before picking: the picker shows the year, month and day.
+        QVERIFY(picker->isVisible());
+        QVERIFY(picker->width() >= picker->sizeHint().width());
+    }
+    QVERIFY(timeBox->x() > box->geometry().right());
+    QVERIFY(timeBox->x() > picker->geometry().right());
+    QVERIFY(control<QLineEdit>(w, "Text1")->x() > timeBox->geometry().right());
+    // Back on a specified tab, every box is where it was.
+    control<QTabWidget>(w, "TabStrip1")->setCurrentIndex(0);
+    QCOMPARE(box->width(), Twips::toPixels(1200));
+    QCOMPARE(timeBox->x(), Twips::toPixels(1350));
 }
 
 QTEST_MAIN(EntryFormTest)

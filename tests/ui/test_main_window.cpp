@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "core/datafile/Gbk.h"
 #include "output/Twips.h"
 #include "ui/commands/DeleteCommands.h"
 #include "ui/commands/DeleteWindow.h"
@@ -8,12 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +57,13 @@ private slots:
     void deleteKeyDeletesOnlyWhenOffered();
     void enterInTheSummarySaves();
     void boxesAreNamedAfterTheirCaptions();
+    void trayAddShowsTheFormAtTheSummary();
+    void emptyListSaysHowToAdd_data();
+    void emptyListSaysHowToAdd();
+    void gridTitlesAndSeparatorsAreNamed();
+    void todaysPictureFitsTodaysDates();
+    void everyControlCanBeReached_data();
+    void everyControlCanBeReached();
 };
 
 void MainWindowTest::controlsCarryTheirNames()
@@ -134,8 +145,8 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
     QStringList tray;
     for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();
-    QCOMPARE(tray, QStringList({"[Tavrel]主窗口", "返回现状", "关于[Tavrel]", "退出运行", "", "导入日历(.ics)...",
-                                "添加传统节日..."}));
+    QCOMPARE(tray, QStringList({"[Tavrel]主窗口", "返回现状", "关于[Tavrel]", "退出运行", "", "添加提醒...",
+                                "导入日历(.ics)...", "添加传统节日..."}));
     f.program().store().query(QueryPeriod::All, QDate(2025, 5, 16), 2025);
     QVERIFY(control<QAction>(w, "标记")->isEnabled() && control<QAction>(w, "删除")->isEnabled() &&
             control<QMenu>(w, "更改")->menuAction()->isEnabled() && control<QAction>(w, "修改")->isEnabled());
@@ -327,13 +338,15 @@ void MainWindowTest::trayMenuOnlyOverTheBareSurface()
     w.resize(1000, 667);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QWidget *on = &w;
-    QPoint at(w.width() - 3, w.height() - 3); // the strip below the frames belongs to no control
+    // The window's surface, under every control, scrolls when the window is small.
+    QWidget *surface = control<QWidget>(w, "daysSurface");
+    QWidget *on = surface;
+    QPoint at(surface->width() - 3, surface->height() - 3); // the strip below the frames belongs to no control
     if (!target.isEmpty()) {
         on = control<QWidget>(w, target.toUtf8().constData());
         at = QPoint(on->width() - 4, on->height() - 4);
     }
-    QVERIFY(opens == (w.childAt(on->mapTo(&w, at)) == nullptr));
+    QVERIFY(opens == (w.childAt(on->mapTo(&w, at)) == surface));
     QTest::mouseClick(on, Qt::LeftButton, {}, at);
     QMenu *tim = control<QMenu>(w, "tim");
     QCOMPARE(tim->isVisible(), opens);
@@ -439,6 +452,164 @@ void MainWindowTest::boxesAreNamedAfterTheirCaptions()
     QCOMPARE(timeBox->text(QAccessible::Value), control<QComboBox>(w, "Combo4")->currentText());
     for (QWidget *widget : w.findChildren<QWidget *>())
         QVERIFY2(!widget->accessibleName().contains(QStringLiteral("\r\n")), qPrintable(widget->objectName()));
+}
+
+// "添加提醒..." brings the hidden window back with the keys going to the summary box.
+void MainWindowTest::trayAddShowsTheFormAtTheSummary()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    w.hide();
+    control<QMenu>(w, "tim")->findChild<QAction *>(QStringLiteral("托盘添加提醒"))->trigger();
+    QVERIFY(w.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_COMPARE(QApplication::focusWidget(), control<QWidget>(w, "Text1"));
+}
+
+// The line over the grid shows only while the data file holds no item.
+void MainWindowTest::emptyListSaysHowToAdd_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no file") << QByteArray() << "全部" << true;
+    QTest::newRow("empty file") << QByteArray("") << "全部" << true;
+    QTest::newRow("one item") << QByteArray("\"每天\",\"08:00\",\"a\",\"指定那天\"\r\n") << "全部" << false;
+    QTest::newRow("a query finds nothing")
+        << QByteArray("\"12-31\",\"08:00\",\"a\",\"指定那天\"\r\n") << "当天" << false;
+}
+
+void MainWindowTest::emptyListSaysHowToAdd()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, period);
+    QFETCH(bool, shown);
+    MainWindowFixture f;
+    if (!file.isNull()) {
+        QFile data(f.path(QStringLiteral("Tavrel.db")));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write(*Gbk::encode(QString::fromUtf8(file)));
+    }
+    MainWindow &w = f.open();
+    w.resize(1000, 667);
+    w.show();
+    control<QComboBox>(w, "Combo1")->setCurrentText(period);
+    control<QPushButton>(w, "Command1")->click();
+    QLabel *hint = control<QLabel>(w, "emptyListHint");
+    QCOMPARE(hint->isVisible(), shown);
+    if (!shown)
+        return;
+    QVERIFY(hint->text().contains(QStringLiteral("保存")));
+    // One line, whole, under the title row.
+    QVERIFY(hint->sizeHint().width() <= hint->width());
+    QVERIFY(hint->y() >= control<GridView>(w, "MSFlexGrid1")->rowHeight(0));
+    // Saving the first item takes it away.
+    control<QLineEdit>(w, "Text1")->setText(QStringLiteral("第一条"));
+    control<QPushButton>(w, "Command3")->click();
+    QVERIFY(!hint->isVisible());
+}
+
+// The grid, its spaced-out title and the menus' separator lines read as words.
+void MainWindowTest::gridTitlesAndSeparatorsAreNamed()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    showWithRecords(f, w, 1);
+    f.program().store().query(QueryPeriod::All, QDate(2025, 5, 16), 2025);
+    auto *grid = control<GridView>(w, "MSFlexGrid1");
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("已存Tavrel记录"));
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("工作提要"));
+    QCOMPARE(cells->cellAt(1, 2)->text(QAccessible::Name), QStringLiteral("0"));
+    QMenu *menu = control<QMenu>(w, "cj");
+    QAccessibleInterface *readMenu = QAccessible::queryAccessibleInterface(menu);
+    QStringList separators;
+    for (int i = 0; i < readMenu->childCount(); ++i) {
+        QAccessibleInterface *item = readMenu->child(i);
+        QVERIFY(!item->text(QAccessible::Name).startsWith(QStringLiteral("---")));
+        if (item->role() == QAccessible::Separator)
+            separators << item->text(QAccessible::Name);
+    }
+    QCOMPARE(separators, QStringList({"分隔线", "分隔线"}));
+}
+
+// Today's picture (the file and the reminder window) is drawn with the
+// record grid's sizes, its date column fitted to today's dates.
+void MainWindowTest::todaysPictureFitsTodaysDates()
+{
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    w.applyResizeLayout(15000, 10000);
+    const GridMeasures plain = w.gridMeasures();
+    QCOMPARE(plain.columnWidths[0], 1200);
+    GridModel::Row lunar;
+    lunar.texts = {QStringLiteral("农历闰六月初一"), QStringLiteral("08:00"), QStringLiteral("祭祖"),
+                   QStringLiteral("指定那天")};
+    f.program().store().replaceTodayList({GridModel::Row(), lunar});
+    const GridMeasures fitted = w.gridMeasures();
+    QVERIFY(fitted.columnWidths[0] > 1200);
+    QCOMPARE(fitted.width(), plain.width());
+    // The record grid holds no such date: its own columns stay.
+    QCOMPARE(control<GridView>(w, "MSFlexGrid1")->measures().columnWidths[0], 1200);
+    f.program().store().replaceTodayList({GridModel::Row()});
+    QCOMPARE(w.gridMeasures(), plain);
+}
+
+// A 1366 x 768 screen at twice the scale gives the window about 683 x 360
+// pixels: the controls scroll into view, each of them whole. At 1x nothing scrolls.
+void MainWindowTest::everyControlCanBeReached_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("1366x768 at 2x") << QSize(683, 360) << true;
+    QTest::newRow("1366x768 at 1x") << QSize(1366, 720) << false;
+    QTest::newRow("1600x1000 at 1x") << QSize(1600, 950) << false;
+}
+
+void MainWindowTest::everyControlCanBeReached()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, scrolls);
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    w.setWindowState(Qt::WindowMaximized); // not maximised again by a paint
+    w.resize(window);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(window);
+    QApplication::processEvents();
+    auto *scroll = control<QScrollArea>(w, "daysScroll");
+    QCOMPARE(scroll->geometry(), w.rect());
+    const bool scrollBars = scroll->horizontalScrollBar()->maximum() > 0 || scroll->verticalScrollBar()->maximum() > 0;
+    QCOMPARE(scrollBars, scrolls);
+    const QStringList names{"TabStrip1", "Combo4", "Text1",    "Combo2",   "Command3", "Command6", "MSFlexGrid1",
+                            "DTPicker1", "Combo1", "Command1", "Command2", "Command4", "Command5", "Label6"};
+    // The scroll bars reach every part of the surface, and each control lies whole on it.
+    QWidget *surface = scroll->widget();
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), std::max(0, surface->width() - scroll->viewport()->width()));
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), std::max(0, surface->height() - scroll->viewport()->height()));
+    for (const QString &name : names) {
+        QWidget *shown = control<QWidget>(w, name.toUtf8().constData());
+        const QRect onSurface(shown->mapTo(surface, QPoint(0, 0)), shown->size());
+        QVERIFY2(surface->rect().contains(onSurface), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 on %6x%7")
+                                                                     .arg(name)
+                                                                     .arg(onSurface.x())
+                                                                     .arg(onSurface.y())
+                                                                     .arg(onSurface.width())
+                                                                     .arg(onSurface.height())
+                                                                     .arg(surface->width())
+                                                                     .arg(surface->height())));
+        // One that fits the window scrolls into view whole.
+        if (shown->width() <= scroll->viewport()->width() && shown->height() <= scroll->viewport()->height()) {
+            scroll->ensureVisible(onSurface.center().x(), onSurface.center().y(), onSurface.width() / 2 + 1,
+                                  onSurface.height() / 2 + 1);
+            const QRect onViewport(shown->mapTo(scroll->viewport(), QPoint(0, 0)), shown->size());
+            QVERIFY2(scroll->viewport()->rect().contains(onViewport),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(onViewport.x()).arg(onViewport.y())));
+        }
+    }
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -2,9 +2,11 @@
 #include "core/datafile/ScheduleFile.h"
 #include "ui/main/GridView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -28,6 +30,8 @@ private slots:
     void periods_data();
     void periods();
     void missingFileGivesTheHeaderAndStillSetsTheMenu();
+    void gridStaysInPlaceAfterAQuery_data();
+    void gridStaysInPlaceAfterAQuery();
 };
 
 void QueryFrameTest::periods_data()
@@ -79,6 +83,46 @@ void QueryFrameTest::missingFileGivesTheHeaderAndStillSetsTheMenu()
     QCOMPARE(f.program().store().recordGrid().rowCount(), 1);
     QVERIFY(control<QAction>(w, "标记")->isEnabled());
     QCOMPARE(control<GridView>(w, "MSFlexGrid1")->selection().current, 0);
+}
+
+// A query selects the last row; the grid scrolls down to it but never
+// sideways, and every date shows whole from its first character, with a
+// lunar date or a single day in the list and at a pixel ratio of 1 or 2.
+void QueryFrameTest::gridStaysInPlaceAfterAQuery_data()
+{
+    QTest::addColumn<QString>("longDate");
+    QTest::addColumn<int>("records");
+    QTest::newRow("few fixed dates") << "05-16" << 3;
+    QTest::newRow("many fixed dates") << "05-16" << 60;
+    QTest::newRow("many and a lunar date") << "农历闰六月初一" << 60;
+    QTest::newRow("many and a single day") << "2026-12-20" << 60;
+}
+
+void QueryFrameTest::gridStaysInPlaceAfterAQuery()
+{
+    QFETCH(QString, longDate);
+    QFETCH(int, records);
+    MainWindowFixture f;
+    QList<ScheduleRecord> list;
+    for (int i = 0; i < records; ++i)
+        list.append({i == records / 2 ? longDate : QStringLiteral("05-16"), QStringLiteral("08:00"),
+                     QStringLiteral("第%1条").arg(i), QStringLiteral("指定那天")});
+    store(f.folder.path(), list);
+    MainWindow &w = f.open();
+    w.resize(1000, 667);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *grid = control<GridView>(w, "MSFlexGrid1");
+    for (const QString &period : {QStringLiteral("全部"), QStringLiteral("当天"), QStringLiteral("全部")}) {
+        control<QComboBox>(w, "Combo1")->setEditText(period);
+        control<QPushButton>(w, "Command1")->click();
+        QApplication::processEvents();
+        QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+        QVERIFY2(grid->horizontalScrollBar()->maximum() == 0, qPrintable(period));
+        QCOMPARE(grid->columnViewportPosition(0), 0);
+        const QAbstractItemView &asView = *grid;
+        QVERIFY(asView.sizeHintForColumn(0) <= grid->columnWidth(0));
+    }
 }
 
 QTEST_MAIN(QueryFrameTest)

@@ -4,7 +4,9 @@
 #include "core/rules/EntryValidation.h"
 #include "core/rules/LunarCalendar.h"
 #include "platform/Dialogs.h"
+#include "ui/common/BoxWidth.h"
 #include "ui/common/LunarDateBoxes.h"
+#include "ui/common/WeekdayNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,6 +47,8 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     m_dateCaption = new QLabel(DateCaptions::fixedDate, this);
     m_dateCaption->setObjectName(QStringLiteral("dateCaption"));
     m_dateBox = editableBox(this, "dateBox");
+    // Wide enough for the longest date it shows, a single day with its year.
+    m_dateBox->setMinimumWidth(comboWidthFor(*m_dateBox, QStringLiteral("0000-00-00")));
     m_lunarDate = new LunarDateBoxes(this);
     m_lunarDate->hide();
     m_timeBox = editableBox(this, "timeBox");
@@ -113,7 +117,7 @@ void EditDialog::offerDates(Kind kind)
         m_dateCaption->setText(DateCaptions::weekly);
         m_dateCaption->setEnabled(true);
         for (int d = 1; d <= 7; ++d)
-            m_dateBox->addItem(QString::number(d));
+            m_dateBox->addItem(WeekdayNames::nameOf(d));
         break;
     case Monthly:
         m_dateCaption->setText(DateCaptions::monthly);
@@ -143,7 +147,7 @@ void EditDialog::setKind(Kind kind)
         m_dateBox->setEditText(QStringLiteral("每天"));
         break;
     case Weekly:
-        m_dateBox->setEditText(QString::number(m_today.dayOfWeek()));
+        m_dateBox->setEditText(WeekdayNames::nameOf(m_today.dayOfWeek()));
         break;
     case Monthly:
         m_dateBox->setEditText(twoDigits(m_today.day()) + QStringLiteral("日"));
@@ -169,7 +173,7 @@ void EditDialog::fillFrom(const GridModel::Texts &row)
         break;
     case DateKind::Weekly:
         offerDates(Weekly);
-        m_dateBox->setEditText(dateSpec.mid(2));
+        m_dateBox->setEditText(WeekdayNames::nameOfDigit(dateSpec.mid(2)));
         break;
     case DateKind::Monthly:
         offerDates(Monthly);
@@ -208,7 +212,10 @@ void EditDialog::normaliseTimeBox()
 
 void EditDialog::save()
 {
-    const QString dateText = kind() == Lunar ? m_lunarDate->dateText() : m_dateBox->currentText();
+    // The weekday shown as 周三 is stored as its digit, 每周3.
+    const QString dateText = kind() == Lunar    ? m_lunarDate->dateText()
+                             : kind() == Weekly ? WeekdayNames::digitOf(m_dateBox->currentText())
+                                                : m_dateBox->currentText();
     const EntryCheck check = checkEntry({m_dateCaption->text(), m_dateCaption->isEnabled(), dateText,
                                          m_timeBox->currentText(), m_summaryBox->text(), m_settingBox->currentText()});
     if (check.problem) {

@@ -1,6 +1,7 @@
 #include "ui/main/GridView.h"
 
 #include "core/grid/GridModel.h"
+#include "output/DateColumnWidth.h"
 #include "output/GridLook.h"
 #include "output/Twips.h"
 
@@ -9,6 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 
 #include <utility>
@@ -35,6 +38,9 @@ void GridView::setLook(const GridLook &look)
 {
     setStyleSheet(look.styleSheet());
     setFont(look.font);
+    m_lookFont = look.font;
+    if (m_dateWidth)
+        m_dateWidth->setFont(look.font);
 }
 
 void GridView::setGridModel(const GridModel *model)
@@ -62,6 +68,10 @@ void GridView::setGridModel(const GridModel *model)
         m_anchorRow = 0;
         syncTitleRowHeight();
     });
+    delete m_dateWidth;
+    m_dateWidth = new DateColumnWidth(*model, m_lookFont, this);
+    connect(m_dateWidth, &DateColumnWidth::widestChanged, this, &GridView::applyMeasures);
+    m_measures = fitDateColumn(m_given, m_dateWidth->widestTwips());
     syncColumnWidths();
     syncTitleRowHeight();
 }
@@ -217,9 +227,16 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void GridView::setMeasures(const GridMeasures &measures)
 {
-    if (measures == m_measures)
+    m_given = measures;
+    applyMeasures();
+}
+
+void GridView::applyMeasures()
+{
+    const GridMeasures fitted = fitDateColumn(m_given, m_dateWidth ? m_dateWidth->widestTwips() : 0);
+    if (fitted == m_measures)
         return;
-    m_measures = measures;
+    m_measures = fitted;
     verticalHeader()->setDefaultSectionSize(Twips::toPixels(m_measures.rowHeight));
     if (!m_model)
         return;
@@ -235,10 +252,15 @@ void GridView::syncColumnWidths()
         total += columnWidth(c);
     }
     // The widths fill the whole control; the view's own border takes a few
-    // pixels of that. Rather than show a scroll bar for them, the summary
-    // column gives them up on screen (the pictures keep its width).
-    const int overflow = total - (width() - 2 * frameWidth());
-    if (overflow > 0 && overflow <= 2 * frameWidth() + 1)
+    // pixels of that, and the vertical scroll bar of a long list more. Rather
+    // than show a horizontal scroll bar for them (a query that selects the last
+    // row would then scroll the grid sideways), the summary column gives them
+    // up on screen (the pictures keep its width).
+    const int room = width() - 2 * frameWidth() -
+                     (verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0);
+    const int overflow = total - room;
+    const int slack = 2 * frameWidth() + 1 + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (overflow > 0 && overflow <= slack && columnWidth(2) > overflow)
         setColumnWidth(2, columnWidth(2) - overflow);
 }
 
@@ -260,6 +282,12 @@ void GridView::syncTitleRowHeight()
 
 bool GridView::viewportEvent(QEvent *event)
 {
+    // The vertical scroll bar came or went: the columns fit the room again.
+    if (event->type() == QEvent::Resize && m_model) {
+        const bool handled = QTableView::viewportEvent(event);
+        syncColumnWidths();
+        return handled;
+    }
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
     const auto *help = static_cast<const QHelpEvent *>(event);

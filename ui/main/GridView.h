@@ -7,8 +7,10 @@
 #include "core/grid/GridModel.h"
 #include "output/GridMeasures.h"
 
+#include <QFont>
 #include <functional>
 
+class DateColumnWidth;
 struct GridLook;
 
 // Shows a GridModel the way the record grid looks: no fixed rows or columns
@@ -24,8 +26,12 @@ public:
     // The font and colours, the same as every picture of the grid uses.
     void setLook(const GridLook &look);
     const GridModel *gridModel() const { return m_model; }
-    // The cells' sizes, also what the pictures of this grid are drawn with.
+    // The cells' sizes the window gives. The date column widens beyond its
+    // width when a date text of the grid needs more (a lunar day, a single day
+    // with its year) and the summary column gives up as much.
     void setMeasures(const GridMeasures &measures);
+    const GridMeasures &givenMeasures() const { return m_given; }
+    // The cells' sizes as shown, also what the pictures of this grid are drawn with.
     const GridMeasures &measures() const { return m_measures; }
 
     // Where the user's selection started and where it ends.
@@ -71,9 +77,13 @@ private:
     QPoint currentRowMenuPos() const;
     void syncColumnWidths();
     void syncTitleRowHeight();
+    void applyMeasures();
 
     const GridModel *m_model = nullptr;
+    GridMeasures m_given;
     GridMeasures m_measures;
+    QFont m_lookFont;
+    DateColumnWidth *m_dateWidth = nullptr; // made with the model
     int m_anchorRow = 0;
     HeldSelection m_held;
     bool m_dragging = false; // the left button is held on the grid

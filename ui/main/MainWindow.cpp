@@ -30,6 +30,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -39,6 +41,8 @@ QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
+
+const QString kEmptyListHint = QStringLiteral("还没有工作提示：在上方选好日期和时间，填写工作提要，按[保存]即可添加。");
 
 } // namespace
 
@@ -53,7 +57,7 @@ MainWindow::MainWindow(Services services, ScheduleStore &store, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowSystemMenuHint);
     setWindowIcon(programIcon());
-    resize(Twips::size(11880, 8700));
+    resize(Twips::size(kFormWidth, kFormHeight));
     setFont(programFont(QStringLiteral("宋体"), 9, false));
     // Frame captions sit on the frame's top line, as the controls inside are
     // placed right under it.
@@ -64,6 +68,14 @@ MainWindow::MainWindow(Services services, ScheduleStore &store, QWidget *parent)
                                  "#Combo1, #Combo2, #Combo3, #Combo4, #Text1 { font: %1; }")
                       .arg(styleSheetFont(QStringLiteral("System"), 12, true)));
 
+    m_ui->surfaceScroll = new QScrollArea(this);
+    m_ui->surfaceScroll->setObjectName(QStringLiteral("daysScroll"));
+    m_ui->surfaceScroll->setFrameShape(QFrame::NoFrame);
+    m_ui->surface = new QWidget;
+    m_ui->surface->setObjectName(QStringLiteral("daysSurface"));
+    m_ui->surfaceScroll->setWidget(m_ui->surface);
+    // The surface covers the window: its painting is the window's.
+    m_ui->surface->installEventFilter(this);
     createEntryForm();
     createRecordList();
     createQueryFrame();
@@ -85,7 +97,9 @@ GridView &MainWindow::recordView() const
 
 GridMeasures MainWindow::gridMeasures() const
 {
-    return m_ui->recordView->measures();
+    // The hidden today grid is measured as the record grid, its date column
+    // fitted to today's dates.
+    return m_ui->todayView->measures();
 }
 
 QDate MainWindow::referenceDate() const
@@ -117,13 +131,13 @@ QPushButton *MainWindow::button(QWidget *parent, const char *name, const QString
 
 void MainWindow::createEntryForm()
 {
-    m_ui->dateKindTabs = place(new QTabWidget(this), "TabStrip1", 120, 120, 11775, 1695);
+    m_ui->dateKindTabs = place(new QTabWidget(m_ui->surface), "TabStrip1", 120, 120, 11775, 1695);
     // The specified kinds, then a lunar month and day and a single day with its year.
     for (const QString &caption : {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"),
                                    QStringLiteral("每月"), QStringLiteral("农历"), QStringLiteral("一次性")})
         m_ui->dateKindTabs->addTab(new QWidget, caption);
 
-    m_ui->entryFrame = place(new QGroupBox(this), "Frame1", 240, 600, 11535, 1095);
+    m_ui->entryFrame = place(new QGroupBox(m_ui->surface), "Frame1", 240, 600, 11535, 1095);
     m_ui->entryFrame->setTitle(
         QStringLiteral("添加Tavrel (日期格式：MM-DD 时间格式：hh:mm "
                        "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）"));
@@ -176,23 +190,48 @@ void MainWindow::createEntryForm()
 
 void MainWindow::createRecordList()
 {
-    m_ui->recordFrame = place(new QGroupBox(QStringLiteral("已存Tavrel记录"), this), "Frame2", 120, 1900, 9255, 6375);
+    m_ui->recordFrame =
+        place(new QGroupBox(QStringLiteral("已存Tavrel记录"), m_ui->surface), "Frame2", 120, 1900, 9255, 6375);
     m_ui->recordView = place(new GridView(m_ui->recordFrame), "MSFlexGrid1", 120, 360, 9015, 5415);
     m_ui->recordView->setLook(programGridLook(palette()));
     m_ui->recordView->setGridModel(&m_store.recordGrid());
     // Under the grid, shown only while it lists fewer records than are stored.
     place(new NarrowedListNote(m_store, m_ui->recordFrame), "narrowedNote", 120, 5820, 9015, 255);
+    m_ui->recordView->setAccessibleName(QStringLiteral("已存Tavrel记录"));
 
-    m_ui->todayView = new GridView(this);
+    m_ui->emptyListHint = new QLabel(kEmptyListHint, m_ui->recordView->viewport());
+    m_ui->emptyListHint->setObjectName(QStringLiteral("emptyListHint"));
+    m_ui->emptyListHint->setFont(programFont(QStringLiteral("宋体"), 9, false));
+    m_ui->emptyListHint->hide();
+    const RecordGrid &records = m_store.recordGrid();
+    connect(&records, &QAbstractItemModel::modelReset, this, &MainWindow::updateEmptyListHint);
+    connect(&records, &QAbstractItemModel::rowsInserted, this, &MainWindow::updateEmptyListHint);
+    connect(&records, &QAbstractItemModel::rowsRemoved, this, &MainWindow::updateEmptyListHint);
+
+    m_ui->todayView = new GridView(m_ui->surface);
     m_ui->todayView->setObjectName(QStringLiteral("MSFlexGrid2"));
     m_ui->todayView->setLook(programGridLook(palette()));
     m_ui->todayView->setGridModel(&m_store.todayGrid());
     m_ui->todayView->hide();
 }
 
+void MainWindow::updateEmptyListHint()
+{
+    // Only a data file without items: a query or a filter that finds nothing
+    // says nothing here.
+    const bool noItem = m_store.recordGrid().rowCount() <= 1 && m_store.file().size() <= 0;
+    QLabel *hint = m_ui->emptyListHint;
+    if (noItem) {
+        const int top = Twips::toPixels(m_ui->recordView->measures().titleRowHeight) + 6;
+        hint->setGeometry(6, top, std::max(0, m_ui->recordView->viewport()->width() - 12), hint->sizeHint().height());
+    }
+    hint->setVisible(noItem);
+}
+
 void MainWindow::createQueryFrame()
 {
-    m_ui->queryFrame = place(new QGroupBox(QStringLiteral("查询Tavrel"), this), "Frame3", 9480, 1920, 2295, 6375);
+    m_ui->queryFrame =
+        place(new QGroupBox(QStringLiteral("查询Tavrel"), m_ui->surface), "Frame3", 9480, 1920, 2295, 6375);
     m_ui->referenceCaption = label(m_ui->queryFrame, "Label4", QStringLiteral("以此日期计算"), 150, 360, 1500, 255);
     m_ui->referenceCaption->adjustSize();
     m_ui->referenceDate = place(new QDateEdit(m_ui->queryFrame), "DTPicker1", 120, 600, 2055, 320);
@@ -228,6 +267,8 @@ void MainWindow::createQueryFrame()
     m_ui->chartButton = button(m_ui->queryFrame, "Command4", QStringLiteral("彩色图表"), 960, 3360, 975, 375);
     m_ui->reminderIcon = place(new QLabel(m_ui->queryFrame), "Picture2", 360, 3600, 480, 480);
     m_ui->reminderIcon->setPixmap(programPixmap(32));
+    m_ui->tableIcon->setAccessibleName(QStringLiteral("表格"));
+    m_ui->reminderIcon->setAccessibleName(QStringLiteral("今天提示"));
     m_ui->todayButton = button(m_ui->queryFrame, "Command5", QStringLiteral("今天提示"), 960, 3960, 975, 375);
     connect(m_ui->todayButton, &QPushButton::clicked, this, &MainWindow::todayReminderRequested);
     connect(m_ui->tableButton, &QPushButton::clicked, this, &MainWindow::tableExportRequested);
@@ -273,7 +314,24 @@ void MainWindow::yield()
 
 void MainWindow::applyResizeLayout()
 {
-    applyResizeLayout(fromPixels(width()), fromPixels(height()));
+    fitSurface();
+    applyResizeLayout(fromPixels(m_ui->surface->width()), fromPixels(m_ui->surface->height()));
+}
+
+void MainWindow::fitSurface()
+{
+    m_ui->surfaceScroll->setGeometry(rect());
+    // The surface is the window's size, but never smaller than the form was
+    // drawn for; a side too short for it takes a scroll bar, which the other
+    // side then makes room for.
+    const QSize least = Twips::size(kFormWidth, kFormHeight);
+    QSize room = size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (room.width() < least.width())
+        room.rheight() -= bar;
+    if (room.height() < least.height())
+        room.rwidth() -= bar;
+    m_ui->surface->resize(room.expandedTo(least));
 }
 
 void MainWindow::applyResizeLayout(int W, int H)
@@ -296,7 +354,8 @@ void MainWindow::applyResizeLayout(int W, int H)
     const QRect frame2 = m_geometry.of(m_ui->recordFrame);
     apply(m_ui->recordView, 100, 200, frame2.width() - 200, frame2.height() - 200);
     const QRect text1 = m_geometry.of(m_ui->summaryBox);
-    apply(m_ui->summaryBox, text1.x(), text1.y(), W / 2, text1.height());
+    // A wider date box moves the summary box's left edge, not its right one.
+    apply(m_ui->summaryBox, text1.x(), text1.y(), W / 2 - m_dateBoxExtra, text1.height());
     const QRect summary = m_geometry.of(m_ui->summaryBox);
     moveTo(m_ui->settingBox, summary.x() + summary.width() + 50);
     const QRect setting = m_geometry.of(m_ui->settingBox);
@@ -305,7 +364,7 @@ void MainWindow::applyResizeLayout(int W, int H)
     moveTo(m_ui->settingCaption, setting.x() + 100);
     yield();
     // The summary column takes what the grid's width leaves; today's list is measured alike.
-    GridMeasures measures = m_ui->recordView->measures();
+    GridMeasures measures = m_ui->recordView->givenMeasures();
     const int column2 = m_geometry.of(m_ui->recordView).width() - measures.columnWidths[0] - measures.columnWidths[1] -
                         measures.columnWidths[3];
     if (column2 >= 0) {
@@ -313,6 +372,7 @@ void MainWindow::applyResizeLayout(int W, int H)
         m_ui->recordView->setMeasures(measures);
         m_ui->todayView->setMeasures(measures);
     }
+    updateEmptyListHint();
     yield();
 }
 
@@ -325,6 +385,11 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    followPaint();
+}
+
+void MainWindow::followPaint()
+{
     m_ui->todayButton->setEnabled(true);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         QTimer::singleShot(0, this, &MainWindow::maximise);
@@ -340,6 +405,14 @@ void MainWindow::showMainWindow()
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::showForNewEntry()
+{
+    showMainWindow();
+    // Also before the window manager has made the window active: the focus
+    // goes there once it is.
+    m_ui->summaryBox->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::maximise()
@@ -411,7 +484,8 @@ void MainWindow::showTrayMenu(const QPoint &globalPos)
 // only for the window's own bare surface.
 bool MainWindow::isOverBareSurface(const QMouseEvent *event) const
 {
-    return childAt(mapFromGlobal(event->globalPosition().toPoint())) == nullptr;
+    const QWidget *under = childAt(mapFromGlobal(event->globalPosition().toPoint()));
+    return under == nullptr || under == m_ui->surface || under == m_ui->surfaceScroll->viewport();
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)

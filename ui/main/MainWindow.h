@@ -54,6 +54,8 @@ public:
     void applyResizeLayout(int W, int H);
     // "[Tavrel]主窗口": brings the main window up, also from minimised.
     void showMainWindow();
+    // "添加提醒...": the main window up with the summary box taking the keys.
+    void showForNewEntry();
 
 signals:
     void todayReminderRequested(); // 今天提示
@@ -95,9 +97,16 @@ private:
     QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height);
     QPushButton *button(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
                         int height);
+    void fitSurface();
+    // What a paint of the window brings: 今天提示 enabled, and the window maximised.
+    void followPaint();
     void createEntryForm();
+    void fitDateBoxes(int tab);
     void connectEntryForm();
     void createRecordList();
+    // The line under the grid's titles telling how to add an item, shown
+    // while the data file holds none.
+    void updateEmptyListHint();
     void createQueryFrame();
     void loadForm();
     void yield();
@@ -105,6 +114,13 @@ private:
     void showTrayMenu(const QPoint &globalPos);
     bool isOverBareSurface(const QMouseEvent *event) const;
 
+    // The date box's width on the specified tabs, in twips, and what the
+    // lunar or single-day tab adds to it.
+    static constexpr int kDateBoxWidth = 1200;
+    // The client area the form was drawn for, in twips.
+    static constexpr int kFormWidth = 11880;
+    static constexpr int kFormHeight = 8700;
+    int m_dateBoxExtra = 0;
     TwipsGeometry m_geometry;
     Services m_services;
     ScheduleStore &m_store;

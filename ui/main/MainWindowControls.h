@@ -14,9 +14,15 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 struct MainWindowControls {
+    // Every control lies on the surface; a window smaller than the form (a
+    // scaled screen) scrolls it, so each control can still be reached.
+    QScrollArea *surfaceScroll = nullptr;
+    QWidget *surface = nullptr;
+
     // Entry form.
     QTabWidget *dateKindTabs = nullptr;
     QGroupBox *entryFrame = nullptr;
@@ -39,7 +45,8 @@ struct MainWindowControls {
     // Record list.
     QGroupBox *recordFrame = nullptr;
     GridView *recordView = nullptr;
-    GridView *todayView = nullptr; // the today grid, never shown
+    GridView *todayView = nullptr;   // the today grid, never shown
+    QLabel *emptyListHint = nullptr; // over the record grid while there is no item
 
     // Query and output.
     QGroupBox *queryFrame = nullptr;

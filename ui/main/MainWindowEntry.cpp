@@ -7,10 +7,12 @@
 #include "core/store/Clock.h"
 #include "core/store/ScheduleStore.h"
 #include "platform/Dialogs.h"
+#include "ui/common/BoxWidth.h"
 #include "ui/common/ChangeReport.h"
 #include "ui/common/LunarCalendarWidget.h"
 #include "ui/common/LunarDateBoxes.h"
 #include "ui/common/NoticeBox.h"
+#include "ui/common/WeekdayNames.h"
 #include "ui/common/WriteReport.h"
 #include "ui/main/DropDownBox.h"
 #include "ui/main/GridView.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +34,7 @@
 
 namespace {
 
+constexpr int kWeeklyTab = 2;
 // The tabs after the specified four.
 constexpr int kLunarTab = 4;
 constexpr int kSingleDayTab = 5;
@@ -55,7 +59,67 @@ QString lunarTextOf(QDate date)
     return Lunar::textOf(md).mid(2);
 }
 
+// The entry frame's caption names the date format of the tab shown; the first
+// tab keeps the form's own caption.
+QString entryFrameTitle(int tab)
+{
+    static const QString formatOfTab[] = {
+        QStringLiteral("日期格式：MM-DD"),          QStringLiteral("每天提示"),
+        QStringLiteral("星期：周一至周日"),         QStringLiteral("日期格式：01日至30日"),
+        QStringLiteral("农历日期：下拉选择月和日"), QStringLiteral("日期格式：YYYY-MM-DD"),
+    };
+    const QString format = formatOfTab[tab >= 0 && tab < int(std::size(formatOfTab)) ? tab : 0];
+    return QStringLiteral("添加Tavrel (%1 时间格式：hh:mm "
+                          "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）")
+        .arg(format);
+}
+
+// The widest text a date box of the lunar tab shows ("闰腊月廿九" and the like).
+QString widestLunarText(const QFontMetrics &metrics)
+{
+    QString widest;
+    int widestAdvance = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= 30; ++day) {
+            const QString text = Lunar::textOf(Lunar::MonthDay{month, true, day}).mid(2);
+            const int advance = metrics.horizontalAdvance(text);
+            if (advance > widestAdvance) {
+                widest = text;
+                widestAdvance = advance;
+            }
+        }
+    return widest;
+}
+
 } // namespace
+
+// The date box and the picker keep their width on the specified tabs; on the
+// lunar and single-day tabs they are as wide as their longest text, and the
+// time box and the summary box move right by as much.
+void MainWindow::fitDateBoxes(int tab)
+{
+    int needed = 0;
+    if (tab == kLunarTab)
+        needed = comboWidthFor(*m_ui->dateBox, widestLunarText(m_ui->dateBox->fontMetrics()));
+    else if (tab == kSingleDayTab)
+        needed =
+            std::max(comboWidthFor(*m_ui->dateBox, QStringLiteral("0000-00-00")), m_ui->datePicker->sizeHint().width());
+    const int extra = std::max(0, fromPixels(needed) - kDateBoxWidth);
+    if (extra == m_dateBoxExtra)
+        return;
+    const int shift = extra - m_dateBoxExtra;
+    m_dateBoxExtra = extra;
+    for (QWidget *box : {static_cast<QWidget *>(m_ui->dateBox), static_cast<QWidget *>(m_ui->datePicker)}) {
+        const QRect r = m_geometry.of(box);
+        m_geometry.set(box, QRect(r.x(), r.y(), kDateBoxWidth + extra, r.height()));
+    }
+    for (QWidget *moved : {static_cast<QWidget *>(m_ui->timeCaption), static_cast<QWidget *>(m_ui->timeBox),
+                           static_cast<QWidget *>(m_ui->summaryBox)}) {
+        const QRect r = m_geometry.of(moved);
+        m_geometry.set(moved, r.translated(shift, 0));
+    }
+    applyResizeLayout();
+}
 
 void MainWindow::connectEntryForm()
 {
@@ -84,6 +148,11 @@ void MainWindow::connectEntryForm()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_ui->surface && event->type() == QEvent::Paint) {
+        const bool handled = QWidget::eventFilter(watched, event);
+        followPaint();
+        return handled;
+    }
     // A digit typed with the cursor at the start of the month or the day
     // replaces that part, as the picker does when the part is selected; put
     // before the old digits it would make a date that does not exist and be dropped.
@@ -135,13 +204,13 @@ void MainWindow::applyDateKind(int tab)
         m_ui->dateBox->show();
         m_ui->datePicker->hide();
         break;
-    case 2: // 每周: weekday digits, Monday 1
+    case kWeeklyTab: // 每周: 周一 to 周日, stored as the digits 1 to 7
         m_ui->dateCaption->setText(DateCaptions::weekly);
         m_ui->dateCaption->setEnabled(true);
         m_ui->dateBox->setEnabled(true);
         for (int d = 1; d <= 7; ++d)
-            m_ui->dateBox->addItem(QString::number(d));
-        m_ui->dateBox->setEditText(QString::number(today.dayOfWeek()));
+            m_ui->dateBox->addItem(WeekdayNames::nameOf(d));
+        m_ui->dateBox->setEditText(WeekdayNames::nameOf(today.dayOfWeek()));
         m_ui->dateBox->show();
         m_ui->datePicker->hide();
         break;
@@ -176,6 +245,8 @@ void MainWindow::applyDateKind(int tab)
     default:
         break;
     }
+    m_ui->entryFrame->setTitle(entryFrameTitle(tab));
+    fitDateBoxes(tab);
 }
 
 void MainWindow::showDatePicker()
@@ -248,9 +319,12 @@ void MainWindow::saveEntry()
         m_ui->datePicker->interpretText();
         followPickedDate(m_ui->datePicker->date());
     }
+    // The weekday shown as 周三 is stored as its digit, 每周3.
+    const QString dateText =
+        tab == kWeeklyTab ? WeekdayNames::digitOf(m_ui->dateBox->currentText()) : m_ui->dateBox->currentText();
     const EntryCheck check =
-        checkEntry({m_ui->dateCaption->text(), m_ui->dateCaption->isEnabled(), m_ui->dateBox->currentText(),
-                    m_ui->timeBox->currentText(), m_ui->summaryBox->text(), m_ui->settingBox->currentText()});
+        checkEntry({m_ui->dateCaption->text(), m_ui->dateCaption->isEnabled(), dateText, m_ui->timeBox->currentText(),
+                    m_ui->summaryBox->text(), m_ui->settingBox->currentText()});
     if (check.problem) {
         m_services.dialogs->message(this, QStringLiteral("错误"), *check.problem, Dialogs::Icon::Critical);
         return;

@@ -2,6 +2,7 @@
 
 #include "core/store/ScheduleStore.h"
 #include "ui/common/MenuActions.h"
+#include "ui/common/MenuSeparatorAccessible.h"
 #include "ui/main/GridView.h"
 
 #include <QMenu>
@@ -11,7 +12,9 @@ RecordMenu::RecordMenu(ScheduleStore &store, GridView &grid, QWidget *parent) : 
     m_menu = new QMenu(QStringLiteral("cj"), parent);
     m_menu->setObjectName(QStringLiteral("cj"));
     auto separator = [this](const char *name) {
-        addNamedAction(m_menu, name, QStringLiteral("----------"))->setEnabled(false);
+        QAction *line = addNamedAction(m_menu, name, QStringLiteral("----------"));
+        line->setEnabled(false);
+        nameMenuSeparator(line);
     };
     m_actions[std::size_t(Item::MarkDone)] = addNamedAction(m_menu, "标记", QStringLiteral("标记工作完成"));
     m_changeMarkMenu = addNamedMenu(m_menu, "更改", QStringLiteral("更改标记"));

@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 #include "ui/common/DocumentOpening.h"
 #include "ui/common/MenuActions.h"
+#include "ui/common/MenuSeparatorAccessible.h"
 #include "ui/common/StepTiming.h"
 #include "ui/reminder/ReminderIcons.h"
 #include "ui/reminder/ReminderPlace.h"
@@ -131,7 +132,9 @@ ReminderWindow::ReminderWindow(ReminderWindowSetup setup, QWidget *parent)
     setCentralWidget(m_inner);
 
     m_tableIcon = makeIcon(m_inner, "Image1", ReminderIcons::tablePage(), 0);
+    m_tableIcon->setAccessibleName(ReminderIcons::tablePageName);
     m_chartIcon = makeIcon(m_inner, "Image2", ReminderIcons::pencilHolder(), kImage2Left);
+    m_chartIcon->setAccessibleName(ReminderIcons::pencilHolderName);
 
     // Created last, so it lies above the icons it is dragged over.
     static const bool pictureReadAsPicture = [] {
@@ -186,6 +189,7 @@ void ReminderWindow::buildMenu()
     m_closeItem = addNamedAction(menu, "本窗口", QStringLiteral("关闭提示窗口"));
     m_separatorItem = addNamedAction(menu, "j", QStringLiteral("--------------"));
     m_separatorItem->setEnabled(false);
+    nameMenuSeparator(m_separatorItem);
     m_pictureItem = addNamedAction(menu, "图表", QStringLiteral("今日提示图表"));
     m_tableItem = addNamedAction(menu, "表格", QStringLiteral("今日提示表格"));
 
