@@ -2,7 +2,6 @@
 
 #include "calendar/CalendarExport.h"
 #include "calendar/CalendarImport.h"
-#include "core/datafile/Gbk.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/PeriodSelection.h"
 #include "core/store/ScheduleStore.h"
