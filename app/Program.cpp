@@ -22,7 +22,6 @@
 #include "ui/commands/FilterCommands.h"
 #include "ui/commands/ImportCommands.h"
 #include "ui/commands/MarkCommands.h"
-#include "ui/common/ChangeReport.h"
 #include "ui/common/DocumentOpening.h"
 #include "ui/common/MenuActions.h"
 #include "ui/common/ProgramIcon.h"

@@ -1,7 +1,6 @@
 #include "app/WindowsMain.h"
 
 #include "app/Program.h"
-#include "core/datafile/Gbk.h"
 #include "core/store/Clock.h"
 #include "platform/Autostart.h"
 #include "platform/ChineseLocale.h"
@@ -90,6 +89,10 @@ int runTavrel(int argc, char *argv[], const WindowsStart &start)
     // socket and the lock removed. Taken from the start; a signal that comes
     // before the event loop runs is answered as soon as it does.
     EndSignals endSignals;
+    // Until the program is assembled, a signal ends whatever runs: also a
+    // start-up error box, which waits in an event loop of its own.
+    auto endBeforeStart =
+        QObject::connect(&endSignals, &EndSignals::endRequested, &app, [] { QCoreApplication::exit(0); });
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     if (const QString problem = ChineseLocale::install(app); !problem.isEmpty())
         printLine(stderr, QStringLiteral("Tavrel: %1\n").arg(problem));
@@ -122,11 +125,6 @@ int runTavrel(int argc, char *argv[], const WindowsStart &start)
     if (!channel.listen())
         printLine(stderr, QStringLiteral("Tavrel: 无法建立本地通道，再次启动时不能显示已运行的主窗口。\n"));
 
-    if (!Gbk::isAvailable()) {
-        return refuseToRun(
-            QStringLiteral("本系统缺少 GBK（代码页 936）文字转换，Tavrel 无法读写记录文件，程序将退出。"));
-    }
-
     SystemClock clock;
     QtDialogs dialogs;
     DesktopShell shell;
@@ -142,7 +140,8 @@ int runTavrel(int argc, char *argv[], const WindowsStart &start)
     services.shell = &shell;
     services.clipboard = &clipboard;
     services.programFolder = dataFolder;
-    services.tempFolder = TempFolder::path();
+    // Pictures apart for each data folder, as the lock is.
+    services.tempFolder = TempFolder::privateSubfolder(TempFolder::path(), SingleInstance::baseName(dataFolder));
     services.locale = ChineseLocale::locale();
     services.helpFile = InstalledData::helpFilePath();
     services.notifier = &notifier;
@@ -178,6 +177,7 @@ int runTavrel(int argc, char *argv[], const WindowsStart &start)
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->show();
     }
+    QObject::disconnect(endBeforeStart);
     QObject::connect(&endSignals, &EndSignals::endRequested, &app, [&program] {
         if (program)
             program->quit();
@@ -189,5 +189,7 @@ int runTavrel(int argc, char *argv[], const WindowsStart &start)
     program.reset();
     // Today's picture is shown only while the program runs.
     TempFolder::removeDayPictures(services.tempFolder);
+    if (!services.tempFolder.isEmpty())
+        QDir().rmdir(services.tempFolder); // only when nothing else is left in it
     return code;
 }

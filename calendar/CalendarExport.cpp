@@ -9,12 +9,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QStringEncoder>
 #include <array>
 #include <cstdlib>
 #include <libical/ical.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace {
@@ -129,7 +131,8 @@ std::optional<EventPlan> planOf(const ScheduleRecord &record, std::optional<int>
         break;
     }
     case DateKind::SingleDay:
-        if (rule.julianDay == 0)
+        // A year the library cannot write would come out as day 00000000.
+        if (!isInSingleDayYears(rule.julianDay))
             return std::nullopt;
         plan.repeat = Repeat::Once;
         plan.first = QDate::fromJulianDay(rule.julianDay);
@@ -443,6 +446,22 @@ private:
     QCryptographicHash m_sha1{QCryptographicHash::Sha1};
 };
 
+// Why the calendar may not take the place of what is at path: something that
+// is there and is neither a file nor a link (a link is replaced, not followed).
+std::optional<FileWriteResult> notAFileToReplace(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        return std::nullopt;
+    FileWriteResult refused;
+    refused.step = QStringLiteral("检查目标");
+    refused.reason = S_ISDIR(info.st_mode) ? QStringLiteral("那里是一个文件夹")
+                                           : QStringLiteral("那里不是普通文件（是管道、设备或套接字），不能用日历替换");
+    return refused;
+}
+
 } // namespace
 
 QByteArray calendarUidOf(const QString &dateSpec, const QString &time, const QString &summary, int sameBefore)
@@ -513,6 +532,12 @@ CalendarExportResult exportCalendarFile(const QList<ScheduleRecord> &records, co
     CalendarExportResult result;
     const CalendarFile calendar = calendarOf(records, now.date(), now);
     result.counts = calendar.counts;
+    // The writer renames a new file over the target: a pipe, a device or a
+    // folder there would be replaced by a plain file (as root even /dev/null).
+    if (const auto refusal = notAFileToReplace(path)) {
+        result.write = *refusal;
+        return result;
+    }
     result.write = DurableFile::writeWhole(path, calendar.bytes);
     return result;
 }

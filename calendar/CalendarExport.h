@@ -27,7 +27,8 @@
 // - An item with a custom mark is not due any more but still listed: it is an
 //   event without alarms.
 // - A date rule that names no day in any year (02-30, 13-01, 每月32日, an empty or
-//   unknown text) is left out and counted.
+//   unknown text) is left out and counted; so is a single day after the last
+//   year a single day may name (kLastSingleDayYear), which the library cannot write.
 // - A time that names no minute (the alarm clock never rings for it) gives an
 //   event for the whole day.
 // - A single day "YYYY-MM-DD" is one event with no recurrence. A lunar item

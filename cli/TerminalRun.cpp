@@ -4,7 +4,6 @@
 #include "calendar/CalendarImport.h"
 #include "cli/EntryWords.h"
 #include "cli/LunarDays.h"
-#include "core/datafile/Gbk.h"
 #include "core/rules/DateKind.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/PeriodSelection.h"
@@ -243,8 +242,9 @@ TerminalResult exportCalendar(const TerminalCommand &command, const ScheduleFile
         return result;
     }
     if (exported.counts.neverOnADay > 0) {
-        tell(result, QStringLiteral("%1 条记录的日期是程序从不提示的日期（如 02-30、13-01），没有导出。")
-                         .arg(exported.counts.neverOnADay));
+        tell(result,
+             QStringLiteral("%1 条记录的日期是程序从不提示的日期（如 02-30、13-01）或 3000 年以后的一天，没有导出。")
+                 .arg(exported.counts.neverOnADay));
     }
     if (exported.counts.markedDone > 0)
         tell(result, QStringLiteral("%1 条已标记“工作完成”的记录没有导出。").arg(exported.counts.markedDone));
@@ -360,14 +360,8 @@ int runTerminal(const TerminalCommand &command, const QString &dataDirOption, in
 {
     // Files and texts only: no window system is touched.
     QCoreApplication app(argc, argv);
-    TerminalResult result;
-    if (!Gbk::isAvailable()) {
-        result = refused(TerminalExit::fileProblem,
-                         QStringLiteral("本系统缺少 GBK（代码页 936）文字转换，Tavrel 无法读写记录文件。"));
-    } else {
-        result =
-            runTerminalCommand(command, DataFolder::chooseForThisProgram(dataDirOption), QDateTime::currentDateTime());
-    }
+    const TerminalResult result =
+        runTerminalCommand(command, DataFolder::chooseForThisProgram(dataDirOption), QDateTime::currentDateTime());
     const bool printed = writeAll(stdout, result.out);
     writeAll(stderr, result.err);
     if (!printed && result.exitCode == TerminalExit::ok) {

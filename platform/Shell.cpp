@@ -2,21 +2,21 @@
 
 #include "platform/DocumentPath.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace {
+DesktopShell::DesktopShell() = default;
 
-// xdg-open answers within moments when no program takes the file; one that
-// is still running after this has handed the file to a program.
-constexpr int kOpenerAnswerMs = 2000;
+DesktopShell::~DesktopShell()
+{
+    // Openers still running when the program ends are not waited for, nor answered.
+    for (QProcess *process : m_openers.findChildren<QProcess *>(Qt::FindDirectChildrenOnly))
+        process->disconnect();
+}
 
-} // namespace
-
-bool DesktopShell::open(const QString &path, Show show)
+bool DesktopShell::open(const QString &path, Show show, Answer answered)
 {
     // The desktop decides how the opened program's window appears; a request to
     // maximise it cannot be passed on to the usual Linux desktops and is dropped.
@@ -29,23 +29,28 @@ bool DesktopShell::open(const QString &path, Show show)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return QDesktopServices::openUrl(QUrl::fromLocalFile(found));
-    auto *process = new QProcess(QCoreApplication::instance());
+    auto *process = new QProcess(&m_openers);
     process->setProgram(opener);
     process->setArguments({found});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    // Its exit status may come late (an opener that asks another program, a
+    // slow desktop): it is read when it comes, never waited for here.
+    QObject::connect(process, &QProcess::finished, &m_openers,
+                     [this, process, answered](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (!answered)
+                             return;
+                         const bool opened = status == QProcess::NormalExit && exitCode == 0;
+                         // After the signal has returned: the answer may open a box with a loop of its own.
+                         QMetaObject::invokeMethod(
+                             &m_openers, [answered, opened] { answered(opened); }, Qt::QueuedConnection);
+                     });
     process->start();
     if (!process->waitForStarted()) {
         delete process;
         return false;
     }
-    if (process->waitForFinished(kOpenerAnswerMs)) {
-        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        delete process;
-        return opened;
-    }
-    // Still running: it opened the file in a program it waits for; it goes when that ends.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     return true;
 }

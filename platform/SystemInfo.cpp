@@ -18,24 +18,6 @@ QString operatingSystemName()
     return QSysInfo::kernelType();
 }
 
-QString windowsVersionName(float v)
-{
-    // Exact comparisons are intended: the number is either one of these values or not.
-    if (v == 4.0f)
-        return QStringLiteral("WINNT");
-    if (v == 4.1f)
-        return QStringLiteral("WIN98");
-    if (v == 4.9f)
-        return QStringLiteral("WINME");
-    if (v == 5.0f)
-        return QStringLiteral("WIN2000");
-    if (v == 5.1f)
-        return QStringLiteral("WINXP");
-    if (v > 5.1f)
-        return QStringLiteral("WINXP/更高版本");
-    return {};
-}
-
 int workAreaWidthTwips()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();

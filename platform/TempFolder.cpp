@@ -91,6 +91,17 @@ QString usualFolderIn(const QString &base)
     return {};
 }
 
+QString privateSubfolder(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || name.isEmpty())
+        return {};
+    const QString sub = QDir(folder).filePath(name);
+    const QByteArray encoded = QFile::encodeName(sub);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return isPrivateFolder(encoded) ? sub : QString();
+}
+
 bool isPrivate(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -29,6 +29,13 @@ QString usualFolderIn(const QString &base);
 // one else may enter. Nothing is changed.
 bool isPrivate(const QString &folder);
 
+// A folder of its own inside a private folder, "<folder>/<name>": each running
+// copy keeps its pictures in the one named for its data folder, so two copies
+// of one user on two data folders neither overwrite nor remove each other's.
+// Made with mode 0700 when missing and checked as the private folder is;
+// empty when it cannot be used.
+QString privateSubfolder(const QString &folder, const QString &name);
+
 // Today's picture is "M-D.bmp" (month and day without leading zeros) in the
 // private folder; one of another day is left from an earlier run.
 QString dayPictureName(const QDate &day);

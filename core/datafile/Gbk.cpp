@@ -17,17 +17,12 @@ bool isLeadByte(unsigned b)
 
 namespace Gbk {
 
-bool isAvailable()
-{
-    return GbkTables::available;
-}
-
 qsizetype decodeInto(const char *data, qsizetype size, char16_t *out, bool *clean)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const auto *const end = p + size;
     char16_t *o = out;
-    bool ok = GbkTables::available;
+    bool ok = true;
     while (p < end) {
         const unsigned b = *p;
         if (b < 0x80) {

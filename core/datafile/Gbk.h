@@ -6,12 +6,9 @@
 #include <optional>
 
 // Code page 936 (GBK). Decoding and encoding are plain lookups in constant
-// tables, written at build time from Qt's ICU-backed converter.
+// tables, written at build time from Qt's ICU-backed converter (the build
+// fails where Qt has none).
 namespace Gbk {
-
-// False when the program was built where Qt offered no GBK converter; it
-// cannot read or write its files then and says so at start.
-bool isAvailable();
 
 // Bytes to text. A byte sequence that is not GBK becomes U+FFFD and sets
 // *clean to false (when given); the rest of the bytes still decode.

@@ -4,12 +4,10 @@
 #include <array>
 
 // The code page 936 lookup tables, written at build time from Qt's converter
-// (core/datafile/GbkTablesGenerator.cpp). A double-byte character is indexed by
+// (core/datafile/GbkTablesGenerator.cpp; a build without one fails there). A double-byte character is indexed by
 // ((lead - 0x80) << 8) | trail; 0 marks a pair that is not GBK (no pair decodes to U+0000).
 namespace GbkTables {
 
-// False when the build found no GBK converter: every table is then empty.
-extern const bool available;
 // Bytes 0x80..0xFF on their own; 0 = lead byte or invalid.
 extern const std::array<char16_t, 256> single;
 extern const std::array<char16_t, 0x8000> pairs;

@@ -16,7 +16,7 @@ namespace {
 // A double-byte character is indexed by ((lead - 0x80) << 8) | trail; 0 marks
 // a pair that is not GBK (no pair decodes to U+0000).
 struct Tables {
-    bool available = false;
+    bool available = false;                  // the converter answered for every byte and pair
     std::array<char16_t, 256> single{};      // bytes 0x80..0xFF on their own; 0 = lead byte or invalid
     std::array<char16_t, 0x8000> pairs{};    // index ((lead - 0x80) << 8) | trail
     std::array<quint16, 0x10000> encoding{}; // UTF-16 unit -> bytes; 0 = not encodable, < 0x100 = one byte
@@ -143,15 +143,16 @@ int main(int argc, char *argv[])
     }
     const auto tables = std::make_unique<Tables>();
     fillDecoding(*tables);
-    if (tables->available)
-        fillEncoding(*tables);
-    else
-        std::fprintf(stderr, "warning: Qt offers no GBK converter here; the program is built without GBK\n");
+    // Without GBK the program could read and write none of its files: no such build.
+    if (!tables->available) {
+        std::fprintf(stderr, "Qt offers no GBK converter here (Qt built without ICU); Tavrel needs one\n");
+        return 1;
+    }
+    fillEncoding(*tables);
 
     QByteArray out = "// Written by tavrel_gbk_tables from Qt's GBK converter; do not edit.\n"
                      "#include \"core/datafile/GbkTables.h\"\n\n"
                      "namespace GbkTables {\n\n";
-    out.append("const bool available = ").append(tables->available ? "true" : "false").append(";\n\n");
     writeTable(out, "const std::array<char16_t, 256> single", tables->single);
     writeTable(out, "const std::array<char16_t, 0x8000> pairs", tables->pairs);
     writeTable(out, "const std::array<quint16, 0x10000> encoding", tables->encoding);

@@ -48,6 +48,13 @@ qint64 julianDayOf(int year, int month, int day)
 
 } // namespace
 
+bool isInSingleDayYears(qint64 julianDay)
+{
+    static const qint64 first = julianDayOf(kFirstSingleDayYear, 1, 1);
+    static const qint64 last = julianDayOf(kLastSingleDayYear, 12, 31);
+    return julianDay >= first && julianDay <= last;
+}
+
 bool hasSingleDayShape(QStringView dateSpec)
 {
     if (dateSpec.size() != 10 || dateSpec[4] != u'-' || dateSpec[7] != u'-')

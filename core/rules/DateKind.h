@@ -27,3 +27,11 @@ DateRule dateRuleOf(QStringView dateSpec);
 
 // "YYYY-MM-DD": ten ASCII characters, digits and the two dashes in their places.
 bool hasSingleDayShape(QStringView dateSpec);
+
+// The years a single day is entered, imported and exported with: those every
+// part of the program handles (the calendar file's library writes no year
+// after 3000). A stored day outside them is still read and reminded.
+inline constexpr int kFirstSingleDayYear = 1;
+inline constexpr int kLastSingleDayYear = 3000;
+// Whether a single day's Julian day (DateRule::julianDay) lies in those years.
+bool isInSingleDayYears(qint64 julianDay);

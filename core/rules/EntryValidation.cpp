@@ -57,10 +57,10 @@ bool isGoodLunarDate(QStringView text)
     return Lunar::monthDayOf(DateCaptions::lunar + text.toString()).has_value();
 }
 
-// "年月日": "YYYY-MM-DD", a day the calendar has.
+// "年月日": "YYYY-MM-DD", a day the calendar has, in the years a single day may name.
 bool isGoodSingleDay(QStringView text)
 {
-    return hasSingleDayShape(text) && dateRuleOf(text).julianDay != 0;
+    return hasSingleDayShape(text) && isInSingleDayYears(dateRuleOf(text).julianDay);
 }
 
 // The date check chosen by the label caption. The label only ever shows one of
@@ -190,6 +190,11 @@ std::optional<QString> storableRecordProblem(const ScheduleRecord &record)
     for (int i = 0; i < 4; ++i) {
         if (auto problem = storableTextProblem(captions[i], *fields[i]))
             return problem;
+    }
+    // What reaches the file by another way than the form's date check (an import) keeps its years too.
+    if (const DateRule rule = dateRuleOf(record.dateSpec);
+        rule.kind == DateKind::SingleDay && rule.julianDay != 0 && !isInSingleDayYears(rule.julianDay)) {
+        return EntryMessages::singleDayOutOfYears;
     }
     // Last guard: whatever else the line writer would refuse is refused here too.
     QByteArray line;

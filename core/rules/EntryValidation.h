@@ -17,8 +17,9 @@ inline const QString badTime = QStringLiteral("时间设定选择错误；请下
 inline const QString badReminder = QStringLiteral("提示设定选择错误；请下拉选择其中一个才正确");
 inline const QString missingSummary = QStringLiteral("工作提要未填写");
 inline const QString badLunarDate = QStringLiteral("农历日期选择错误；如此选择 正月 至 腊月、初一 至 三十 才正确");
-inline const QString badSingleDay =
-    QStringLiteral("日期填写错误；如此写 2026-01-09 才正确（请用半角数字，并且是日历上有的一天）");
+inline const QString badSingleDay = QStringLiteral(
+    "日期填写错误；如此写 2026-01-09 才正确（请用半角数字，并且是日历上有的一天，年份在 1 至 3000 之间）");
+inline const QString singleDayOutOfYears = QStringLiteral("日期的年份超出 1 至 3000 年，无法保存");
 } // namespace EntryMessages
 
 // The captions of the date prefix label: which date check applies.

@@ -19,15 +19,6 @@ const QList<Festival> &traditionalFestivals()
     return festivals;
 }
 
-QString festivalOn(const QString &lunarDateSpec)
-{
-    for (const Festival &festival : traditionalFestivals()) {
-        if (festival.dateSpec == lunarDateSpec)
-            return festival.name;
-    }
-    return {};
-}
-
 QList<ScheduleRecord> festivalRecordsToAdd(const QStringList &chosen, const QList<ScheduleRecord> &stored)
 {
     QList<ScheduleRecord> records;

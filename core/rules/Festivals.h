@@ -14,9 +14,6 @@ struct Festival {
 };
 const QList<Festival> &traditionalFestivals();
 
-// The name of the festival on a lunar month-day text, or an empty text.
-QString festivalOn(const QString &lunarDateSpec);
-
 // The items for the festivals named in `chosen` (in the festivals' order),
 // leaving out each one already stored: a record with the festival's date rule
 // and its name as the summary. Each is reminded on the day at 08:00.

@@ -1,7 +1,6 @@
 #include "core/store/ScheduleStore.h"
 
 #include "core/datafile/DataFileLock.h"
-#include "core/rules/RowOrdering.h"
 
 ScheduleFile::DateSpecFilter periodFilter(QueryPeriod period, QDate reference, int currentYear)
 {

@@ -101,19 +101,6 @@ QString todayTitle(QDate today, int dueCount, const QLocale &locale)
         .arg(dueCount);
 }
 
-QList<ScheduleRecord> dueRecords(const QList<ScheduleRecord> &records, QDate today)
-{
-    QList<ScheduleRecord> due;
-    const DueDay day(today);
-    const qsizetype count = std::min<qsizetype>(records.size(), kTodayListLimit);
-    for (qsizetype i = 0; i < count; ++i) {
-        const ScheduleRecord &record = records.at(i);
-        if (isDueToday(record.dateSpec, record.reminderSetting, day))
-            due.append(record);
-    }
-    return due;
-}
-
 ReadResult readDueRecords(const ScheduleFile &file, QDate today)
 {
     const DueDay day(today);

@@ -23,10 +23,6 @@ QString todayTitle(QDate today, int dueCount, const QLocale &locale);
 // The load looks at the first 32,767 records only.
 inline constexpr int kTodayListLimit = kMostRecords;
 
-// Today's list without the grids: the records among the first kTodayListLimit
-// that are due on the day, in file order; the rows the load puts in the today grid.
-QList<ScheduleRecord> dueRecords(const QList<ScheduleRecord> &records, QDate today);
-
 class ScheduleFile;
 struct ReadResult;
 

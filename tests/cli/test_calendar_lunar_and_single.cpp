@@ -16,6 +16,7 @@ private slots:
     void lunarItemListsThirtyYears_data();
     void lunarItemListsThirtyYears();
     void namesNoDayIsLeftOut();
+    void singleDayAfterTheLastYearIsLeftOut();
 };
 
 namespace {
@@ -140,6 +141,20 @@ void TestCalendarLunarAndSingle::namesNoDayIsLeftOut()
     QCOMPARE(file.counts.exported, 0);
     QCOMPARE(file.counts.neverOnADay, 2);
     QCOMPARE(file.counts.markedDone, 1);
+}
+
+// A single day after 3000, stored by hand or by an older copy, is left out and
+// counted: the library would write it as day 00000000. The last day of 3000 is kept.
+void TestCalendarLunarAndSingle::singleDayAfterTheLastYearIsLeftOut()
+{
+    const CalendarFile file = calendarOf({{"3001-01-01", "08:00", "a", "指定那天"},
+                                          {"9999-12-31", "08:00", "b", "指定那天"},
+                                          {"3000-12-31", "08:00", "c", "指定那天"}},
+                                         kExportDay, QDateTime(kExportDay, QTime(12, 0), Qt::UTC));
+    QCOMPARE(file.counts.exported, 1);
+    QCOMPARE(file.counts.neverOnADay, 2);
+    QVERIFY2(!file.bytes.contains("00000000"), file.bytes.constData());
+    QVERIFY2(file.bytes.contains("DTSTART:30001231T080000"), file.bytes.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCalendarLunarAndSingle)

@@ -77,6 +77,10 @@ void TestTerminalLunarAndSingle::addStoresBothForms_data()
                                     << ScheduleRecord{"农历腊月初八", "08:00", "腊八", "指定那天"};
     QTest::newRow("29 February of a leap year")
         << QStringList{"2028-02-29", "09:00", "闰日"} << ScheduleRecord{"2028-02-29", "09:00", "闰日", "指定那天"};
+    QTest::newRow("the last day of 3000")
+        << QStringList{"3000-12-31", "09:00", "千年"} << ScheduleRecord{"3000-12-31", "09:00", "千年", "指定那天"};
+    QTest::newRow("the first day of year 1")
+        << QStringList{"0001-01-01", "09:00", "元年"} << ScheduleRecord{"0001-01-01", "09:00", "元年", "指定那天"};
 }
 
 void TestTerminalLunarAndSingle::addStoresBothForms()
@@ -105,6 +109,10 @@ void TestTerminalLunarAndSingle::addRefuses_data()
     QTest::newRow("one-digit month") << "2026-4-05" << EntryMessages::badSingleDay;
     QTest::newRow("slashes") << "2026/04/05" << EntryMessages::badFixedDate;
     QTest::newRow("time after the day") << "2026-04-05 08:00" << EntryMessages::badSingleDay;
+    // The calendar file cannot hold a later year: none is stored.
+    QTest::newRow("the year after 3000") << "3001-01-01" << EntryMessages::badSingleDay;
+    QTest::newRow("the last day of all") << "9999-12-31" << EntryMessages::badSingleDay;
+    QTest::newRow("year 0") << "0000-06-01" << EntryMessages::badSingleDay;
 }
 
 void TestTerminalLunarAndSingle::addRefuses()

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace TerminalFixture;
@@ -36,6 +37,8 @@ private slots:
     void dataFileThatIsNoFileIsRefusedAtOnce();
     void calendarOfAPartReadKeepsTheOldOne();
     void calendarWhoseFolderSyncFailedMayBeStored();
+    void calendarNeverReplacesWhatIsNoFile_data();
+    void calendarNeverReplacesWhatIsNoFile();
 
 private:
     struct Run {
@@ -479,6 +482,50 @@ void TestTerminalProcess::calendarWhoseFolderSyncFailedMayBeStored()
     QVERIFY2(err.contains(QStringLiteral("可能已经保存")) && err.contains(path), run.err.constData());
     QVERIFY2(!err.contains(QStringLiteral("未能写入")), run.err.constData());
     QVERIFY(fileBytes(path).startsWith("BEGIN:VCALENDAR\r\n"));
+}
+
+// A pipe, a device node or a folder at the calendar's name is refused and
+// left as it is: the checked writer would rename a plain file over it. The
+// device is a node of our own in a temporary folder (made where the system
+// lets the test make one), so /dev/null is never at stake.
+void TestTerminalProcess::calendarNeverReplacesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << QStringLiteral("fifo");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    // Only where a device node may be made (root, and not taken away by a container).
+    QTemporaryDir probe;
+    if (::mknod(QFile::encodeName(probe.filePath(QStringLiteral("null"))).constData(), S_IFCHR | 0666, makedev(1, 3)) ==
+        0)
+        QTest::newRow("character device, as /dev/null is") << QStringLiteral("device");
+}
+
+void TestTerminalProcess::calendarNeverReplacesWhatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath(QStringLiteral("tavrel.ics"));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("tavrel.ics")));
+    else
+        QVERIFY(::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+    struct stat before {};
+    QVERIFY(::lstat(name.constData(), &before) == 0);
+
+    const Run run = tavrel({"--data-dir", m_folder.path(), "--export-ics", path});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("日历文件“%1”未能写入").arg(path)),
+             run.err.constData());
+    struct stat after {};
+    QVERIFY(::lstat(name.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"tavrel.ics"});
 }
 
 QTEST_GUILESS_MAIN(TestTerminalProcess)

@@ -19,7 +19,6 @@ QByteArray gbk(const QString &text)
 class TestCsvWriter : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(Gbk::isAvailable()); }
     void linesAsTheyStand_data();
     void linesAsTheyStand();
     void keepsTextAroundWhatGbkCannotHold();

@@ -6,7 +6,6 @@
 class TestGbk : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(Gbk::isAvailable()); }
     void knownBytes_data();
     void knownBytes();
     void everyEncodableCharacterRoundTrips();

@@ -52,7 +52,6 @@ QByteArray plainNoteTable(const GridModel &grid, QDate today, const QLocale &loc
 class TestNoteTable : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(Gbk::isAvailable()); }
     void sameBytesAsTodaysTable_data();
     void sameBytesAsTodaysTable();
     void exactBytes();

@@ -4,7 +4,7 @@
 # clean-up of everything the script started. Source it, then call in order:
 #
 #   read_arguments "$@"          sets program, screenshot_tool and out
-#   require_tools <tool>...      exits 77 (skipped) when one is not installed
+#   require_tools <tool>...      exits 77 (skipped) when one is not installed; under CI it fails
 #   make_work_folder <name> <failure screenshot file name>
 #                                sets work; from here on the script cleans up
 #   start_desktop tray|notray    Xvfb and icewm with or without a system tray
@@ -24,13 +24,24 @@ read_arguments() {
     out=$(realpath "$3")
 }
 
+# skip_or_fail_in_ci <why>: a test that cannot run here skips (77); where CI is
+# set, whose machine is set up to run every test, it fails instead, so a tool
+# missing there is not hidden among the skipped tests.
+skip_or_fail_in_ci() {
+    if [[ -n ${CI:-} ]]; then
+        echo "FAIL: CI is set, and there this test must run: $*" >&2
+        exit 1
+    fi
+    echo "SKIP: $*"
+    exit 77
+}
+
 # require_tools <tool>...: a desktop program that is missing skips the test rather than failing it.
 require_tools() {
     local tool
     for tool in "$@"; do
         if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "SKIP: $tool is not installed (scripts/test installs it); the end-to-end test needs a virtual desktop."
-            exit 77
+            skip_or_fail_in_ci "$tool is not installed (scripts/test installs it); the end-to-end test needs a virtual desktop."
         fi
     done
 }
@@ -160,11 +171,10 @@ start_program() {
 
 # --- the accessibility bus
 
-# require_accessibility: exits 77 (skipped) when the AT-SPI pieces are not installed.
+# require_accessibility: exits 77 (skipped) when the AT-SPI pieces are not installed; under CI it fails.
 require_accessibility() {
     if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
-        echo "SKIP: python3-pyatspi and at-spi2-core are not installed (scripts/test installs them)."
-        exit 77
+        skip_or_fail_in_ci "python3-pyatspi and at-spi2-core are not installed (scripts/test installs them)."
     fi
 }
 

@@ -309,9 +309,6 @@ void TestEntryValidation::storableTextProblem()
     QFETCH(QString, text);
     QFETCH(QString, message);
     QFETCH(QString, fragment);
-    if (!fragment.isEmpty() && !Gbk::isAvailable())
-        TAVREL_SKIP("no GBK converter on this system");
-
     const auto problem = ::storableTextProblem(u"工作提要", text);
     if (message.isEmpty() && fragment.isEmpty()) {
         QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
@@ -342,6 +339,13 @@ void TestEntryValidation::storableRecordProblemNamesTheField()
     brokenSummary.summary = QStringLiteral("a\nb");
     QCOMPARE(storableRecordProblem(brokenSummary).value_or(QString()),
              QStringLiteral("工作提要不能含有换行；请写成一行后再保存"));
+
+    // A single day reaches the file from an import too: its years are those of the form's check.
+    ScheduleRecord farDay = clean;
+    farDay.dateSpec = QStringLiteral("3001-01-01");
+    QCOMPARE(storableRecordProblem(farDay).value_or(QString()), EntryMessages::singleDayOutOfYears);
+    farDay.dateSpec = QStringLiteral("3000-12-31");
+    QVERIFY(!storableRecordProblem(farDay));
 }
 
 TAVREL_TEST_GUILESS_MAIN(TestEntryValidation)

@@ -5,6 +5,7 @@
 // warning about a missing end of line or end of picture). The first argument
 // names the reader; the test exits 77 when that reader is not installed.
 #include "BmpSamples.h"
+#include "TestSkips.h"
 #include "core/datafile/ScheduleRecord.h"
 #include "output/BmpWriter.h"
 #include "output/GridPicture.h"
@@ -235,8 +236,9 @@ int main(int argc, char **argv)
     std::memmove(argv + 1, argv + 2, sizeof(char *) * size_t(argc - 1)); // argv[argc] is null
     --argc;
     if (!readerInstalled()) {
-        std::fprintf(stderr, "%s is not installed: skipped\n", qPrintable(g_reader));
-        return 77;
+        std::fprintf(stderr, "%s is not installed: %s\n", qPrintable(g_reader),
+                     TestSkips::inCi() ? "CI is set, and there this test must run" : "skipped");
+        return TestSkips::cannotRunStatus();
     }
     QGuiApplication app(argc, argv);
     TestBmpReaders test;

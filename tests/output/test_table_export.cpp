@@ -60,7 +60,6 @@ QList<ScheduleRecord> queriedRecords(QueryPeriod period, QDate reference, const 
 class TestTableExport : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(Gbk::isAvailable()); }
     void exactBytes_data();
     void exactBytes();
     void dateTextFollowsTheLanguage_data();

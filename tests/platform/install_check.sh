@@ -6,10 +6,15 @@
 #
 #   install_check.sh <build folder>
 #
-# Exits 77 (skipped) when desktop-file-validate is not installed.
+# Exits 77 (skipped) when desktop-file-validate is not installed; where CI is
+# set, whose machine has it, that fails instead.
 set -euo pipefail
 build=$1
 if ! command -v desktop-file-validate >/dev/null 2>&1; then
+    if [[ -n ${CI:-} ]]; then
+        echo "FAIL: CI is set, and there this test must run: desktop-file-validate is not installed" >&2
+        exit 1
+    fi
     echo "SKIP: desktop-file-validate is not installed (package desktop-file-utils)"
     exit 77
 fi

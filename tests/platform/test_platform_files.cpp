@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -64,8 +65,27 @@ private slots:
         QVERIFY(!shell.open(QString(), Shell::Show::Normal));
     }
 
-    // The desktop's opener finds no program for the file (xdg-open exits 3):
-    // the shell says it did not open it; an opener that succeeds says it did.
+    // An opener script in a folder of its own, put first on PATH as xdg-open:
+    // it writes the file it was asked for, then waits until the test writes a
+    // line into the pipe `release`, then exits with exitCode.
+    static QString writeOpener(const QString &bin, const QString &asked, const QString &release, int exitCode)
+    {
+        const QString opener = QDir(bin).filePath(QStringLiteral("xdg-open"));
+        QFile script(opener);
+        if (!script.open(QIODevice::WriteOnly))
+            return {};
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nread line < '%2'\nexit %3\n")
+                         .arg(asked, release)
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ? opener : QString();
+    }
+
+    // The desktop's opener finds no program for the file (xdg-open exits 3),
+    // or opens it (0): the shell gives its answer when it comes, however long
+    // the opener takes (here: until the test lets it end), and open() itself
+    // returns at once, so the window that asked does not freeze meanwhile.
     void openerExitStatusIsTheAnswer_data()
     {
         QTest::addColumn<int>("exitCode");
@@ -79,26 +99,35 @@ private slots:
         QFETCH(bool, opened);
         QTemporaryDir bin;
         QTemporaryDir dir;
-        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
-        QFile script(opener);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n")
-                         .arg(dir.filePath(QStringLiteral("asked")))
-                         .arg(exitCode)
-                         .toUtf8());
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString asked = dir.filePath(QStringLiteral("asked"));
+        const QString release = dir.filePath(QStringLiteral("release"));
+        QCOMPARE(::mkfifo(QFile::encodeName(release).constData(), 0600), 0);
+        QVERIFY(!writeOpener(bin.path(), asked, release, exitCode).isEmpty());
         const QString document = dir.filePath(QStringLiteral("note.csv"));
         touch(document);
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit());
-        DesktopShell shell;
-        const bool result = shell.open(document, Shell::Show::Maximised);
-        qputenv("PATH", oldPath);
-        QCOMPARE(result, opened);
-        QFile asked(dir.filePath(QStringLiteral("asked")));
-        QVERIFY(asked.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLocal8Bit(asked.readAll()).trimmed(), document);
+        QList<bool> answers;
+        {
+            DesktopShell shell;
+            QElapsedTimer took;
+            took.start();
+            const bool started =
+                shell.open(document, Shell::Show::Maximised, [&answers](bool answer) { answers.append(answer); });
+            qputenv("PATH", oldPath);
+            QVERIFY(started);
+            QVERIFY2(took.elapsed() < 1500, "open() waited for the opener");
+            QVERIFY(answers.isEmpty()); // the opener is still running
+
+            QFile pipe(release); // opened once the opener reads it
+            QVERIFY(pipe.open(QIODevice::WriteOnly));
+            pipe.write("\n");
+            pipe.close();
+            QTRY_COMPARE(answers, QList<bool>{opened});
+        }
+        QFile askedFile(asked);
+        QVERIFY(askedFile.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(askedFile.readAll()).trimmed(), document);
     }
 
     void folders()
@@ -168,6 +197,27 @@ private slots:
             QVERIFY(QFileInfo(own).isSymLink());
             QCOMPARE(QFileInfo::exists(lure), found == "link");
         }
+    }
+
+    // Each data folder's pictures in a folder of their own inside the private
+    // one, made private; a link or a file at that name is not used.
+    void privateSubfolders()
+    {
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        const QString folder = TempFolder::privateFolderIn(shared.path());
+        const QString one = TempFolder::privateSubfolder(folder, QStringLiteral("Tavrel-1"));
+        const QString other = TempFolder::privateSubfolder(folder, QStringLiteral("Tavrel-2"));
+        QCOMPARE(one, QDir(folder).filePath(QStringLiteral("Tavrel-1")));
+        QVERIFY(one != other);
+        QVERIFY(isPrivate(one) && isPrivate(other));
+        QCOMPARE(TempFolder::privateSubfolder(folder, QStringLiteral("Tavrel-1")), one); // the same on the next run
+
+        QVERIFY(QFile::link(shared.path(), QDir(folder).filePath(QStringLiteral("Tavrel-link"))));
+        QCOMPARE(TempFolder::privateSubfolder(folder, QStringLiteral("Tavrel-link")), QString());
+        touch(QDir(folder).filePath(QStringLiteral("Tavrel-file")));
+        QCOMPARE(TempFolder::privateSubfolder(folder, QStringLiteral("Tavrel-file")), QString());
+        QCOMPARE(TempFolder::privateSubfolder(QString(), QStringLiteral("Tavrel-1")), QString());
     }
 
     // Today's picture, written at each start: those of other days go when it

@@ -119,7 +119,8 @@ private slots:
     }
 
     // A logout sends SIGHUP and then SIGTERM: the copy ends as "退出" ends it,
-    // with status 0, taking its socket, its lock and the day's pictures away.
+    // with status 0, taking its socket, its lock and the day's pictures away:
+    // its own, kept apart by its data folder, not those of a copy on another.
     void endSignalsEndTheProgramAsExitDoes_data()
     {
         QTest::addColumn<int>("signalNumber");
@@ -131,18 +132,32 @@ private slots:
         QFETCH(int, signalNumber);
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // The pictures' private folder, holding a day picture as a run leaves it.
+        const QString data = m_home.filePath(QStringLiteral("ended-%1").arg(signalNumber));
+        const QString otherData = m_home.filePath(QStringLiteral("other-%1").arg(signalNumber));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QDir().mkpath(otherData));
+        // The pictures' private folder, holding a day picture of each data
+        // folder as runs leave them.
         const QString temp = m_home.filePath(QStringLiteral("tmp-%1").arg(signalNumber));
         const QString pictures = QDir(temp).filePath(QStringLiteral("Tavrel-%1").arg(::geteuid()));
+        const auto dayPictureOf = [&pictures](const QString &dataFolder) {
+            const QString folder = QDir(pictures).filePath(SingleInstance::baseName(dataFolder));
+            if (!QDir().mkpath(folder) ||
+                !QFile::setPermissions(folder,
+                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+                return QString();
+            const QString picture = QDir(folder).filePath(QStringLiteral("1-1.bmp"));
+            QFile file(picture);
+            return file.open(QIODevice::WriteOnly) ? picture : QString();
+        };
         QVERIFY(QDir().mkpath(pictures));
         QVERIFY(
             QFile::setPermissions(pictures, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        const QString picture = QDir(pictures).filePath(QStringLiteral("1-1.bmp"));
-        QFile file(picture);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        const QString picture = dayPictureOf(data);
+        const QString otherPicture = dayPictureOf(otherData);
+        QVERIFY(!picture.isEmpty() && !otherPicture.isEmpty());
+        QVERIFY(picture != otherPicture);
         env.insert(QStringLiteral("TMPDIR"), temp);
-        const QString data = m_home.filePath(QStringLiteral("ended-%1").arg(signalNumber));
 
         QProcess program;
         program.setProcessEnvironment(env);
@@ -160,6 +175,47 @@ private slots:
         QVERIFY(!QFileInfo::exists(socket));
         QVERIFY(!QFileInfo::exists(lock));
         QVERIFY(!QFileInfo::exists(picture));
+        QVERIFY(QFileInfo::exists(otherPicture));
+    }
+
+    // A start that cannot run shows its reason in a box and waits there: a
+    // logout's signal ends it all the same.
+    void endSignalsEndAStartUpErrorBox_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void endSignalsEndAStartUpErrorBox()
+    {
+        QFETCH(int, signalNumber);
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A data folder below a plain file cannot be made.
+        const QString blocker = m_home.filePath(QStringLiteral("a-file-%1").arg(signalNumber));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TAVREL_EXECUTABLE),
+                      {QStringLiteral("--data-dir"), blocker + QStringLiteral("/data")});
+        QVERIFY(program.waitForStarted(20000));
+        // The reason goes to stderr just before the box opens.
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += program.readAllStandardError()).contains("Tavrel: "), 20000);
+        QCOMPARE(program.state(), QProcess::Running);
+
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+        const bool ended = program.waitForFinished(10000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(20000);
+        }
+        QVERIFY2(ended, err.constData());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
     }
 };
 

@@ -31,6 +31,13 @@ inline bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
+// The status of a test program that cannot run at all here (a tool it drives
+// is missing): 77, skipped, or where CI is set, whose machine has every tool, 1.
+inline int cannotRunStatus()
+{
+    return inCi() ? 1 : 77;
+}
+
 // The program's status: the number of failures as Qt Test gives it, or 77
 // when nothing failed and a case was skipped.
 inline int exitCode(int failures)

@@ -6,6 +6,7 @@
 #include "ui/commands/DeleteWindow.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 
 namespace {
@@ -59,6 +60,8 @@ private slots:
     void failedReplaceLeavesGridAndFile();
     void reloadAfterTheListDeletesNothing();
     void focusLeavingForTheMainWindowRefreshesTheList();
+    void closedWhileItsBoxWaits_data();
+    void closedWhileItsBoxWaits();
 
 private:
     static DeleteWindow *openDeletion(RecordCommandsFixture &f, int row, int rowSel);
@@ -549,6 +552,60 @@ void DeleteWindowTest::focusLeavingForTheMainWindowRefreshesTheList()
     QVERIFY(QTest::qWaitForWindowActive(w));
     QCOMPARE(QApplication::focusWidget(), control<QPlainTextEdit>(*w, "txtUserName"));
     QVERIFY(!control<QTimer>(*w, "Timer1")->isActive());
+}
+
+void DeleteWindowTest::closedWhileItsBoxWaits_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("period"); // queried after the window opened
+    QTest::newRow("wrong password") << "wqmz1"
+                                    << "全部";
+    QTest::newRow("refused: another query since") << "wqmz0"
+                                                  << "本月";
+}
+
+// The real box, a child of the window, waits in its own event loop while the
+// window is closed under it: the window goes once the box has returned, not
+// while it waits (that freed the box twice and ended the program).
+void DeleteWindowTest::closedWhileItsBoxWaits()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, period);
+    RecordCommandsFixture f;
+    QtDialogs boxes;
+    Services services = f.services();
+    services.dialogs = &boxes;
+    const QByteArray bytes = RecordCommandsFixture::bytesOf(RecordCommandsFixture::sampleRecords());
+    QVERIFY(RecordCommandsFixture::writeBytes(f.dataPath(), bytes));
+    f.open(services);
+    f.query(QStringLiteral("全部"));
+    QPointer<DeleteWindow> w = openDeletion(f, 2, 3);
+    QVERIFY(w);
+    f.query(period);
+
+    // While the box waits: close the window, let the box's loop run on, then answer the box.
+    QPointer<QMessageBox> box;
+    int ticksWithBox = 0;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!box)
+            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (++ticksWithBox == 1 && w)
+            w->close();
+        else if (ticksWithBox == 3)
+            box->accept();
+    });
+    driver.start();
+    confirm(*w, password);
+    driver.stop();
+    QVERIFY(box.isNull() || !box->isVisible());
+    QVERIFY(ticksWithBox >= 3);
+    QCOMPARE(f.fileBytes(), bytes);
+    QTRY_VERIFY(!w); // closed, so it deletes itself, now that no box waits
+    QVERIFY(!commands(f).window());
 }
 
 QTEST_MAIN(DeleteWindowTest)

@@ -2,11 +2,12 @@
 #include "calendar/CalendarExport.h"
 #include "core/datafile/Gbk.h"
 #include "core/datafile/ScheduleFile.h"
-#include "ui/main/RecordMenu.h"
 #include "core/rules/ChartLimits.h"
 #include "core/rules/OutputNames.h"
 #include "output/ChartPicture.h"
 #include "ui/commands/ExportCommands.h"
+#include "ui/common/DocumentOpening.h"
+#include "ui/main/RecordMenu.h"
 
 #include <QFile>
 #include <QMenu>
@@ -113,7 +114,6 @@ struct ExportFixture : MainWindowFixture {
 class ExportCommandsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(Gbk::isAvailable()); }
 
     // 表格打印 and Timer3.
     void tableExportBytes_data();
@@ -199,6 +199,11 @@ void ExportCommandsTest::openingWaitsForTheSecondTick()
     QCOMPARE(f.shell.opened[0].second, Shell::Show::Maximised);
     QCOMPARE(f.counter(), QStringLiteral("0"));
     QVERIFY(!f.timer3().isActive());
+    // The opener finds no spreadsheet program only after a while: told then.
+    QVERIFY(f.dialogs.messages.isEmpty());
+    f.shell.answer(0, false);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].text, documentNotOpenedText(f.tableExport()));
 }
 
 void ExportCommandsTest::secondExportWhilePendingOpensOnceWithItsContent()

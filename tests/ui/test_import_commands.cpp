@@ -18,7 +18,6 @@
 class ImportCommandsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(Gbk::isAvailable()); }
     void menuItemFollowsTheExport();
     void windowListsEveryEventAndAddsTheTicked();
     void cancelWritesNothing();

@@ -3,6 +3,7 @@
 #include "output/Twips.h"
 #include "ui/commands/DeleteCommands.h"
 #include "ui/commands/DeleteWindow.h"
+#include "ui/common/DocumentOpening.h"
 #include "ui/main/GridView.h"
 
 #include <QAccessible>
@@ -49,6 +50,8 @@ private slots:
     void closingHidesOrAsks();
     void trayMenuExitEndsTheProgram();
     void helpOpensTheHelpFile();
+    void helpTheOpenerFailsLaterIsTold_data();
+    void helpTheOpenerFailsLaterIsTold();
     void trayMenuOnlyOverTheBareSurface_data();
     void trayMenuOnlyOverTheBareSurface();
     void loadSetsCaptionAndEntryBoxes();
@@ -298,6 +301,29 @@ void MainWindowTest::helpOpensTheHelpFile()
         QCOMPARE(show, Shell::Show::Normal);
     }
     QCOMPARE(f.dialogs.messages.size(), 0); // a missing help file is not reported
+}
+
+void MainWindowTest::helpTheOpenerFailsLaterIsTold_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("the opener fails after a while") << false;
+    QTest::newRow("the opener opens it after a while") << true;
+}
+
+// The desktop's opener answers after the click has returned (a slow
+// xdg-open): a failure is told then, with the help page's full path.
+void MainWindowTest::helpTheOpenerFailsLaterIsTold()
+{
+    QFETCH(bool, opened);
+    MainWindowFixture f;
+    MainWindow &w = f.open();
+    control<QPushButton>(w, "Command6")->click();
+    QCOMPARE(f.shell.pendingAnswers.size(), 1);
+    QCOMPARE(f.dialogs.messages.size(), 0);
+    f.shell.answer(0, opened);
+    QCOMPARE(f.dialogs.messages.size(), opened ? 0 : 1);
+    if (!opened)
+        QCOMPARE(f.dialogs.messages[0].text, documentNotOpenedText(f.path("Tavrel.HLP")));
 }
 
 void MainWindowTest::loadSetsCaptionAndEntryBoxes()

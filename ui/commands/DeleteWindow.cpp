@@ -16,6 +16,7 @@
 #include "ui/main/GridView.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,6 +206,27 @@ void DeleteWindow::rowListLeft()
 }
 
 void DeleteWindow::confirmDelete()
+{
+    // The boxes "确定" may show wait in event loops of their own, where the
+    // window can be closed (its close box, the program ending): deleting it
+    // there would take the box, a child of the window, and this very call with it.
+    m_confirming = true;
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    checkAndDelete();
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    m_confirming = false;
+    if (m_closedWhileConfirming)
+        deleteLater();
+}
+
+void DeleteWindow::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    if (m_confirming && event->isAccepted())
+        m_closedWhileConfirming = true;
+}
+
+void DeleteWindow::checkAndDelete()
 {
     m_refreshTimer->stop();
     const DeletionPassword password(Settings(m_ctx.services.programFolder).deletionPasswordPrefix());

@@ -6,6 +6,7 @@
 #include <QList>
 
 struct CommandContext;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -36,8 +37,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void checkAndDelete();
     void createControls();
     void loadForm();
     void fillList();
@@ -56,4 +59,8 @@ private:
     // The rows the list shows, as the user reads them before confirming.
     QList<GridModel::Texts> m_listedRows;
     QMetaObject::Connection m_focusWatch; // the focus leaving for another window
+    // A box of "确定" is waiting in its own event loop; the window closed then
+    // is deleted once the box has returned.
+    bool m_confirming = false;
+    bool m_closedWhileConfirming = false;
 };

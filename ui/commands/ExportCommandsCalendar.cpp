@@ -46,7 +46,7 @@ void ExportCommands::exportCalendar()
     if (exported.counts.markedDone > 0)
         text += QStringLiteral("\r\n%1 条已标记“工作完成”的记录没有导出。").arg(exported.counts.markedDone);
     if (exported.counts.neverOnADay > 0)
-        text += QStringLiteral("\r\n%1 条记录的日期是程序从不提示的日期（如 02-30），没有导出。")
+        text += QStringLiteral("\r\n%1 条记录的日期是程序从不提示的日期（如 02-30）或 3000 年以后的一天，没有导出。")
                     .arg(exported.counts.neverOnADay);
     m_ctx.services.dialogs->message(m_ctx.window, QStringLiteral("提示"), text, Dialogs::Icon::Information);
 }

@@ -17,11 +17,6 @@ DeferredOpening::DeferredOpening(OpeningDelay &delay, int ticksNeeded, std::func
     connect(m_timer, &QTimer::timeout, this, &DeferredOpening::tick);
 }
 
-bool DeferredOpening::isPending() const
-{
-    return m_timer->isActive();
-}
-
 void DeferredOpening::start()
 {
     m_timer->start();

@@ -21,7 +21,6 @@ public:
     DeferredOpening(OpeningDelay &delay, int ticksNeeded, std::function<void()> open, QObject *parent);
 
     QTimer *timer() const { return m_timer; }
-    bool isPending() const;
     void start();
     // Stops a pending opening and sets the shared count back to 0.
     void cancel();

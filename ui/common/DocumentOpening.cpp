@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 
 QString documentNotOpenedText(const QString &path)
 {
@@ -13,11 +15,26 @@ QString documentNotOpenedText(const QString &path)
         .arg(full);
 }
 
-bool openDocumentOrTell(Shell &shell, Dialogs *dialogs, QWidget *parent, const QString &path, Shell::Show show)
+namespace {
+
+void tellNotOpened(Dialogs *dialogs, QWidget *parent, const QString &path)
 {
-    if (shell.open(path, show))
-        return true;
     if (dialogs)
         dialogs->message(parent, QStringLiteral("提示"), documentNotOpenedText(path), Dialogs::Icon::Warning);
+}
+
+} // namespace
+
+bool openDocumentOrTell(Shell &shell, Dialogs *dialogs, QWidget *parent, const QString &path, Shell::Show show)
+{
+    // The opener's late answer may come after the window asking has gone: the box then has no parent.
+    const QPointer<QWidget> asking(parent);
+    const auto answered = [dialogs, asking, path](bool opened) {
+        if (!opened)
+            tellNotOpened(dialogs, asking.data(), path);
+    };
+    if (shell.open(path, show, answered))
+        return true;
+    tellNotOpened(dialogs, parent, path);
     return false;
 }

@@ -18,7 +18,6 @@ public:
 
     // Call once the window exists: without a tray, shows it minimised and tells the user.
     void start();
-    bool hasTold() const { return m_told; }
 
     // The box's text.
     static QString noTrayText();
