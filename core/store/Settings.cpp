@@ -16,7 +16,6 @@
 namespace {
 
 const QString kPasswordPrefixKey = QStringLiteral("Delete/PasswordPrefix");
-const QString kReminderHeightKey = QStringLiteral("Reminder/Height");
 const QByteArray kReminderSection = QByteArrayLiteral("[Reminder]");
 const QByteArray kHeightName = QByteArrayLiteral("Height");
 // The settings are a few short lines.
@@ -116,6 +115,29 @@ QByteArray withReminderHeight(const QByteArray &bytes, int twips)
     return text + kReminderSection + lineEnd + setting + lineEnd;
 }
 
+// The height in the [Reminder] section of the bytes already read, 0 when none.
+// Read from the bytes rather than through QSettings: Qt's INI reader keeps what
+// it read of a path and takes a rewrite of the same size within the same
+// millisecond for the file it already knows.
+int reminderHeightIn(const QByteArray &bytes)
+{
+    bool inSection = false;
+    for (const QByteArray &each : bytes.split('\n')) {
+        const QByteArray line = each.trimmed();
+        if (line.startsWith('[')) {
+            inSection = line == kReminderSection;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inSection || equals <= 0 || line.left(equals).trimmed() != kHeightName)
+            continue;
+        bool number = false;
+        const int twips = line.mid(equals + 1).trimmed().toInt(&number);
+        return number && twips > 0 ? twips : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 Settings::Settings(QString folder) : Settings(std::move(folder), toStandardError)
@@ -182,10 +204,7 @@ int Settings::reminderHeightTwips() const
     const WholeFileRead file = readWholeFile(filePath(), kLargestSettingsFile);
     if (!file.regular || !file.readWhole || !iniParses(file.bytes))
         return 0;
-    const QSettings ini(filePath(), QSettings::IniFormat);
-    bool number = false;
-    const int twips = textOf(ini.value(kReminderHeightKey)).trimmed().toInt(&number);
-    return number && twips > 0 ? twips : 0;
+    return reminderHeightIn(file.bytes);
 }
 
 FileWriteResult Settings::keepReminderHeight(int twips) const

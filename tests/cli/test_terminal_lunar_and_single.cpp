@@ -89,7 +89,12 @@ void TestTerminalLunarAndSingle::addStoresBothForms()
     QFETCH(ScheduleRecord, stored);
     QTemporaryDir folder;
     const TerminalResult result = run(folder.path(), QStringList{"--add"} + arguments, kNow);
-    QCOMPARE(result.err, QByteArray());
+    // A single day already past is stored all the same, with a word that it will not ring.
+    const QDate single = QDate::fromString(stored.dateSpec, QStringLiteral("yyyy-MM-dd"));
+    if (single.isValid() && single < kNow.date())
+        QVERIFY(QString::fromUtf8(result.err).contains(QStringLiteral("已经过去，这条记录不会再提示")));
+    else
+        QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(ScheduleFile(folder.path()).readAll().records, QList<ScheduleRecord>{stored});
 }
