@@ -3,8 +3,6 @@
 #include "core/rules/LunarCalendar.h"
 #include "core/rules/TextRules.h"
 
-#include <cmath>
-
 namespace {
 
 // A leadingValue that is a whole number in [low, high], or -1.

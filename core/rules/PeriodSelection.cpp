@@ -4,7 +4,6 @@
 #include "core/rules/TextRules.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "core/store/ScheduleStore.h"
 
 #include <QElapsedTimer>
-#include <algorithm>
 #include <vector>
 
 namespace {

@@ -18,13 +18,9 @@
 
 #include "ui/common/DocumentOpening.h"
 #include <QAction>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QItemSelectionModel>
-#include <QLineEdit>
 
-#include <QPushButton>
 #include <QTimer>
 
 ExportCommands::ExportCommands(const CommandContext &context, QObject *parent) : QObject(parent), m_ctx(context)

@@ -13,9 +13,7 @@
 #include "ui/common/QueryState.h"
 #include "ui/main/GridView.h"
 
-#include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 void ExportCommands::saveChart()

@@ -3,9 +3,7 @@
 #include "core/datafile/ScheduleFile.h"
 
 #include <QDateTime>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

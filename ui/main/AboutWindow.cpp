@@ -9,7 +9,6 @@
 #include "ui/common/ProgramIcon.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>

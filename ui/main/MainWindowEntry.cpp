@@ -20,7 +20,6 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
-#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>

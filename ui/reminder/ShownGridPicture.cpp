@@ -4,7 +4,6 @@
 
 #include <QPaintDevice>
 #include <QPainter>
-#include <QWidget>
 #include <algorithm>
 
 namespace {
