@@ -1,5 +1,7 @@
 #include "cli/EntryWords.h"
 
+#include "core/rules/WeekdayNames.h"
+
 namespace {
 
 bool startsWithYear(const QString &date)
@@ -17,12 +19,12 @@ bool startsWithYear(const QString &date)
 
 QString storedDateText(const QString &date)
 {
-    static const QString weekdays = QStringLiteral("一二三四五六日");
+    // 每周三 is 每周 and the weekday's name without its 周.
     const QString weekly = DateCaptions::weekly;
     if (date.size() == weekly.size() + 1 && date.startsWith(weekly)) {
-        const qsizetype day = weekdays.indexOf(date.back());
-        if (day >= 0)
-            return weekly + QString::number(day + 1);
+        const QString name = QStringLiteral("周") + date.back();
+        if (WeekdayNames::names().contains(name))
+            return weekly + WeekdayNames::digitOf(name);
     }
     const QString lunar = DateCaptions::lunar;
     if (date.startsWith(lunar)) {

@@ -6,7 +6,7 @@
 #include "platform/Dialogs.h"
 #include "ui/common/BoxWidth.h"
 #include "ui/common/LunarDateBoxes.h"
-#include "ui/common/WeekdayNames.h"
+#include "core/rules/WeekdayNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -12,7 +12,7 @@
 #include "ui/common/LunarCalendarWidget.h"
 #include "ui/common/LunarDateBoxes.h"
 #include "ui/common/NoticeBox.h"
-#include "ui/common/WeekdayNames.h"
+#include "core/rules/WeekdayNames.h"
 #include "ui/common/WriteReport.h"
 #include "ui/main/DropDownBox.h"
 #include "ui/main/GridView.h"

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The weekday choice shows 周一 to 周日; an item stores the digit (每周1 is
-// Monday, 每周7 Sunday). A text that names no weekday is kept as typed, so the
-// date check judges it as it always has.
+// Weekdays by name, 周一 to 周日, as the forms show them and the terminal takes
+// them; an item stores the digit (每周1 is Monday, 每周7 Sunday). A text that
+// names no weekday is kept as typed, so the date check judges it as it always has.
 namespace WeekdayNames {
 
 inline const QStringList &names()
