@@ -21,7 +21,8 @@ TAVREL_RUN_PACKAGES=(
 # private D-Bus session bus for the notification test, the desktop-entry
 # checker and file(1) for the install test, ImageMagick and gdk-pixbuf as other
 # readers of the bitmaps, the accessibility bus and its Python reader for the
-# screen-reader test.
+# screen-reader test, PyEphem for the test that runs the solar-term table's
+# generator again (tools/solarterms/generate.py).
 TAVREL_TEST_PACKAGES=(
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
@@ -29,6 +30,7 @@ TAVREL_TEST_PACKAGES=(
     dbus-daemon desktop-file-utils file
     imagemagick libgdk-pixbuf-2.0-dev
     at-spi2-core python3-pyatspi
+    python3-ephem
 )
 
 # Only for the benchmark scripts under bench/ (scripts/run and scripts/test do
