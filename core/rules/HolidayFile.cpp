@@ -19,6 +19,21 @@ const QString kName = QStringLiteral("name");
 const QString kDate = QStringLiteral("date");
 const QString kOff = QStringLiteral("isOffDay");
 
+// The number written by `count` ASCII digits from `from`; -1 for anything else.
+int digitsOf(const QString &text, qsizetype from, qsizetype count)
+{
+    if (from + count > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
 // One day of a "days" list, or why it is none.
 QString readDay(const QJsonValue &value, ArrangedDay &day)
 {
@@ -31,9 +46,14 @@ QString readDay(const QJsonValue &value, ArrangedDay &day)
     if (!date.isString())
         return QStringLiteral("有一天缺少日期（date）。");
     const QString dateText = date.toString();
-    if (dateText.size() != 10 || dateText.at(4) != QLatin1Char('-') || dateText.at(7) != QLatin1Char('-'))
+    const int year = digitsOf(dateText, 0, 4);
+    const int month = digitsOf(dateText, 5, 2);
+    const int dayOfMonth = digitsOf(dateText, 8, 2);
+    if (dateText.size() != 10 || dateText.at(4) != QLatin1Char('-') || dateText.at(7) != QLatin1Char('-') || year < 0 ||
+        month < 0 || dayOfMonth < 0)
         return QStringLiteral("日期“%1”不对；应写成 年-月-日，如 2027-01-01。").arg(dateText);
-    day.date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
+    // QDate::fromString goes through the locale's parser: ten times the cost at start.
+    day.date = QDate(year, month, dayOfMonth);
     if (!day.date.isValid())
         return QStringLiteral("日期“%1”不存在。").arg(dateText);
     if (!name.isString() || name.toString().trimmed().isEmpty())
@@ -106,18 +126,18 @@ QString problemOf(const QList<YearArrangement> &years)
         if (year.days.isEmpty())
             return QStringLiteral("%1 年的安排中没有一天（也许还没有公布）。").arg(year.year);
         for (const ArrangedDay &day : year.days) {
-            const QString dateText = day.date.toString(QStringLiteral("yyyy-MM-dd"));
+            const auto dateText = [&day] { return day.date.toString(QStringLiteral("yyyy-MM-dd")); };
             if (!withinNotice(day.date, year.year))
                 return QStringLiteral("%1 不在 %2 年的安排之内（只收这一年、前一年12月和后一年1月的日子）。")
-                    .arg(dateText)
+                    .arg(dateText())
                     .arg(year.year);
             const auto seen = seenDays.constFind(day.date.toJulianDay());
             if (seen != seenDays.cend() && seen.value() != day.dayOff)
-                return QStringLiteral("%1 既是放假日又是上班日。").arg(dateText);
+                return QStringLiteral("%1 既是放假日又是上班日。").arg(dateText());
             seenDays.insert(day.date.toJulianDay(), day.dayOff);
             if (!day.dayOff && day.date.dayOfWeek() <= 5)
                 return QStringLiteral("%1 是%2，本来就是工作日，不能是调休上班日。")
-                    .arg(dateText, WeekdayNames::nameOf(day.date.dayOfWeek()));
+                    .arg(dateText(), WeekdayNames::nameOf(day.date.dayOfWeek()));
         }
     }
     return {};
