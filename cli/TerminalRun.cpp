@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarExport.h"
 #include "calendar/CalendarImport.h"
+#include "calendar/HolidayCalendarFile.h"
 #include "cli/EntryWords.h"
 #include "cli/LunarDays.h"
 #include "core/rules/DateKind.h"
@@ -339,7 +340,7 @@ TerminalResult importHolidays(const TerminalCommand &command, const QString &dat
 {
     if (const QString problem = DataFolder::prepare(dataFolder); !problem.isEmpty())
         return refused(TerminalExit::fileProblem, problem);
-    const HolidayYears::ImportResult imported = HolidayYears::importJsonFile(command.holidayPath, dataFolder);
+    const HolidayYears::ImportResult imported = HolidayCalendarFile::importFile(command.holidayPath, dataFolder);
     if (!imported.refusal.isEmpty()) {
         return refused(TerminalExit::fileProblem, QStringLiteral("放假安排没有导入：%1").arg(imported.refusal));
     }
