@@ -6,7 +6,9 @@
 #include "core/rules/HolidayFile.h"
 #include "core/store/HolidayYears.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -69,6 +71,9 @@ private slots:
     void importKeepsAndReplacesYears();
     void refusedImportChangesNothing();
     void badKeptFileIsIgnoredAndKept();
+
+    void fuzzCorpus_data();
+    void fuzzCorpus();
 };
 
 void TestHolidayCalendar::init()
@@ -393,6 +398,36 @@ void TestHolidayCalendar::badKeptFileIsIgnoredAndKept()
     const HolidayYears::ImportResult result = HolidayYears::importJsonFile(source, folder.path());
     QVERIFY(result.refusal.contains(QStringLiteral("请先修好或删除它")));
     QCOMPARE(readBytes(HolidayYears::keptPath(folder.path())), broken);
+}
+
+// The fuzzer's seeds and what it found, read again with the target's properties.
+void TestHolidayCalendar::fuzzCorpus_data()
+{
+    QTest::addColumn<QString>("path");
+    QDirIterator it(QStringLiteral(TAVREL_HOLIDAY_CORPUS_DIR), QDir::Files);
+    QStringList paths;
+    while (it.hasNext())
+        paths.append(it.next());
+    paths.sort();
+    QVERIFY2(!paths.isEmpty(), "the corpus folder holds seed files");
+    for (const QString &path : std::as_const(paths))
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+}
+
+void TestHolidayCalendar::fuzzCorpus()
+{
+    QFETCH(QString, path);
+    const HolidayFileRead read = HolidayFile::parse(readBytes(path));
+    QCOMPARE(read.ok(), !read.years.isEmpty());
+    const HolidayCalendar calendar(read.years);
+    for (const YearArrangement &year : read.years) {
+        QVERIFY(calendar.knowsYear(year.year));
+        for (const ArrangedDay &arranged : year.days) {
+            QVERIFY(!calendar.holidayOn(arranged.date).isEmpty());
+            QCOMPARE(calendar.isWorkingDay(arranged.date), !arranged.dayOff);
+        }
+    }
+    QCOMPARE(HolidayFile::parse(HolidayFile::encode(read.years)).years, read.years);
 }
 
 QTEST_GUILESS_MAIN(TestHolidayCalendar)
