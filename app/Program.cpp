@@ -4,6 +4,7 @@
 #include "core/store/AlarmClock.h"
 #include "core/store/AlarmOutlook.h"
 #include "core/store/Clock.h"
+#include "core/store/HolidayYears.h"
 #include "core/store/ScheduleStore.h"
 #include "core/store/Settings.h"
 #include "core/store/SnoozeList.h"
@@ -40,6 +41,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -114,6 +116,9 @@ Program::Program(Services services, QObject *parent)
     // Read at the first alarm tick, not here: the way to the reminder window waits for no file.
     m_snoozes = std::make_unique<SnoozeList>(QDir(m_services.programFolder).filePath(kSnoozeFileName));
     m_alarmClock->setSnoozes(m_snoozes.get());
+    // The holiday years the user imported, over the built-in table: a small file, read once.
+    if (const QString problem = HolidayYears::loadCurrent(m_services.programFolder); !problem.isEmpty())
+        std::fprintf(stderr, "Tavrel: %s\n", problem.toLocal8Bit().constData());
     if (m_services.notifier)
         connect(m_services.notifier, &Notifier::actionInvoked, this, &Program::takeAlarmAction);
     // The tray's tip is worked out again at the next tick after any change of the stored records.

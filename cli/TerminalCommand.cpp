@@ -7,6 +7,7 @@ const QString kDue = QStringLiteral("--due");
 const QString kAdd = QStringLiteral("--add");
 const QString kExport = QStringLiteral("--export-ics");
 const QString kImport = QStringLiteral("--import-ics");
+const QString kImportHolidays = QStringLiteral("--import-holidays");
 const QString kDryRun = QStringLiteral("--dry-run");
 const QString kAllDayTime = QStringLiteral("--all-day-time");
 const QString kDate = QStringLiteral("--date");
@@ -33,7 +34,7 @@ bool TerminalCommand::isOption(const QString &argument)
     QString value;
     splitValue(argument, name, value);
     return name == kList || name == kDue || name == kAdd || name == kExport || name == kDate || name == kJson ||
-           name == kImport || name == kDryRun || name == kAllDayTime;
+           name == kImport || name == kImportHolidays || name == kDryRun || name == kAllDayTime;
 }
 
 QString TerminalCommand::take(const QStringList &arguments, qsizetype &i)
@@ -85,6 +86,15 @@ QString TerminalCommand::take(const QStringList &arguments, qsizetype &i)
             calendarPath = value;
         return {};
     }
+    if (name == kImportHolidays) {
+        if (!nextValue() || value.isEmpty())
+            return QStringLiteral("选项 --import-holidays 需要一个文件名。");
+        const bool hadCommand = kind != Kind::None;
+        command(Kind::ImportHolidays);
+        if (!hadCommand)
+            holidayPath = value;
+        return {};
+    }
     if (name == kDate) {
         if (!nextValue() || value.isEmpty())
             return QStringLiteral("选项 --date 需要一个日期，如 2025-05-16。");
@@ -131,7 +141,7 @@ QString TerminalCommand::take(const QStringList &arguments, qsizetype &i)
 QString TerminalCommand::problem() const
 {
     if (repeated)
-        return QStringLiteral("--list、--due、--add、--export-ics、--import-ics 一次只能用一个。");
+        return QStringLiteral("--list、--due、--add、--export-ics、--import-ics、--import-holidays 一次只能用一个。");
     if ((dryRun || allDayTimeGiven) && kind != Kind::ImportCalendar)
         return QStringLiteral("选项 --dry-run 和 --all-day-time 只用于 --import-ics。");
     if (json && kind != Kind::List && kind != Kind::Due)
@@ -147,7 +157,8 @@ QString TerminalCommand::usageLines()
                           "      Tavrel --due [--date 年-月-日] [--json]\n"
                           "      Tavrel --add 日期 时间 工作提要 [提示设定]\n"
                           "      Tavrel --export-ics 文件 [--date 年-月-日]\n"
-                          "      Tavrel --import-ics 文件 [--dry-run] [--all-day-time 时:分]\n");
+                          "      Tavrel --import-ics 文件 [--dry-run] [--all-day-time 时:分]\n"
+                          "      Tavrel --import-holidays 文件\n");
 }
 
 QString TerminalCommand::helpText()
@@ -183,6 +194,12 @@ QString TerminalCommand::helpText()
                           "  --dry-run          与 --import-ics 同用：只列出结果，什么也不写\n"
                           "  --all-day-time 时:分\n"
                           "                     与 --import-ics 同用：全天事件的提示时间（不写时为 09:00）\n"
+                          "  --import-holidays 文件\n"
+                          "                     导入国务院公布的一年或几年放假安排（JSON：每天的 name、date、\n"
+                          "                     isOffDay，如 holiday-cn 的年份文件）或节假日的 iCalendar 订阅\n"
+                          "                     文件（.ics，事件标题说 休、假 或 班），保存在数据文件夹的\n"
+                          "                     Tavrel-holidays.json 中，取代程序自带的同一年；文件有误或自相\n"
+                          "                     矛盾时什么也不改，说明原因\n"
                           "--list 和 --due 以 UTF-8 输出，每条记录一行：日期、时间、工作提要、提示设定、\n"
                           "公历日子，用制表符分隔（内容中的制表符写成空格）；公历日子只有农历记录才有：\n"
                           "它在所列时段中落在哪一天（年-月-日；all 为从今天起一年内，--due 为今天起四天内），\n"
@@ -193,6 +210,7 @@ QString TerminalCommand::helpText()
                           "     也是 0\n"
                           "  1  数据文件无法完整读取或不是普通文件，--export-ics 时数据文件不存在，\n"
                           "     日历文件无法读取或不是日历，记录或日历文件无法保存（或可能只保存了一部分），\n"
+                          "     放假安排文件无法读取、有误或无法保存，\n"
                           "     数据文件夹或锁文件无法使用；启动窗口时没有图形显示\n"
                           "  2  命令行有误，或 --add 的内容未通过检查\n"
                           "  3  --import-ics 有事件没有导入（已有相同记录，或不能导入）\n");

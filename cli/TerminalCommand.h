@@ -6,10 +6,11 @@
 #include <QTime>
 
 // The commands that answer on a terminal without any window: list a period,
-// today's reminders, add an item, export or import an iCalendar file. Read from the
+// today's reminders, add an item, export or import an iCalendar file, import a
+// year's holiday arrangement. Read from the
 // command line with the program's other options.
 struct TerminalCommand {
-    enum class Kind { None, List, Due, Add, ExportCalendar, ImportCalendar };
+    enum class Kind { None, List, Due, Add, ExportCalendar, ImportCalendar, ImportHolidays };
 
     Kind kind = Kind::None;
     QString period;       // --list: the period as given (today, week, month, all, 当天, 本周, 本月, 全部)
@@ -17,6 +18,7 @@ struct TerminalCommand {
     bool json = false;    // --json: a JSON array instead of tab-separated lines
     QStringList entry;    // --add: date, time, summary and the optional reminder setting
     QString calendarPath; // --export-ics: the file to write; --import-ics: the file to read
+    QString holidayPath;  // --import-holidays: the file to read
     bool dryRun = false;  // --dry-run: --import-ics reports and writes nothing
     QString allDayTime = QStringLiteral("09:00"); // --all-day-time: the time of an all-day event
     bool allDayTimeGiven = false;

@@ -2,11 +2,13 @@
 
 #include "calendar/CalendarExport.h"
 #include "calendar/CalendarImport.h"
+#include "calendar/HolidayCalendarFile.h"
 #include "cli/EntryWords.h"
 #include "cli/LunarDays.h"
 #include "core/rules/DateKind.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/PeriodSelection.h"
+#include "core/store/HolidayYears.h"
 #include "core/store/ScheduleStore.h"
 #include "core/store/TodayList.h"
 #include "platform/DataFolder.h"
@@ -333,6 +335,32 @@ bool writeAll(FILE *stream, const QByteArray &bytes)
     return std::fflush(stream) == 0;
 }
 
+// A year's holiday arrangement into the data folder's Tavrel-holidays.json.
+TerminalResult importHolidays(const TerminalCommand &command, const QString &dataFolder)
+{
+    if (const QString problem = DataFolder::prepare(dataFolder); !problem.isEmpty())
+        return refused(TerminalExit::fileProblem, problem);
+    const HolidayYears::ImportResult imported = HolidayCalendarFile::importFile(command.holidayPath, dataFolder);
+    if (!imported.refusal.isEmpty()) {
+        return refused(TerminalExit::fileProblem, QStringLiteral("放假安排没有导入：%1").arg(imported.refusal));
+    }
+    const QString kept = nativePath(imported.keptPath);
+    if (!imported.write.ok()) {
+        return refused(
+            TerminalExit::fileProblem,
+            imported.write.mayBeStored
+                ? QStringLiteral("写入“%1”时出错（%2），放假安排可能已经保存。").arg(kept, imported.write.detail())
+                : QStringLiteral("放假安排未能保存到“%1”（%2）；文件保持原样。").arg(kept, imported.write.detail()));
+    }
+    QStringList years;
+    for (const int year : imported.years)
+        years.append(QString::number(year));
+    TerminalResult result;
+    result.out =
+        QStringLiteral("已导入 %1 年的放假安排，保存在 %2\n").arg(years.join(QStringLiteral("、")), kept).toUtf8();
+    return result;
+}
+
 } // namespace
 
 TerminalResult runTerminalCommand(const TerminalCommand &command, const QString &dataFolder, const QDateTime &now)
@@ -350,6 +378,8 @@ TerminalResult runTerminalCommand(const TerminalCommand &command, const QString 
         return exportCalendar(command, file, QDateTime(today, now.time()));
     case TerminalCommand::Kind::ImportCalendar:
         return importCalendar(command, dataFolder, today);
+    case TerminalCommand::Kind::ImportHolidays:
+        return importHolidays(command, dataFolder);
     case TerminalCommand::Kind::None:
         break;
     }

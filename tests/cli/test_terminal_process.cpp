@@ -32,6 +32,8 @@ private slots:
     void importOfFilesThatAreNoCalendar();
     void hostileCalendarsEndAtOnce_data();
     void hostileCalendarsEndAtOnce();
+    void holidaysImportedOrRefused();
+    void failedHolidayWriteLeavesTheKeptFile();
 
     void dataFileThatIsNoFileIsRefusedAtOnce_data();
     void dataFileThatIsNoFileIsRefusedAtOnce();
@@ -338,6 +340,66 @@ void TestTerminalProcess::importAddsAllOrNothing()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("一条也没有添加")), run.err.constData());
     QCOMPARE(fileBytes(dataPath), before);
+}
+
+namespace {
+
+QString writtenHolidayFile(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+const QByteArray kHolidays2027 = R"({"year": 2027, "days": [{"name": "元旦", "date": "2027-01-01", "isOffDay": true},
+    {"name": "春节", "date": "2027-02-07", "isOffDay": false}]})";
+
+} // namespace
+
+// A year's arrangement brought in from a terminal: kept, or refused with the
+// reason and nothing changed.
+void TestTerminalProcess::holidaysImportedOrRefused()
+{
+    QTemporaryDir from;
+    QTemporaryDir into;
+    const QString good = writtenHolidayFile(from.path(), QStringLiteral("2027.json"), kHolidays2027);
+    const Run run = tavrel({"--data-dir", into.path(), "--import-holidays", good});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(QString::fromUtf8(run.out).startsWith(QStringLiteral("已导入 2027 年的放假安排")), run.out.constData());
+    const QString kept = QDir(into.path()).filePath(QStringLiteral("Tavrel-holidays.json"));
+    const QByteArray keptBytes = fileBytes(kept);
+    QVERIFY(keptBytes.contains("2027-02-07"));
+
+    const QString bad = writtenHolidayFile(from.path(), QStringLiteral("bad.json"),
+                                           QByteArray(kHolidays2027).replace("2027-02-07", "2027-02-08"));
+    const Run refused = tavrel({"--data-dir", into.path(), "--import-holidays", bad});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(refused.err).contains(QStringLiteral("放假安排没有导入：2027-02-08 是周一")),
+             refused.err.constData());
+    QCOMPARE(fileBytes(kept), keptBytes);
+    QCOMPARE(tavrel({"--data-dir", into.path(), "--import-holidays", from.path()}).exitCode, 1);
+    QCOMPARE(tavrel({"--import-holidays"}).exitCode, 2);
+}
+
+void TestTerminalProcess::failedHolidayWriteLeavesTheKeptFile()
+{
+    QTemporaryDir from;
+    QTemporaryDir into;
+    const QString first = writtenHolidayFile(from.path(), QStringLiteral("2027.json"), kHolidays2027);
+    QCOMPARE(tavrel({"--data-dir", into.path(), "--import-holidays", first}).exitCode, 0);
+    const QString kept = QDir(into.path()).filePath(QStringLiteral("Tavrel-holidays.json"));
+    const QByteArray before = fileBytes(kept);
+    const QString second =
+        writtenHolidayFile(from.path(), QStringLiteral("2028.json"),
+                           R"({"year": 2028, "days": [{"name": "元旦", "date": "2028-01-01", "isOffDay": true}]})");
+    const Run run = tavrel({"--data-dir", into.path(), "--import-holidays", second}, QStringLiteral("write=ENOSPC"),
+                           QFileInfo(into.path()).canonicalFilePath());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("文件保持原样")), run.err.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("Tavrel-holidays.json")), run.err.constData());
+    QCOMPARE(fileBytes(kept), before);
 }
 
 // Calendars that crashed the program (300,000 nested components: the
