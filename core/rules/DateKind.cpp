@@ -129,13 +129,12 @@ EnteredDate enteredDateOf(QStringView dateSpec)
 
 EnteredDate writtenDateOf(QStringView date)
 {
-    for (const DateKind kind : kDateKinds) {
-        const KindTexts texts = kindTexts(kind);
-        if (texts.captionStored && date.startsWith(texts.caption))
-            return {kind, date.sliced(texts.caption.size()).toString()};
-    }
+    // Led by a year: checked as a single day, so "2026-1-9" is told the single day's form.
     if (startsWithYear(date))
         return {DateKind::SingleDay, date.toString()};
+    const DateKind kind = dateKindOf(date);
+    if (kindTexts(kind).captionStored)
+        return {kind, date.sliced(kindTexts(kind).caption.size()).toString()};
     return {DateKind::FixedDate, date.toString()};
 }
 

@@ -17,9 +17,13 @@
 //   6. RowOrdering.cpp: its place in the date order;
 //   7. MarkRules.cpp: whether a mark may be set yet;
 //   8. AlarmRule.cpp: the alarm's reading of it;
-//   9. CalendarMapping.cpp: its calendar event, and the reverse for an import.
-// The surfaces (entry form, 修改Tavrel..., terminal, calendar import) only map
-// their own controls or words to a DateKind.
+//   9. CalendarMapping.cpp: its calendar event, and the reverse for an import
+//      (a repetition the plan cannot say yet also needs its libical form in
+//      calendar/CalendarExport.cpp's ruleOf and its reading in CalendarImport.cpp);
+//  10. tests/core/test_date_kinds.cpp: its case, which the test requires.
+// The surfaces only map their own controls or words to a DateKind: the entry
+// form's tabs (kTabKinds), 修改Tavrel...'s choice (in kDateKinds' order), the
+// terminal's words (writtenDateOf needs nothing new for a stored caption).
 enum class DateKind { None, FixedDate, EveryDay, Weekly, Monthly, Lunar, SingleDay };
 
 // Every kind a user can enter, in the order the entry form offers them.
@@ -81,7 +85,7 @@ struct EnteredDate {
 EnteredDate enteredDateOf(QStringView dateSpec);
 
 // A whole date written in one line (the terminal's "--add"), the check it
-// gets: a stored caption in front chooses its kind ("每周", "每月", "农历"),
-// a text led by a four-digit year and a dash is a single day, anything else is
-// checked as a fixed date (MM-DD or 每天).
+// gets: a text led by a four-digit year and a dash is a single day; a kind
+// whose caption is stored ("每周", "每月", "农历") is recognised as dateKindOf
+// does; anything else is checked as a fixed date (MM-DD or 每天).
 EnteredDate writtenDateOf(QStringView date);
