@@ -2,7 +2,7 @@
 
 #include "core/datafile/DurableFile.h"
 #include "core/rules/AlarmRule.h"
-#include "core/rules/DateKind.h"
+#include "core/rules/CalendarMapping.h"
 #include "core/rules/DueRule.h"
 #include "core/rules/LunarCalendar.h"
 #include "core/rules/TextRules.h"
@@ -21,164 +21,7 @@
 
 namespace {
 
-enum class Repeat { Daily, Weekly, Monthly, Yearly, Once, LunarDays };
-
-// A lunar item's days are listed for this many years from the export's year:
-// calendar programs and servers do not take a Chinese-calendar RRULE.
-constexpr int kLunarYears = 30;
-
-// One record as an event: how it repeats, its first day and its alarms.
-struct EventPlan {
-    Repeat repeat = Repeat::Daily;
-    int weekday = 0;      // Weekly: Monday 1 ... Sunday 7
-    int month = 0;        // Yearly
-    int day = 0;          // Monthly, Yearly: day of the month
-    QDate first;          // the first occurrence on or after the export's day
-    int minuteOfDay = -1; // -1: the time names no minute, the event lasts the day
-    bool alarms = false;  // the reminder setting is one of the four
-    int earlyDays = 0;    // an alarm this many days before the start; 0 for none
-    QList<QDate> days;    // LunarDays: every day after the first, in order
-    QString lunarRule;    // LunarDays: the item's date rule, kept for a later import
-};
-
-// The days a lunar month-day falls on in the Gregorian years first .. last:
-// its day in each lunar year that may reach into them. Years outside the
-// lunar tables give none, and the user is told once.
-QList<QDate> lunarDaysIn(Lunar::MonthDay md, int first, int last)
-{
-    QList<QDate> days;
-    for (int year = first - 1; year <= last; ++year) {
-        const std::optional<QDate> day = Lunar::dayIn(md, year);
-        if (!day) {
-            if (year >= first)
-                Lunar::tellOutsideTables(QDate(year, 12, 31));
-            continue;
-        }
-        if (day->year() >= first && day->year() <= last)
-            days.append(*day);
-    }
-    return days;
-}
-
-QDate nextWeekday(QDate from, int weekday)
-{
-    return from.addDays((weekday - from.dayOfWeek() + 7) % 7);
-}
-
-// Day `day` of the first month, from the month of `from` on, that has it.
-QDate nextMonthDay(QDate from, int day)
-{
-    QDate month(from.year(), from.month(), 1);
-    for (int i = 0; i < 14; ++i, month = month.addMonths(1)) {
-        if (day <= month.daysInMonth()) {
-            const QDate date(month.year(), month.month(), day);
-            if (date >= from)
-                return date;
-        }
-    }
-    return {};
-}
-
-// The date (month, day) in the first year, from the year of `from` on, that has it
-// (29 February comes back within eight years).
-QDate nextYearDay(QDate from, int month, int day)
-{
-    for (int year = from.year(); year <= from.year() + 8; ++year) {
-        if (QDate::isValid(year, month, day) && QDate(year, month, day) >= from)
-            return QDate(year, month, day);
-    }
-    return {};
-}
-
-// The event of a record, or nothing when its date rule names no day of any year.
-// The date rule is read as the due-today rule and the query read it.
-std::optional<EventPlan> planOf(const ScheduleRecord &record, std::optional<int> leadDays, QDate from)
-{
-    EventPlan plan;
-    const DateRule rule = dateRuleOf(record.dateSpec);
-    switch (rule.kind) {
-    case DateKind::EveryDay:
-        plan.repeat = Repeat::Daily;
-        plan.first = from;
-        break;
-    case DateKind::Weekly: {
-        const auto weekday = wholeIn(rule.weekday, 1, 7);
-        if (!weekday)
-            return std::nullopt;
-        plan.repeat = Repeat::Weekly;
-        plan.weekday = *weekday;
-        plan.first = nextWeekday(from, *weekday);
-        break;
-    }
-    case DateKind::Monthly: {
-        const auto day = wholeIn(rule.day, 1, 31);
-        if (!day)
-            return std::nullopt;
-        plan.repeat = Repeat::Monthly;
-        plan.day = *day;
-        plan.first = nextMonthDay(from, *day);
-        break;
-    }
-    case DateKind::FixedDate: {
-        // A leap year admits every month and day any year has.
-        const auto date = calendarDateOf(record.dateSpec, 2000);
-        if (!date)
-            return std::nullopt;
-        plan.repeat = Repeat::Yearly;
-        plan.month = date->month();
-        plan.day = date->day();
-        plan.first = nextYearDay(from, plan.month, plan.day);
-        break;
-    }
-    case DateKind::SingleDay:
-        // A year the library cannot write would come out as day 00000000.
-        if (!isInSingleDayYears(rule.julianDay))
-            return std::nullopt;
-        plan.repeat = Repeat::Once;
-        plan.first = QDate::fromJulianDay(rule.julianDay);
-        break;
-    case DateKind::Lunar: {
-        if (rule.lunarCode == 0)
-            return std::nullopt;
-        plan.repeat = Repeat::LunarDays;
-        plan.days = lunarDaysIn(Lunar::monthDayOfCode(rule.lunarCode), from.year(), from.year() + kLunarYears - 1);
-        if (plan.days.isEmpty())
-            return std::nullopt;
-        plan.first = plan.days.takeFirst();
-        plan.lunarRule = record.dateSpec;
-        break;
-    }
-    case DateKind::None:
-        return std::nullopt;
-    }
-    if (!plan.first.isValid())
-        return std::nullopt;
-
-    plan.minuteOfDay = alarmKeyOf(record.dateSpec, record.time).minuteOfDay;
-    plan.alarms = leadDays.has_value();
-    const int k = leadDays.value_or(0);
-    // The early alarm only where the program reminds early (see the header).
-    switch (plan.repeat) {
-    case Repeat::Daily: // every day is a day of its own: an early alarm would ring with the day's own
-        break;
-    case Repeat::Weekly:
-        plan.earlyDays = plan.weekday - k >= 1 ? k : 0;
-        break;
-    case Repeat::Monthly:
-        plan.earlyDays = plan.day - k >= 1 ? k : 0;
-        break;
-    case Repeat::Yearly:
-        plan.earlyDays = plan.month == 2 && plan.day == 29 ? 0 : k;
-        break;
-    case Repeat::Once:
-    case Repeat::LunarDays: // real calendars: the early day may lie in the month or year before
-        plan.earlyDays = k;
-        break;
-    }
-    return plan;
-}
-
-icaltimetype startOn(const EventPlan &plan, QDate day)
+icaltimetype startOn(const CalendarPlan &plan, QDate day)
 {
     icaltimetype t = icaltime_null_time();
     t.year = day.year();
@@ -194,7 +37,7 @@ icaltimetype startOn(const EventPlan &plan, QDate day)
     return t; // no zone: a floating local time
 }
 
-icaltimetype startOf(const EventPlan &plan)
+icaltimetype startOf(const CalendarPlan &plan)
 {
     return startOn(plan, plan.first);
 }
@@ -213,32 +56,32 @@ icaltimetype utcTimeOf(const QDateTime &stamp)
     return t;
 }
 
-icalrecurrencetype ruleOf(const EventPlan &plan)
+icalrecurrencetype ruleOf(const CalendarPlan &plan)
 {
     icalrecurrencetype rule;
     icalrecurrencetype_clear(&rule);
     switch (plan.repeat) {
-    case Repeat::Daily:
+    case CalendarRepeat::Daily:
         rule.freq = ICAL_DAILY_RECURRENCE;
         break;
-    case Repeat::Weekly:
+    case CalendarRepeat::Weekly:
         rule.freq = ICAL_WEEKLY_RECURRENCE;
         // The library counts Sunday 1 ... Saturday 7.
         rule.by_day[0] = short(plan.weekday % 7 + 1);
         break;
-    case Repeat::Monthly:
+    case CalendarRepeat::Monthly:
         // Months without the day are passed over, as the program passes them.
         rule.freq = ICAL_MONTHLY_RECURRENCE;
         rule.by_month_day[0] = short(plan.day);
         break;
-    case Repeat::Yearly:
+    case CalendarRepeat::Yearly:
         // Month and day said outright: 29 February recurs in leap years only.
         rule.freq = ICAL_YEARLY_RECURRENCE;
         rule.by_month[0] = short(plan.month);
         rule.by_month_day[0] = short(plan.day);
         break;
-    case Repeat::Once:
-    case Repeat::LunarDays:
+    case CalendarRepeat::Once:
+    case CalendarRepeat::LunarDays:
         break; // no rule: written as RDATEs or not at all
     }
     return rule;
@@ -307,7 +150,7 @@ public:
         m_uidAfter = uidLine.sliced(at + qsizetype(sizeof kUidPlaceholder) - 1);
     }
 
-    void write(const EventPlan &plan, const QByteArray &uid, const QByteArray &summary, QByteArray &out)
+    void write(const CalendarPlan &plan, const QByteArray &uid, const QByteArray &summary, QByteArray &out)
     {
         out += m_eventBegin;
         if (uid.size() <= kUidPlainLength) {
@@ -319,9 +162,9 @@ public:
         }
         out += m_stamp;
         writeStart(plan, out);
-        if (plan.repeat == Repeat::LunarDays)
+        if (plan.repeat == CalendarRepeat::LunarDays)
             writeLunarDays(plan, out);
-        else if (plan.repeat != Repeat::Once)
+        else if (plan.repeat != CalendarRepeat::Once)
             out += ruleLine(plan);
         out += propertyText(icalproperty_new_summary(summary.constData()));
         if (plan.alarms) {
@@ -340,12 +183,12 @@ private:
     // The library's line for the day (at midnight, or the day alone when the
     // time names no minute), kept per day; the hour and the minute are then
     // the digits after its "T", which hold "0000" for midnight.
-    void writeStart(const EventPlan &plan, QByteArray &out)
+    void writeStart(const CalendarPlan &plan, QByteArray &out)
     {
         const qint64 key = plan.first.toJulianDay() * 2 + (plan.minuteOfDay < 0 ? 1 : 0);
         auto it = m_starts.find(key);
         if (it == m_starts.end()) {
-            EventPlan midnight = plan;
+            CalendarPlan midnight = plan;
             midnight.minuteOfDay = qMin(plan.minuteOfDay, 0);
             it = m_starts.insert(key, propertyText(icalproperty_new_dtstart(startOf(midnight))));
         }
@@ -364,7 +207,7 @@ private:
 
     // One RDATE per day after the first, at the event's time, and the date
     // rule itself, so a later import can read the lunar item back.
-    static void writeLunarDays(const EventPlan &plan, QByteArray &out)
+    static void writeLunarDays(const CalendarPlan &plan, QByteArray &out)
     {
         for (const QDate &day : plan.days) {
             icaldatetimeperiodtype rdate;
@@ -377,7 +220,7 @@ private:
         out += propertyText(rule);
     }
 
-    const QByteArray &ruleLine(const EventPlan &plan)
+    const QByteArray &ruleLine(const CalendarPlan &plan)
     {
         const int key = ((int(plan.repeat) * 8 + plan.weekday) * 13 + plan.month) * 32 + plan.day;
         auto it = m_rules.find(key);
@@ -514,7 +357,7 @@ CalendarFile calendarOf(const QList<ScheduleRecord> &records, QDate from, const 
             ++result.counts.markedDone;
             continue;
         }
-        const std::optional<EventPlan> plan = planOf(record, leadDaysOf(record.reminderSetting), from);
+        const std::optional<CalendarPlan> plan = calendarPlanOf(record, leadDaysOf(record.reminderSetting), from);
         if (!plan) {
             ++result.counts.neverOnADay;
             continue;

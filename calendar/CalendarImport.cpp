@@ -4,6 +4,7 @@
 #include "calendar/CalendarLines.h"
 #include "calendar/WhenWords.h"
 #include "calendar/ZoneDefinition.h"
+#include "core/rules/CalendarMapping.h"
 #include "core/rules/LunarCalendar.h"
 
 #include "core/datafile/Gbk.h"
@@ -207,9 +208,15 @@ QList<short> listOf(const short *list, int size)
     return values;
 }
 
-QString monthDaySpec(int day)
+// The stored date rule of an event repeating so, as the export maps it.
+QString specOf(CalendarRepeat repeat, int weekday, int month = 0, int day = 0)
 {
-    return QStringLiteral("每月%1日").arg(day, 2, 10, QChar(u'0'));
+    CalendarPlan plan;
+    plan.repeat = repeat;
+    plan.weekday = weekday;
+    plan.month = month;
+    plan.day = day;
+    return dateSpecOf(plan);
 }
 
 // The date rules of a repeating event, or why it cannot be said.
@@ -257,21 +264,21 @@ QString ruleSpecs(const icalrecurrencetype &rule, const LocalStart &local, Mappi
         if (!months.isEmpty() || !monthDays.isEmpty())
             return QStringLiteral("每天重复但只在某些月或某些日，Tavrel 的日期规则不能表示");
         if (days.isEmpty()) {
-            mapping.dateSpecs << QStringLiteral("每天");
+            mapping.dateSpecs << specOf(CalendarRepeat::Daily, 0);
             return {};
         }
         for (short day : days)
-            mapping.dateSpecs << QStringLiteral("每周%1").arg(weekdayOf(day));
+            mapping.dateSpecs << specOf(CalendarRepeat::Weekly, weekdayOf(day));
         return {};
     case ICAL_WEEKLY_RECURRENCE:
         if (!months.isEmpty() || !monthDays.isEmpty())
             return QStringLiteral("每周重复但只在某些月或某些日，Tavrel 的日期规则不能表示");
         if (days.isEmpty()) {
-            mapping.dateSpecs << QStringLiteral("每周%1").arg(local.date.dayOfWeek());
+            mapping.dateSpecs << specOf(CalendarRepeat::Weekly, local.date.dayOfWeek());
             return {};
         }
         for (short day : days)
-            mapping.dateSpecs << QStringLiteral("每周%1").arg(weekdayOf(day));
+            mapping.dateSpecs << specOf(CalendarRepeat::Weekly, weekdayOf(day));
         return {};
     case ICAL_MONTHLY_RECURRENCE: {
         if (!days.isEmpty())
@@ -289,7 +296,7 @@ QString ruleSpecs(const icalrecurrencetype &rule, const LocalStart &local, Mappi
         for (int day : wanted) {
             if (day < 1 || day > 30)
                 return QStringLiteral("每月 %1 日：Tavrel 的每月日期只能是 01日 至 30日").arg(day);
-            mapping.dateSpecs << monthDaySpec(day);
+            mapping.dateSpecs << specOf(CalendarRepeat::Monthly, 0, 0, day);
         }
         return {};
     }
@@ -314,8 +321,7 @@ QString ruleSpecs(const icalrecurrencetype &rule, const LocalStart &local, Mappi
         if (!date.isValid())
             return QStringLiteral("日期 %1 月 %2 日不存在").arg(month).arg(day);
         date = date.addDays(local.dayShift);
-        mapping.dateSpecs
-            << QStringLiteral("%1-%2").arg(date.month(), 2, 10, QChar(u'0')).arg(date.day(), 2, 10, QChar(u'0'));
+        mapping.dateSpecs << specOf(CalendarRepeat::Yearly, 0, date.month(), date.day());
         return {};
     }
     default:
@@ -552,7 +558,10 @@ void mapEvent(icalcomponent *event, ImportContext &context, ImportRow &row)
     } else if (extraDays > 0) {
         return refuse(QStringLiteral("另外加了 %1 个日子（RDATE），Tavrel 的日期规则不能表示").arg(extraDays));
     } else if (rules == 0) {
-        mapping.dateSpecs << dayText(local.date);
+        CalendarPlan once;
+        once.repeat = CalendarRepeat::Once;
+        once.first = local.date;
+        mapping.dateSpecs << dateSpecOf(once);
     } else {
         const icalrecurrencetype rule =
             icalproperty_get_rrule(icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY));

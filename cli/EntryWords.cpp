@@ -2,31 +2,16 @@
 
 #include "core/rules/WeekdayNames.h"
 
-namespace {
-
-bool startsWithYear(const QString &date)
-{
-    if (date.size() < 6 || date[4] != u'-')
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        if (date[i] < u'0' || date[i] > u'9')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QString storedDateText(const QString &date)
 {
     // 每周三 is 每周 and the weekday's name without its 周.
-    const QString weekly = DateCaptions::weekly;
+    const QString weekly = captionOf(DateKind::Weekly);
     if (date.size() == weekly.size() + 1 && date.startsWith(weekly)) {
         const QString name = QStringLiteral("周") + date.back();
         if (WeekdayNames::names().contains(name))
             return weekly + WeekdayNames::digitOf(name);
     }
-    const QString lunar = DateCaptions::lunar;
+    const QString lunar = captionOf(DateKind::Lunar);
     if (date.startsWith(lunar)) {
         QString text = date;
         const qsizetype month = lunar.size() + (text.mid(lunar.size()).startsWith(u'闰') ? 1 : 0);
@@ -42,19 +27,9 @@ QString storedDateText(const QString &date)
 EntryFields entryFieldsOf(const QStringList &entry)
 {
     EntryFields fields;
-    const QString date = storedDateText(entry.value(0));
-    fields.labelCaption = DateCaptions::fixedDate;
-    fields.dateText = date;
-    for (const QString &caption : {DateCaptions::weekly, DateCaptions::monthly, DateCaptions::lunar}) {
-        if (date.startsWith(caption)) {
-            fields.labelCaption = caption;
-            fields.labelEnabled = true;
-            fields.dateText = date.mid(caption.size());
-            break;
-        }
-    }
-    if (!fields.labelEnabled && startsWithYear(date))
-        fields.labelCaption = DateCaptions::singleDay;
+    const EnteredDate date = writtenDateOf(storedDateText(entry.value(0)));
+    fields.dateKind = date.kind;
+    fields.dateText = date.typed;
     // The time box puts a typed time in shape when it loses the focus.
     fields.timeText = normaliseTime(entry.value(1));
     fields.summaryText = entry.value(2);

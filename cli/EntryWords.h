@@ -14,9 +14,9 @@
 QString storedDateText(const QString &date);
 
 // DATE TIME SUMMARY [SETTING] as the entry form holds them: the date's kind
-// decides the check ("每周N", "每月NN日" and "农历…" are a caption and the text
-// of their tabs; a text that starts with a four-digit year and a dash is a
-// single day; anything else the text of 指定日期, MM-DD or 每天), the time as
+// decides the check (writtenDateOf: "每周N", "每月NN日" and "农历…" are a
+// caption and the text of their tabs; a text that starts with a four-digit
+// year and a dash is a single day; anything else MM-DD or 每天), the time as
 // the time box puts it in shape, the setting 指定那天 when none is given.
 EntryFields entryFieldsOf(const QStringList &entry);
 

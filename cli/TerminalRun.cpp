@@ -5,7 +5,7 @@
 #include "calendar/HolidayCalendarFile.h"
 #include "cli/EntryWords.h"
 #include "cli/LunarDays.h"
-#include "core/rules/DateKind.h"
+#include "core/rules/DueRule.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/PeriodSelection.h"
 #include "core/store/HolidayYears.h"
@@ -209,8 +209,7 @@ TerminalResult addRecord(const TerminalCommand &command, const QString &dataFold
     }
     // Stored as asked, but a day gone by never rings.
     TerminalResult result;
-    const DateRule rule = dateRuleOf(record.dateSpec);
-    if (rule.kind == DateKind::SingleDay && QDate::fromJulianDay(rule.julianDay) < today) {
+    if (isWhollyPast(record.dateSpec, today)) {
         tell(result, QStringLiteral("已保存；但 %1 已经过去，这条记录不会再提示。").arg(record.dateSpec));
     }
     return result;

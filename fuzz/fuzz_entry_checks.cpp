@@ -1,6 +1,5 @@
 // Feeds arbitrary entries to the checks of the entry form's save. The first
-// byte chooses the date caption (its low three bits), whether the caption is
-// part of the rule (bit 3) and whether the time box normalises its text
+// byte chooses the date kind (its low four bits) and whether the time box normalises its text
 // (bit 4); the next two choose a day between 1899-12-01 and 2101-02-06 to test
 // the rules on; the rest, split at NUL bytes, is the date, time, summary and
 // reminder texts in UTF-8. Run:
@@ -17,9 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-const QString kCaptions[] = {DateCaptions::fixedDate, DateCaptions::weekly, DateCaptions::monthly, DateCaptions::lunar,
-                             DateCaptions::singleDay};
 
 void require(bool holds)
 {
@@ -48,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto part = [&](int i) { return i < parts.size() ? QString::fromUtf8(parts.at(i)) : QString(); };
 
     EntryFields fields;
-    fields.labelCaption = kCaptions[(data[0] & 7) % 5];
-    fields.labelEnabled = data[0] & 8;
+    // The kinds and None, the check a text of no kind gets.
+    const auto kinds = std::size(kDateKinds) + 1;
+    fields.dateKind = (data[0] & 15) % kinds == 0 ? DateKind::None : kDateKinds[(data[0] & 15) % kinds - 1];
     fields.dateText = part(0);
     fields.timeText = (data[0] & 16) ? normaliseTime(part(1)) : part(1);
     fields.summaryText = part(2);

@@ -12,6 +12,46 @@ constexpr QStringView kEveryDay = u"每天";
 constexpr QStringView kEveryWeek = u"每周";
 constexpr QStringView kEveryMonth = u"每月";
 constexpr QStringView kLunar = u"农历";
+constexpr QStringView kDateCaption = u"日期";
+
+// The caption in front of the date box, and whether it is stored in front of
+// the typed text.
+struct KindTexts {
+    QStringView caption;
+    bool captionStored = false;
+};
+
+KindTexts kindTexts(DateKind kind)
+{
+    switch (kind) {
+    case DateKind::None:
+    case DateKind::FixedDate:
+    case DateKind::EveryDay:
+        return {kDateCaption, false};
+    case DateKind::Weekly:
+        return {kEveryWeek, true};
+    case DateKind::Monthly:
+        return {kEveryMonth, true};
+    case DateKind::Lunar:
+        // The month and day follow the caption: "农历" + "闰六月初一".
+        return {kLunar, true};
+    case DateKind::SingleDay:
+        return {u"年月日", false};
+    }
+    return {kDateCaption, false};
+}
+
+// "YYYY-" and at least one more character: written as a single day.
+bool startsWithYear(QStringView date)
+{
+    if (date.size() < 6 || date[4] != u'-')
+        return false;
+    for (qsizetype i = 0; i < 4; ++i) {
+        if (date[i] < u'0' || date[i] > u'9')
+            return false;
+    }
+    return true;
+}
 
 bool isDigit(QChar c)
 {
@@ -47,6 +87,56 @@ qint64 julianDayOf(int year, int month, int day)
 }
 
 } // namespace
+
+QString captionOf(DateKind kind)
+{
+    return kindTexts(kind).caption.toString();
+}
+
+bool isCaptionStored(DateKind kind)
+{
+    return kindTexts(kind).captionStored;
+}
+
+QString dateSpecOf(DateKind kind, QStringView typed)
+{
+    const KindTexts texts = kindTexts(kind);
+    QString dateSpec = texts.captionStored ? texts.caption.toString() : QString();
+    dateSpec.append(typed);
+    return dateSpec;
+}
+
+EnteredDate enteredDateOf(QStringView dateSpec)
+{
+    const DateKind kind = dateKindOf(dateSpec);
+    switch (kind) {
+    case DateKind::Lunar:
+        if (!Lunar::monthDayOf(dateSpec))
+            break;
+        [[fallthrough]];
+    case DateKind::Weekly:
+    case DateKind::Monthly:
+        return {kind, dateSpec.sliced(kindTexts(kind).caption.size()).toString()};
+    case DateKind::EveryDay:
+    case DateKind::SingleDay:
+        return {kind, dateSpec.toString()};
+    case DateKind::FixedDate:
+    case DateKind::None:
+        break;
+    }
+    return {DateKind::FixedDate, dateSpec.toString()};
+}
+
+EnteredDate writtenDateOf(QStringView date)
+{
+    // Led by a year: checked as a single day, so "2026-1-9" is told the single day's form.
+    if (startsWithYear(date))
+        return {DateKind::SingleDay, date.toString()};
+    const DateKind kind = dateKindOf(date);
+    if (kindTexts(kind).captionStored)
+        return {kind, date.sliced(kindTexts(kind).caption.size()).toString()};
+    return {DateKind::FixedDate, date.toString()};
+}
 
 bool isInSingleDayYears(qint64 julianDay)
 {

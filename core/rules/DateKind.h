@@ -1,8 +1,34 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
+// The kinds of date rule an item is stored with. Everything that depends on a
+// kind lives in core/rules, each concern in one file with one switch over the
+// kinds (no `default:`, so the compiler names every switch a new kind must
+// join). To add a kind:
+//   1. here: its enumerator, and it in kDateKinds;
+//   2. DateKind.cpp: its caption and stored prefix (kindTexts), how a stored
+//      text is recognised (dateKindOf) and read (dateRuleOf), and how a stored
+//      text comes back into the entry boxes (enteredDateOf);
+//   3. EntryValidation.cpp: its entry check and message (dateProblem);
+//   4. DueRule.cpp: the day it falls on and its early days;
+//   5. PeriodSelection.cpp: the days it falls on in a period;
+//   6. RowOrdering.cpp: its place in the date order;
+//   7. MarkRules.cpp: whether a mark may be set yet;
+//   8. AlarmRule.cpp: the alarm's reading of it;
+//   9. CalendarMapping.cpp: its calendar event, and the reverse for an import
+//      (a repetition the plan cannot say yet also needs its libical form in
+//      calendar/CalendarExport.cpp's ruleOf and its reading in CalendarImport.cpp);
+//  10. tests/core/test_date_kinds.cpp: its case, which the test requires.
+// The surfaces only map their own controls or words to a DateKind: the entry
+// form's tabs (kTabKinds), 修改Tavrel...'s choice (in kDateKinds' order), the
+// terminal's words (writtenDateOf needs nothing new for a stored caption).
 enum class DateKind { None, FixedDate, EveryDay, Weekly, Monthly, Lunar, SingleDay };
+
+// Every kind a user can enter, in the order the entry form offers them.
+inline constexpr DateKind kDateKinds[] = {DateKind::FixedDate, DateKind::EveryDay, DateKind::Weekly,
+                                          DateKind::Monthly,   DateKind::Lunar,    DateKind::SingleDay};
 
 // A dateSpec taken apart once, by the classification tests in their order:
 // "每天"; "每周" + weekday digit; "每月" + two digits + "日"; "农历" + a lunar month
@@ -35,3 +61,31 @@ inline constexpr int kFirstSingleDayYear = 1;
 inline constexpr int kLastSingleDayYear = 3000;
 // Whether a single day's Julian day (DateRule::julianDay) lies in those years.
 bool isInSingleDayYears(qint64 julianDay);
+
+// How a date of a kind is entered: the caption shown in front of the date box,
+// and whether that caption is stored in front of the typed text ("每周" + "3"
+// is stored as "每周3"; "年月日" + "2026-01-09" as "2026-01-09"). None has the
+// fixed date's caption: a text of no kind is shown and checked as one.
+QString captionOf(DateKind kind);
+bool isCaptionStored(DateKind kind);
+
+// The stored date rule of a date typed for a kind: the caption in front when it
+// is stored, the typed text alone otherwise.
+QString dateSpecOf(DateKind kind, QStringView typed);
+
+// A date rule as the entry boxes hold it: the kind and the text after the caption.
+struct EnteredDate {
+    DateKind kind = DateKind::FixedDate;
+    QString typed;
+};
+
+// A stored date rule back in the entry boxes (修改Tavrel...). A text that
+// names no day of its kind comes back as a fixed date's text, whole: it is
+// shown as it is and the date check then says what is wrong.
+EnteredDate enteredDateOf(QStringView dateSpec);
+
+// A whole date written in one line (the terminal's "--add"), the check it
+// gets: a text led by a four-digit year and a dash is a single day; a kind
+// whose caption is stored ("每周", "每月", "农历") is recognised as dateKindOf
+// does; anything else is checked as a fixed date (MM-DD or 每天).
+EnteredDate writtenDateOf(QStringView date);

@@ -214,6 +214,23 @@ bool isEarlyBy(QStringView dateSpec, const DueDay &today, int k)
     return isEarlyBy(dateRuleOf(dateSpec), today, k);
 }
 
+bool isWhollyPast(QStringView dateSpec, QDate today)
+{
+    const DateRule rule = dateRuleOf(dateSpec);
+    switch (rule.kind) {
+    case DateKind::SingleDay:
+        return QDate::fromJulianDay(rule.julianDay) < today;
+    case DateKind::None:
+    case DateKind::FixedDate:
+    case DateKind::EveryDay:
+    case DateKind::Weekly:
+    case DateKind::Monthly:
+    case DateKind::Lunar:
+        break;
+    }
+    return false;
+}
+
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, QDate today)
 {
     return isDueToday(dateSpec, reminderSetting, DueDay(today));

@@ -26,6 +26,10 @@ bool isEarlyBy(QStringView dateSpec, QDate today, int k);
 
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, QDate today);
 
+// True when every day the dateSpec names lies before today: it is never due
+// again (a single day gone by). A repeating rule is never past.
+bool isWhollyPast(QStringView dateSpec, QDate today);
+
 // The parts of a day the rule looks at, worked out once for a scan over many
 // records: the lunar month-days of the day and of the three days after it are
 // converted here, never once per record.

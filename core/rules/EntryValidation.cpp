@@ -54,7 +54,7 @@ bool isGoodMonthDay(QStringView text)
 // and shown ("闰六月初一", "腊月三十").
 bool isGoodLunarDate(QStringView text)
 {
-    return Lunar::monthDayOf(DateCaptions::lunar + text.toString()).has_value();
+    return Lunar::monthDayOf(dateSpecOf(DateKind::Lunar, text)).has_value();
 }
 
 // "年月日": "YYYY-MM-DD", a day the calendar has, in the years a single day may name.
@@ -63,20 +63,28 @@ bool isGoodSingleDay(QStringView text)
     return hasSingleDayShape(text) && isInSingleDayYears(dateRuleOf(text).julianDay);
 }
 
-// The date check chosen by the label caption. The label only ever shows one of
-// the five captions; any other caption refuses the date, so nothing odd is stored.
-std::optional<QString> dateProblem(QStringView caption, QStringView dateText)
+// The date check of a kind. A text of no kind is checked as a fixed date: it
+// is refused unless it is one, so nothing odd is stored.
+std::optional<QString> dateProblem(DateKind kind, QStringView dateText)
 {
-    if (caption == DateCaptions::lunar)
-        return isGoodLunarDate(dateText) ? std::nullopt : std::optional(EntryMessages::badLunarDate);
-    if (caption == DateCaptions::singleDay)
-        return isGoodSingleDay(dateText) ? std::nullopt : std::optional(EntryMessages::badSingleDay);
-    if (caption == DateCaptions::weekly)
-        return isGoodWeekday(dateText) ? std::nullopt : std::optional(EntryMessages::badWeekday);
-    if (caption == DateCaptions::monthly)
-        return isGoodMonthDay(dateText) ? std::nullopt : std::optional(EntryMessages::badMonthDay);
-    if (caption == DateCaptions::fixedDate && isGoodFixedDate(dateText))
-        return std::nullopt;
+    const auto refusedWith = [](bool good, const QString &message) {
+        return good ? std::nullopt : std::optional(message);
+    };
+    switch (kind) {
+    case DateKind::Lunar:
+        return refusedWith(isGoodLunarDate(dateText), EntryMessages::badLunarDate);
+    case DateKind::SingleDay:
+        return refusedWith(isGoodSingleDay(dateText), EntryMessages::badSingleDay);
+    case DateKind::Weekly:
+        return refusedWith(isGoodWeekday(dateText), EntryMessages::badWeekday);
+    case DateKind::Monthly:
+        return refusedWith(isGoodMonthDay(dateText), EntryMessages::badMonthDay);
+    case DateKind::FixedDate:
+    case DateKind::EveryDay: // the 每天 tab's box holds "每天" under the caption 日期
+        return refusedWith(isGoodFixedDate(dateText), EntryMessages::badFixedDate);
+    case DateKind::None:
+        break;
+    }
     return EntryMessages::badFixedDate;
 }
 
@@ -111,10 +119,10 @@ QString describeCharacter(QStringView text, qsizetype i)
 
 } // namespace
 
-std::optional<QString> validateEntry(QStringView labelCaption, QStringView dateText, QStringView timeText,
+std::optional<QString> validateEntry(DateKind dateKind, QStringView dateText, QStringView timeText,
                                      QStringView reminderText, QStringView summaryText)
 {
-    if (auto problem = dateProblem(labelCaption, dateText))
+    if (auto problem = dateProblem(dateKind, dateText))
         return problem;
     if (!isGoodTime(timeText))
         return EntryMessages::badTime;
@@ -129,11 +137,11 @@ EntryCheck checkEntry(const EntryFields &fields)
 {
     EntryCheck check;
     check.problem =
-        validateEntry(fields.labelCaption, fields.dateText, fields.timeText, fields.reminderText, fields.summaryText);
+        validateEntry(fields.dateKind, fields.dateText, fields.timeText, fields.reminderText, fields.summaryText);
     if (check.problem)
         return check;
-    check.record = ScheduleRecord{buildDateSpec(fields.labelCaption, fields.labelEnabled, fields.dateText),
-                                  fields.timeText, fields.summaryText, fields.reminderText};
+    check.record = ScheduleRecord{dateSpecOf(fields.dateKind, fields.dateText), fields.timeText, fields.summaryText,
+                                  fields.reminderText};
     // A text the file cannot hold faithfully is refused before anything is asked or stored.
     check.problem = storableRecordProblem(check.record);
     return check;
@@ -159,13 +167,6 @@ QString normaliseTime(QStringView timeText)
         return timeText.toString();
     return hours.toString().rightJustified(2, u'0') + QChar(u':') +
            (minutes.isEmpty() ? QStringLiteral("00") : minutes.toString().rightJustified(2, u'0'));
-}
-
-QString buildDateSpec(QStringView labelCaption, bool labelEnabled, QStringView dateText)
-{
-    QString dateSpec = labelEnabled ? labelCaption.toString() : QString();
-    dateSpec.append(dateText);
-    return dateSpec;
 }
 
 std::optional<QString> storableTextProblem(QStringView fieldCaption, QStringView text)

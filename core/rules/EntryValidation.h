@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/datafile/ScheduleRecord.h"
+#include "core/rules/DateKind.h"
 
 #include <QString>
 #include <QStringView>
@@ -22,27 +23,15 @@ inline const QString badSingleDay = QStringLiteral(
 inline const QString singleDayOutOfYears = QStringLiteral("日期的年份超出 1 至 3000 年，无法保存");
 } // namespace EntryMessages
 
-// The captions of the date prefix label: which date check applies.
-namespace DateCaptions {
-inline const QString fixedDate = QStringLiteral("日期");
-inline const QString weekly = QStringLiteral("每周");
-inline const QString monthly = QStringLiteral("每月");
-// A lunar month and day: the caption is stored in front ("农历" + "闰六月初一").
-inline const QString lunar = QStringLiteral("农历");
-// One day with its year, "YYYY-MM-DD"; the caption is not stored.
-inline const QString singleDay = QStringLiteral("年月日");
-} // namespace DateCaptions
-
 // Nothing when the entry may be saved; otherwise the message of the first check
-// that failed: date (by the label caption), time, reminder setting, completeness.
-std::optional<QString> validateEntry(QStringView labelCaption, QStringView dateText, QStringView timeText,
+// that failed: date (by its kind), time, reminder setting, completeness.
+std::optional<QString> validateEntry(DateKind dateKind, QStringView dateText, QStringView timeText,
                                      QStringView reminderText, QStringView summaryText);
 
 // What the entry form's four boxes hold when 保存 is pressed.
 struct EntryFields {
-    QString labelCaption;      // "日期", "每周", "每月", "农历" or "年月日": which date check applies
-    bool labelEnabled = false; // the caption is part of the stored date rule
-    QString dateText;
+    DateKind dateKind = DateKind::FixedDate; // which date check applies, and how the date is stored
+    QString dateText;                        // the date box's text, after the caption
     QString timeText;
     QString summaryText;
     QString reminderText;
@@ -60,10 +49,6 @@ EntryCheck checkEntry(const EntryFields &fields);
 
 // The time box's text after it loses the focus ("0830" -> "08:30", "8" -> "80:00").
 QString normaliseTime(QStringView timeText);
-
-// The stored date rule: the caption in front of the date text when the label is
-// enabled ("每周" + "3" -> "每周3"), the date text alone otherwise.
-QString buildDateSpec(QStringView labelCaption, bool labelEnabled, QStringView dateText);
 
 // Nothing when the text can be written into a file line and read back unchanged;
 // otherwise a message for the "错误" box naming the field by its caption

@@ -50,8 +50,17 @@ bool markDateReached(QStringView dateSpec, QDate today)
 {
     // A single day has its year: the whole date has come or not.
     const DateRule rule = dateRuleOf(dateSpec);
-    if (rule.kind == DateKind::SingleDay)
+    switch (rule.kind) {
+    case DateKind::SingleDay:
         return rule.julianDay != 0 && rule.julianDay <= today.toJulianDay();
+    case DateKind::None: // an ASCII-led text of no kind is read as MM-DD too
+    case DateKind::FixedDate:
+    case DateKind::EveryDay:
+    case DateKind::Weekly:
+    case DateKind::Monthly:
+    case DateKind::Lunar:
+        break;
+    }
     const double month = leadingValue(dateSpec.left(2));
     const double day = leadingValue(dateSpec.right(2));
     return !(month > today.month() || (month == today.month() && day > today.day()));

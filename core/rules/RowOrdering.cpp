@@ -28,6 +28,37 @@ bool keyLess(const KeyedRow &a, const KeyedRow &b)
     return a.minute < b.minute;
 }
 
+// A row's place in the date order: kept where it stands (a rule that names no
+// day of the year: 每天, 每周, 每月, a lunar text of no lunar day), or ordered
+// by the day it names in `year`; an ordered row without a day that year goes
+// after the dated rows. ASCII-led texts of no kind are read as MM-DD.
+struct OrderingKey {
+    bool ordered = false;
+    std::optional<QDate> date;
+};
+
+OrderingKey orderingKeyOf(QStringView dateSpec, int year)
+{
+    const DateRule rule = dateRuleOf(dateSpec);
+    switch (rule.kind) {
+    case DateKind::Lunar:
+        if (rule.lunarCode == 0)
+            return {};
+        return {true, Lunar::dayIn(Lunar::monthDayOfCode(rule.lunarCode), year)};
+    case DateKind::SingleDay:
+        return {true, rule.julianDay != 0 ? std::optional(QDate::fromJulianDay(rule.julianDay)) : std::nullopt};
+    case DateKind::None:
+    case DateKind::FixedDate:
+    case DateKind::EveryDay:
+    case DateKind::Weekly:
+    case DateKind::Monthly:
+        break;
+    }
+    if (!rule.asciiLed)
+        return {};
+    return {true, calendarDateOf(dateSpec, year)};
+}
+
 } // namespace
 
 QList<int> orderedRows(const GridModel &grid, int year)
@@ -44,19 +75,12 @@ QList<int> orderedRows(const GridModel &grid, int year)
     std::vector<int> keyless;
     for (int r = 1; r < rows; ++r) {
         const GridModel::Texts &cells = grid.row(r).texts;
-        const DateRule rule = dateRuleOf(cells[0]);
-        const bool lunar = rule.kind == DateKind::Lunar && rule.lunarCode != 0;
-        if (!startsWithAscii(cells[0]) && !lunar) {
+        const OrderingKey key = orderingKeyOf(cells[0], year);
+        if (!key.ordered) {
             order.append(r);
             continue;
         }
-        std::optional<QDate> date;
-        if (lunar)
-            date = Lunar::dayIn(Lunar::monthDayOfCode(rule.lunarCode), year);
-        else if (rule.kind == DateKind::SingleDay)
-            date = rule.julianDay != 0 ? std::optional(QDate::fromJulianDay(rule.julianDay)) : std::nullopt;
-        else
-            date = calendarDateOf(cells[0], year);
+        const std::optional<QDate> &date = key.date;
         if (!date) {
             keyless.push_back(r);
             continue;

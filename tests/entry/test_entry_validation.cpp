@@ -16,24 +16,24 @@ private slots:
     void normaliseTime();
     void normalisedTimeMeetsTimeCheck_data();
     void normalisedTimeMeetsTimeCheck();
-    void buildDateSpec_data();
-    void buildDateSpec();
+    void dateSpecOf_data();
+    void dateSpecOf();
     void storableTextProblem_data();
     void storableTextProblem();
     void storableRecordProblemNamesTheField();
 };
 
 namespace {
-const QString kFixed = DateCaptions::fixedDate;
-const QString kWeekly = DateCaptions::weekly;
-const QString kMonthly = DateCaptions::monthly;
+constexpr DateKind kFixed = DateKind::FixedDate;
+constexpr DateKind kWeekly = DateKind::Weekly;
+constexpr DateKind kMonthly = DateKind::Monthly;
 const QString kOnTheDay = ReminderSettings::onTheDay;
 const QString kSummary = QStringLiteral("部门例会，带上周报");
 } // namespace
 
 void TestEntryValidation::validateEntry_data()
 {
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<DateKind>("kind");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("reminder");
@@ -68,8 +68,7 @@ void TestEntryValidation::validateEntry_data()
                                    << "08:30" << kOnTheDay << kSummary << badFixedDate;
     QTest::newRow("empty date") << kFixed << ""
                                 << "08:30" << kOnTheDay << kSummary << badFixedDate;
-    QTest::newRow("unknown caption") << "日子"
-                                     << "05-12"
+    QTest::newRow("unknown caption") << DateKind::None << "05-12"
                                      << "08:30" << kOnTheDay << kSummary << badFixedDate;
 
     // Weekdays.
@@ -157,14 +156,14 @@ void TestEntryValidation::validateEntry_data()
 
 void TestEntryValidation::validateEntry()
 {
-    QFETCH(QString, caption);
+    QFETCH(DateKind, kind);
     QFETCH(QString, date);
     QFETCH(QString, time);
     QFETCH(QString, reminder);
     QFETCH(QString, summary);
     QFETCH(QString, message);
 
-    const std::optional<QString> problem = ::validateEntry(caption, date, time, reminder, summary);
+    const std::optional<QString> problem = ::validateEntry(kind, date, time, reminder, summary);
     QCOMPARE(problem.value_or(QString()), message);
 }
 
@@ -249,30 +248,28 @@ void TestEntryValidation::normalisedTimeMeetsTimeCheck()
         QCOMPARE(*problem, EntryMessages::badTime);
 }
 
-void TestEntryValidation::buildDateSpec_data()
+void TestEntryValidation::dateSpecOf_data()
 {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<DateKind>("kind");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("dateSpec");
 
-    QTest::newRow("weekly") << kWeekly << true << "3"
+    QTest::newRow("weekly") << kWeekly << "3"
                             << "每周3";
-    QTest::newRow("monthly") << kMonthly << true << "05日"
+    QTest::newRow("monthly") << kMonthly << "05日"
                              << "每月05日";
-    QTest::newRow("fixed date") << kFixed << false << "05-12"
+    QTest::newRow("fixed date") << kFixed << "05-12"
                                 << "05-12";
-    QTest::newRow("every day") << kFixed << false << "每天"
+    QTest::newRow("every day") << kFixed << "每天"
                                << "每天";
 }
 
-void TestEntryValidation::buildDateSpec()
+void TestEntryValidation::dateSpecOf()
 {
-    QFETCH(QString, caption);
-    QFETCH(bool, enabled);
+    QFETCH(DateKind, kind);
     QFETCH(QString, date);
     QFETCH(QString, dateSpec);
-    QCOMPARE(::buildDateSpec(caption, enabled, date), dateSpec);
+    QCOMPARE(::dateSpecOf(kind, date), dateSpec);
 }
 
 void TestEntryValidation::storableTextProblem_data()

@@ -3,10 +3,10 @@
 #include "core/rules/DateKind.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/WeekdayNames.h"
 #include "platform/Dialogs.h"
 #include "ui/common/BoxWidth.h"
 #include "ui/common/LunarDateBoxes.h"
-#include "core/rules/WeekdayNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -44,7 +46,7 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     m_kindBox->setObjectName(QStringLiteral("dateKind"));
     m_kindBox->addItems({QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"),
                          QStringLiteral("每月"), QStringLiteral("农历"), QStringLiteral("一次性")});
-    m_dateCaption = new QLabel(DateCaptions::fixedDate, this);
+    m_dateCaption = new QLabel(captionOf(DateKind::FixedDate), this);
     m_dateCaption->setObjectName(QStringLiteral("dateCaption"));
     m_dateBox = editableBox(this, "dateBox");
     // Wide enough for the longest date it shows, a single day with its year.
@@ -95,6 +97,15 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// The choice lists the date kinds in their order.
+static_assert(std::size(kDateKinds) == EditDialog::SingleDay + 1 &&
+              kDateKinds[EditDialog::FixedDate] == DateKind::FixedDate &&
+              kDateKinds[EditDialog::EveryDay] == DateKind::EveryDay &&
+              kDateKinds[EditDialog::Weekly] == DateKind::Weekly &&
+              kDateKinds[EditDialog::Monthly] == DateKind::Monthly &&
+              kDateKinds[EditDialog::Lunar] == DateKind::Lunar &&
+              kDateKinds[EditDialog::SingleDay] == DateKind::SingleDay);
+
 EditDialog::Kind EditDialog::kind() const
 {
     return Kind(m_kindBox->currentIndex());
@@ -107,32 +118,15 @@ void EditDialog::offerDates(Kind kind)
     m_dateBox->setEnabled(kind != EveryDay);
     m_dateBox->setVisible(kind != Lunar);
     m_lunarDate->setVisible(kind == Lunar);
-    switch (kind) {
-    case FixedDate:
-    case EveryDay:
-        m_dateCaption->setText(DateCaptions::fixedDate);
-        m_dateCaption->setEnabled(false);
-        break;
-    case Weekly:
-        m_dateCaption->setText(DateCaptions::weekly);
-        m_dateCaption->setEnabled(true);
+    const DateKind dateKind = kDateKinds[kind];
+    m_dateCaption->setText(captionOf(dateKind));
+    m_dateCaption->setEnabled(isCaptionStored(dateKind));
+    if (kind == Weekly) {
         for (int d = 1; d <= 7; ++d)
             m_dateBox->addItem(WeekdayNames::nameOf(d));
-        break;
-    case Monthly:
-        m_dateCaption->setText(DateCaptions::monthly);
-        m_dateCaption->setEnabled(true);
+    } else if (kind == Monthly) {
         for (int d = 1; d <= 30; ++d)
             m_dateBox->addItem(twoDigits(d) + QStringLiteral("日"));
-        break;
-    case Lunar:
-        m_dateCaption->setText(DateCaptions::lunar);
-        m_dateCaption->setEnabled(true);
-        break;
-    case SingleDay:
-        m_dateCaption->setText(DateCaptions::singleDay);
-        m_dateCaption->setEnabled(false);
-        break;
     }
 }
 
@@ -164,39 +158,15 @@ void EditDialog::setKind(Kind kind)
 
 void EditDialog::fillFrom(const GridModel::Texts &row)
 {
-    const QString &dateSpec = row[0];
-    // The caption of a recurring kind is the first two characters of its rule.
-    switch (dateKindOf(dateSpec)) {
-    case DateKind::EveryDay:
-        offerDates(EveryDay);
-        m_dateBox->setEditText(dateSpec);
-        break;
-    case DateKind::Weekly:
-        offerDates(Weekly);
-        m_dateBox->setEditText(WeekdayNames::nameOfDigit(dateSpec.mid(2)));
-        break;
-    case DateKind::Monthly:
-        offerDates(Monthly);
-        m_dateBox->setEditText(dateSpec.mid(2));
-        break;
-    case DateKind::Lunar:
-        if (const auto md = ::Lunar::monthDayOf(dateSpec)) {
-            offerDates(Lunar);
+    const EnteredDate entered = enteredDateOf(row[0]);
+    const auto listed = std::find(std::begin(kDateKinds), std::end(kDateKinds), entered.kind);
+    const Kind kind = listed == std::end(kDateKinds) ? FixedDate : Kind(listed - std::begin(kDateKinds));
+    offerDates(kind);
+    if (kind == Lunar) {
+        if (const auto md = ::Lunar::monthDayOf(dateSpecOf(entered.kind, entered.typed)))
             m_lunarDate->setMonthDay(*md);
-            break;
-        }
-        offerDates(FixedDate); // names no lunar day: shown as it is, the date check says so
-        m_dateBox->setEditText(dateSpec);
-        break;
-    case DateKind::SingleDay:
-        offerDates(SingleDay);
-        m_dateBox->setEditText(dateSpec);
-        break;
-    case DateKind::FixedDate:
-    case DateKind::None: // shown as it is; the date check then says what is wrong
-        offerDates(FixedDate);
-        m_dateBox->setEditText(dateSpec);
-        break;
+    } else {
+        m_dateBox->setEditText(kind == Weekly ? WeekdayNames::nameOfDigit(entered.typed) : entered.typed);
     }
     m_timeBox->setEditText(row[1]);
     m_summaryBox->setText(row[2]);
@@ -216,8 +186,8 @@ void EditDialog::save()
     const QString dateText = kind() == Lunar    ? m_lunarDate->dateText()
                              : kind() == Weekly ? WeekdayNames::digitOf(m_dateBox->currentText())
                                                 : m_dateBox->currentText();
-    const EntryCheck check = checkEntry({m_dateCaption->text(), m_dateCaption->isEnabled(), dateText,
-                                         m_timeBox->currentText(), m_summaryBox->text(), m_settingBox->currentText()});
+    const EntryCheck check = checkEntry(
+        {kDateKinds[kind()], dateText, m_timeBox->currentText(), m_summaryBox->text(), m_settingBox->currentText()});
     if (check.problem) {
         m_dialogs.message(this, QStringLiteral("错误"), *check.problem, Dialogs::Icon::Critical);
         return;

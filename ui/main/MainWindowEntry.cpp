@@ -4,6 +4,7 @@
 
 #include "core/rules/EntryValidation.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/WeekdayNames.h"
 #include "core/store/Clock.h"
 #include "core/store/ScheduleStore.h"
 #include "platform/Dialogs.h"
@@ -12,7 +13,6 @@
 #include "ui/common/LunarCalendarWidget.h"
 #include "ui/common/LunarDateBoxes.h"
 #include "ui/common/NoticeBox.h"
-#include "core/rules/WeekdayNames.h"
 #include "ui/common/WriteReport.h"
 #include "ui/main/DropDownBox.h"
 #include "ui/main/GridView.h"
@@ -37,6 +37,15 @@ constexpr int kWeeklyTab = 2;
 // The tabs after the specified four.
 constexpr int kLunarTab = 4;
 constexpr int kSingleDayTab = 5;
+
+// The date kind each tab enters, in the order of the tabs.
+constexpr DateKind kTabKinds[] = {DateKind::FixedDate, DateKind::EveryDay, DateKind::Weekly,
+                                  DateKind::Monthly,   DateKind::Lunar,    DateKind::SingleDay};
+
+DateKind kindOfTab(int tab)
+{
+    return tab >= 0 && tab < int(std::size(kTabKinds)) ? kTabKinds[tab] : DateKind::None;
+}
 
 QString monthDay(QDate date)
 {
@@ -183,10 +192,12 @@ void MainWindow::applyDateKind(int tab)
 {
     const QDate today = m_services.clock->today();
     m_ui->dateBox->clear();
+    if (const DateKind kind = kindOfTab(tab); kind != DateKind::None) {
+        m_ui->dateCaption->setText(captionOf(kind));
+        m_ui->dateCaption->setEnabled(isCaptionStored(kind));
+    }
     switch (tab) {
     case 0: // 指定日期: the picker stands in the date box's place until a date is picked
-        m_ui->dateCaption->setText(DateCaptions::fixedDate);
-        m_ui->dateCaption->setEnabled(false);
         m_ui->dateBox->setEnabled(true);
         m_ui->datePicker->setDisplayFormat(QStringLiteral("MM-dd"));
         // The picker starts at today again; the date box says what it shows.
@@ -196,16 +207,12 @@ void MainWindow::applyDateKind(int tab)
         m_ui->datePicker->show();
         break;
     case 1: // 每天
-        m_ui->dateCaption->setText(DateCaptions::fixedDate);
-        m_ui->dateCaption->setEnabled(false);
         m_ui->dateBox->setEditText(QStringLiteral("每天"));
         m_ui->dateBox->setEnabled(false);
         m_ui->dateBox->show();
         m_ui->datePicker->hide();
         break;
     case kWeeklyTab: // 每周: 周一 to 周日, stored as the digits 1 to 7
-        m_ui->dateCaption->setText(DateCaptions::weekly);
-        m_ui->dateCaption->setEnabled(true);
         m_ui->dateBox->setEnabled(true);
         for (int d = 1; d <= 7; ++d)
             m_ui->dateBox->addItem(WeekdayNames::nameOf(d));
@@ -214,8 +221,6 @@ void MainWindow::applyDateKind(int tab)
         m_ui->datePicker->hide();
         break;
     case 3: // 每月: days 01日 to 30日
-        m_ui->dateCaption->setText(DateCaptions::monthly);
-        m_ui->dateCaption->setEnabled(true);
         m_ui->dateBox->setEnabled(true);
         for (int d = 1; d <= 30; ++d)
             m_ui->dateBox->addItem(QStringLiteral("%1日").arg(d, 2, 10, QLatin1Char('0')));
@@ -224,16 +229,12 @@ void MainWindow::applyDateKind(int tab)
         m_ui->datePicker->hide();
         break;
     case kLunarTab: // 农历: the month and day after the caption, today's to begin with
-        m_ui->dateCaption->setText(DateCaptions::lunar);
-        m_ui->dateCaption->setEnabled(true);
         m_ui->dateBox->setEnabled(true);
         m_ui->dateBox->setEditText(lunarTextOf(today));
         m_ui->dateBox->show();
         m_ui->datePicker->hide();
         break;
     case kSingleDayTab: // 一次性: one day with its year, picked like a fixed date
-        m_ui->dateCaption->setText(DateCaptions::singleDay);
-        m_ui->dateCaption->setEnabled(false);
         m_ui->dateBox->setEnabled(true);
         m_ui->datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         m_ui->datePicker->setDate(today);
@@ -282,7 +283,7 @@ void MainWindow::showLunarChoice()
         connect(ok, &QPushButton::clicked, this, &MainWindow::takeLunarChoice);
     }
     // The choice starts at what the date box says, when that is a lunar date.
-    if (const auto md = Lunar::monthDayOf(DateCaptions::lunar + m_ui->dateBox->currentText()))
+    if (const auto md = Lunar::monthDayOf(dateSpecOf(DateKind::Lunar, m_ui->dateBox->currentText())))
         m_ui->lunarDate->setMonthDay(*md);
     m_ui->lunarChoice->move(m_ui->dateBox->mapToGlobal(QPoint(0, m_ui->dateBox->height())));
     m_ui->lunarChoice->show();
@@ -321,9 +322,8 @@ void MainWindow::saveEntry()
     // The weekday shown as 周三 is stored as its digit, 每周3.
     const QString dateText =
         tab == kWeeklyTab ? WeekdayNames::digitOf(m_ui->dateBox->currentText()) : m_ui->dateBox->currentText();
-    const EntryCheck check =
-        checkEntry({m_ui->dateCaption->text(), m_ui->dateCaption->isEnabled(), dateText, m_ui->timeBox->currentText(),
-                    m_ui->summaryBox->text(), m_ui->settingBox->currentText()});
+    const EntryCheck check = checkEntry({kindOfTab(tab), dateText, m_ui->timeBox->currentText(),
+                                         m_ui->summaryBox->text(), m_ui->settingBox->currentText()});
     if (check.problem) {
         m_services.dialogs->message(this, QStringLiteral("错误"), *check.problem, Dialogs::Icon::Critical);
         return;

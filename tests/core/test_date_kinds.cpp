@@ -1,0 +1,89 @@
+#include "core/rules/CalendarMapping.h"
+#include "core/rules/DateKind.h"
+#include "core/rules/EntryValidation.h"
+
+#include <QTest>
+
+// Every date kind the program lists keeps its one contract: what a user types
+// for it passes its check, is stored in its canonical text, is recognised as
+// that kind again, comes back into the entry boxes unchanged, reads the same
+// when written in one line, and is exported to a calendar and imported back
+// as the same text. A kind added to the list without a case here fails.
+class TestDateKinds : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyListedKindHasACase();
+    void roundTrip_data();
+    void roundTrip();
+};
+
+namespace {
+
+struct KindCase {
+    DateKind kind;
+    const char *typed;    // the date box's text, after the caption
+    const char *dateSpec; // the stored text
+};
+
+const KindCase kCases[] = {
+    {DateKind::FixedDate, "05-12", "05-12"},
+    {DateKind::EveryDay, "每天", "每天"},
+    {DateKind::Weekly, "3", "每周3"},
+    {DateKind::Monthly, "05日", "每月05日"},
+    {DateKind::Lunar, "闰六月初一", "农历闰六月初一"},
+    {DateKind::SingleDay, "2026-01-09", "2026-01-09"},
+};
+
+const QString kTime = QStringLiteral("08:30");
+const QString kSummary = QStringLiteral("部门例会");
+
+} // namespace
+
+void TestDateKinds::everyListedKindHasACase()
+{
+    for (const DateKind kind : kDateKinds) {
+        const bool hasCase =
+            std::any_of(std::begin(kCases), std::end(kCases), [kind](const KindCase &c) { return c.kind == kind; });
+        QVERIFY2(hasCase, qPrintable(QStringLiteral("kind %1 has no case").arg(int(kind))));
+    }
+}
+
+void TestDateKinds::roundTrip_data()
+{
+    QTest::addColumn<DateKind>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("dateSpec");
+    for (const KindCase &c : kCases)
+        QTest::newRow(c.dateSpec) << c.kind << QString::fromUtf8(c.typed) << QString::fromUtf8(c.dateSpec);
+}
+
+void TestDateKinds::roundTrip()
+{
+    QFETCH(DateKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, dateSpec);
+
+    const EntryCheck check = checkEntry({kind, typed, kTime, kSummary, ReminderSettings::onTheDay});
+    QCOMPARE(check.problem.value_or(QString()), QString());
+    QCOMPARE(check.record.dateSpec, dateSpec);
+    QCOMPARE(dateKindOf(dateSpec), kind);
+
+    const EnteredDate entered = enteredDateOf(dateSpec);
+    QCOMPARE(entered.kind, kind);
+    QCOMPARE(entered.typed, typed);
+
+    // Written whole in one line (the terminal), it gets a check that stores the same text.
+    const EnteredDate written = writtenDateOf(dateSpec);
+    const EntryCheck writtenCheck =
+        checkEntry({written.kind, written.typed, kTime, kSummary, ReminderSettings::onTheDay});
+    QCOMPARE(writtenCheck.problem.value_or(QString()), QString());
+    QCOMPARE(writtenCheck.record.dateSpec, dateSpec);
+
+    const std::optional<CalendarPlan> plan = calendarPlanOf(check.record, 0, QDate(2025, 1, 1));
+    QVERIFY(plan);
+    QCOMPARE(dateSpecOf(*plan), dateSpec);
+}
+
+QTEST_GUILESS_MAIN(TestDateKinds)
+#include "test_date_kinds.moc"
