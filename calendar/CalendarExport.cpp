@@ -80,8 +80,12 @@ icalrecurrencetype ruleOf(const CalendarPlan &plan)
         rule.by_month[0] = short(plan.month);
         rule.by_month_day[0] = short(plan.day);
         break;
+    case CalendarRepeat::WeekdayRule:
+    case CalendarRepeat::WorkingDays:
+        return icalrecurrencetype_from_string(plan.rrule.toLatin1().constData());
     case CalendarRepeat::Once:
     case CalendarRepeat::LunarDays:
+    case CalendarRepeat::TermDays:
         break; // no rule: written as RDATEs or not at all
     }
     return rule;
@@ -117,7 +121,8 @@ void beginAndEnd(icalcomponent *component, QByteArray &begin, QByteArray &end)
 }
 
 // Writes events as the library writes a VEVENT with its properties in this
-// order: UID, DTSTAMP, DTSTART, RRULE, SUMMARY, then the VALARMs (ACTION,
+// order: UID, DTSTAMP, DTSTART, RRULE, EXDATEs, RDATEs, the kept date rule,
+// SUMMARY, then the VALARMs (ACTION,
 // TRIGGER, DESCRIPTION). Every text comes from the library; texts that repeat
 // from event to event (the stamp, a start, a rule, the alarms) are made once
 // and kept, as thousands of items share a few hundred of them, so the one
@@ -162,10 +167,28 @@ public:
         }
         out += m_stamp;
         writeStart(plan, out);
-        if (plan.repeat == CalendarRepeat::LunarDays)
-            writeLunarDays(plan, out);
-        else if (plan.repeat != CalendarRepeat::Once)
+        switch (plan.repeat) {
+        case CalendarRepeat::Once:
+            break;
+        case CalendarRepeat::LunarDays:
+        case CalendarRepeat::TermDays:
+            writeDays(plan, plan.days, out);
+            writeKeptRule(plan, out);
+            break;
+        case CalendarRepeat::WorkingDays:
             out += ruleLine(plan);
+            writeSkippedDays(plan, out);
+            writeDays(plan, plan.days, out);
+            writeKeptRule(plan, out);
+            break;
+        case CalendarRepeat::Daily:
+        case CalendarRepeat::Weekly:
+        case CalendarRepeat::Monthly:
+        case CalendarRepeat::Yearly:
+        case CalendarRepeat::WeekdayRule:
+            out += ruleLine(plan);
+            break;
+        }
         out += propertyText(icalproperty_new_summary(summary.constData()));
         if (plan.alarms) {
             out += m_alarms[0];
@@ -205,23 +228,41 @@ private:
         }
     }
 
-    // One RDATE per day after the first, at the event's time, and the date
-    // rule itself, so a later import can read the lunar item back.
-    static void writeLunarDays(const CalendarPlan &plan, QByteArray &out)
+    // One RDATE per day, at the event's time.
+    static void writeDays(const CalendarPlan &plan, const QList<QDate> &days, QByteArray &out)
     {
-        for (const QDate &day : plan.days) {
+        for (const QDate &day : days) {
             icaldatetimeperiodtype rdate;
             rdate.time = startOn(plan, day);
             rdate.period = icalperiodtype_null_period();
             out += propertyText(icalproperty_new_rdate(rdate));
         }
-        icalproperty *rule = icalproperty_new_x(plan.lunarRule.toUtf8().constData());
-        icalproperty_set_x_name(rule, kLunarRuleProperty);
+    }
+
+    // One EXDATE per day the rule gives that is no working day, at the event's time.
+    static void writeSkippedDays(const CalendarPlan &plan, QByteArray &out)
+    {
+        for (const QDate &day : plan.skippedDays)
+            out += propertyText(icalproperty_new_exdate(startOn(plan, day)));
+    }
+
+    // The date rule itself, so a later import can read the item back: a lunar
+    // item's in the property older copies read, the others' in their own.
+    static void writeKeptRule(const CalendarPlan &plan, QByteArray &out)
+    {
+        icalproperty *rule = icalproperty_new_x(plan.keptRule.toUtf8().constData());
+        icalproperty_set_x_name(rule, plan.repeat == CalendarRepeat::LunarDays ? kLunarRuleProperty : kRuleProperty);
         out += propertyText(rule);
     }
 
     const QByteArray &ruleLine(const CalendarPlan &plan)
     {
+        if (!plan.rrule.isEmpty()) {
+            auto it = m_textRules.find(plan.rrule);
+            if (it == m_textRules.end())
+                it = m_textRules.insert(plan.rrule, propertyText(icalproperty_new_rrule(ruleOf(plan))));
+            return *it;
+        }
         const int key = ((int(plan.repeat) * 8 + plan.weekday) * 13 + plan.month) * 32 + plan.day;
         auto it = m_rules.find(key);
         if (it == m_rules.end())
@@ -234,6 +275,7 @@ private:
     std::array<QByteArray, 4> m_alarms; // BEGIN to END, at the start and 1..3 days before
     QHash<qint64, QByteArray> m_starts;
     QHash<int, QByteArray> m_rules;
+    QHash<QString, QByteArray> m_textRules; // by RRULE value
 };
 
 // Text appended to out in UTF-8, without a string of its own on the way.

@@ -34,11 +34,27 @@
 // - A single day "YYYY-MM-DD" is one event with no recurrence. A lunar item
 //   ("农历八月十五") is one event on its days from the export's year for 30
 //   years, as RDATEs (calendar servers refuse RRULE:RSCALE=CHINESE and most
-//   programs ignore it), with its date rule kept in X-TAVREL-LUNAR. Both get
-//   their early alarms across month and year ends, as the program reminds them.
+//   programs ignore it), with its date rule kept in X-TAVREL-LUNAR. A solar
+//   term ("节气清明") is listed the same way, on the days the term table gives
+//   (a year outside it is left out, and said once), with its date rule kept
+//   in X-TAVREL-RULE.
+// - An Nth weekday or a month's last day ("每月第2个星期一", "每年5月第2个星期日",
+//   "每月最后一天") is an RRULE calendars read as they are (BYDAY=2MO;
+//   BYMONTH=5;BYDAY=2SU; BYMONTHDAY=-1).
+// - "工作日" and "每月最后一个工作日" are Monday to Friday (the last of them in
+//   the month) as an RRULE, with EXDATEs for the days off and RDATEs for the
+//   make-up days of every year the holiday table knows from the export's
+//   year on; later years are Monday to Friday, as the program falls back to
+//   them. The date rule is kept in X-TAVREL-RULE.
+// - Lunar items, single days and all of these get their early alarms across
+//   month and year ends, as the program reminds them.
 
-// The property that keeps a lunar item's date rule ("农历八月十五").
+// The property that keeps a lunar item's date rule ("农历八月十五"), as older
+// copies read it.
 inline constexpr char kLunarRuleProperty[] = "X-TAVREL-LUNAR";
+// The property that keeps the date rule of the other kinds an RRULE cannot
+// name ("节气清明", "工作日", "每月最后一个工作日").
+inline constexpr char kRuleProperty[] = "X-TAVREL-RULE";
 
 struct CalendarCounts {
     int exported = 0;    // events written

@@ -219,9 +219,30 @@ QString specOf(CalendarRepeat repeat, int weekday, int month = 0, int day = 0)
     return dateSpecOf(plan);
 }
 
+// The Nth-weekday or month-end rule a repetition rule is (BYDAY=2MO,
+// BYDAY=-1FR, BYMONTH=5;BYDAY=2SU, BYMONTHDAY=-1 and the other spellings
+// MonthWeekday::ruleOf reads), or nothing.
+QString weekdayRuleSpec(const icalrecurrencetype &rule)
+{
+    if (rule.rscale && *rule.rscale)
+        return {};
+    char *text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype *>(&rule));
+    CalendarPlan plan;
+    plan.repeat = CalendarRepeat::WeekdayRule;
+    plan.rrule = QString::fromUtf8(text);
+    std::free(text);
+    return dateSpecOf(plan);
+}
+
 // The date rules of a repeating event, or why it cannot be said.
 QString ruleSpecs(const icalrecurrencetype &rule, const LocalStart &local, Mapping &mapping)
 {
+    if (const QString spec = weekdayRuleSpec(rule); !spec.isEmpty()) {
+        if (local.dayShift != 0)
+            return QStringLiteral("换算为本地时间后日期会改变，“%1”不再是那一天，Tavrel 不能表示").arg(spec);
+        mapping.dateSpecs << spec;
+        return {};
+    }
     const auto hasAny = [](const short *list) { return !listEmpty(list); };
     if (hasAny(rule.by_second) || hasAny(rule.by_minute) || hasAny(rule.by_hour))
         return QStringLiteral("按时、分、秒重复，Tavrel 的日期规则不能表示");
@@ -428,15 +449,34 @@ void storableSummary(const QString &text, Mapping &mapping)
     mapping.summary = summary;
 }
 
-// The X- property of the program's own lunar items, or nothing.
-QString lunarPropertyOf(icalcomponent *event)
+// The program's own X- property of that name (a lunar item's, or the kept
+// date rule of the other kinds), or nothing.
+QString ownPropertyOf(icalcomponent *event, const char *name)
 {
     for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
-        if (qstricmp(icalproperty_get_x_name(p), kLunarRuleProperty) == 0)
+        if (qstricmp(icalproperty_get_x_name(p), name) == 0)
             return fromLibrary(icalproperty_get_x(p)).trimmed();
     }
     return {};
+}
+
+// The date rule the export kept in X-TAVREL-RULE, as the entry form would
+// store it: empty when the text is of a kind kept elsewhere (the event is
+// then read by its own repetition), `refusal` set when the entry check
+// refuses it.
+QString keptRuleSpec(const QString &kept, const Mapping &mapping, QString &refusal)
+{
+    // Checked as the kind it starts like, so a wrong term gets the term's message.
+    const DateKind kind = dateKindOf(kept);
+    const QString caption = captionOf(kind);
+    const QString typed = isCaptionStored(kind) && kept.startsWith(caption) ? kept.mid(caption.size()) : kept;
+    const EntryCheck check = checkEntry({kind, typed, mapping.time, mapping.summary, ReminderSettings::onTheDay});
+    if (check.problem) {
+        refusal = QStringLiteral("日期规则“%1”不对：%2").arg(kept, *check.problem);
+        return {};
+    }
+    return isKeptInProperty(dateKindOf(check.record.dateSpec)) ? check.record.dateSpec : QString();
 }
 
 int countOf(icalcomponent *event, icalproperty_kind kind)
@@ -517,14 +557,17 @@ void mapEvent(icalcomponent *event, ImportContext &context, ImportRow &row)
              p = icalcomponent_get_next_property(event, extra))
             when << propertyWords(p);
     }
-    const QString lunar = lunarPropertyOf(event);
+    const QString lunar = ownPropertyOf(event, kLunarRuleProperty);
     if (!lunar.isEmpty())
         when << QStringLiteral("%1:%2").arg(QLatin1String(kLunarRuleProperty), lunar);
-    // RDATEs of a lunar item can be long: the first few say enough.
+    const QString kept = lunar.isEmpty() ? ownPropertyOf(event, kRuleProperty) : QString();
+    if (!kept.isEmpty())
+        when.insert(qMin<qsizetype>(when.size(), 1), QStringLiteral("%1:%2").arg(QLatin1String(kRuleProperty), kept));
+    // RDATEs of a lunar item or a solar term can be long: the first few say enough.
     if (when.size() > 4)
         when = when.mid(0, 4) << QStringLiteral("…");
     row.fileText = when.join(u' ');
-    row.when = whenWords(event, startProperty, lunar);
+    row.when = whenWords(event, startProperty, lunar.isEmpty() ? kept : lunar);
 
     if (kind == ICAL_VJOURNAL_COMPONENT)
         return refuse(QStringLiteral("日志（VJOURNAL）没有要提示的时间"));
@@ -549,10 +592,20 @@ void mapEvent(icalcomponent *event, ImportContext &context, ImportRow &row)
 
     const int rules = countOf(event, ICAL_RRULE_PROPERTY);
     const int extraDays = countOf(event, ICAL_RDATE_PROPERTY);
+    QString keptSpec;
+    if (!kept.isEmpty()) {
+        QString refusal;
+        keptSpec = keptRuleSpec(kept, mapping, refusal);
+        if (!refusal.isEmpty())
+            return refuse(refusal);
+    }
     if (!lunar.isEmpty()) {
         if (!isLunarRuleText(lunar))
             return refuse(QStringLiteral("农历日期“%1”不对").arg(lunar));
         mapping.dateSpecs << lunar;
+    } else if (!keptSpec.isEmpty()) {
+        // Its RRULE, EXDATEs and RDATEs are the days the rule gives, written out.
+        mapping.dateSpecs << keptSpec;
     } else if (rules > 1) {
         return refuse(QStringLiteral("有几条重复规则（RRULE），Tavrel 的日期规则不能表示"));
     } else if (extraDays > 0) {
@@ -600,7 +653,7 @@ void mapEvent(icalcomponent *event, ImportContext &context, ImportRow &row)
         row.mappedOutcome = notes.isEmpty() ? ImportOutcome::Exact : ImportOutcome::Changed;
     }
     // Stored as the file has it, but never reminded of.
-    if (rules == 0 && lunar.isEmpty() && local.date < context.options.today) {
+    if (rules == 0 && lunar.isEmpty() && keptSpec.isEmpty() && local.date < context.options.today) {
         row.past = true;
         notes.prepend(QStringLiteral("已经过去，不会再提示"));
     }

@@ -20,8 +20,15 @@
 //   one day: 每周N, on several days: one record for each; monthly on a day:
 //   每月NN日 (01 to 30, the days the entry form takes); yearly on a month and
 //   day: "MM-DD"; a lunar yearly rule (RSCALE=CHINESE) or the program's own
-//   lunar property: the lunar rule ("农历八月十五").
-// - Anything those rules cannot say (every second week, the last Friday, a
+//   lunar property: the lunar rule ("农历八月十五"); an Nth weekday or the
+//   month's last day (BYDAY=2MO, BYDAY=-1FR, BYMONTH=5;BYDAY=2SU,
+//   BYMONTHDAY=-1 and the spellings MonthWeekday::ruleOf reads): its rule
+//   ("每月第2个星期一", "每月最后一个星期五", "每年5月第2个星期日", "每月最后一天");
+//   the program's own X-TAVREL-RULE ("节气清明", "工作日", "每月最后一个工作日"):
+//   that rule, after the entry form's check (a text it refuses is refused with
+//   its message). Another program's Monday-to-Friday rule stays five weekly
+//   records: it would ring on public holidays, 工作日 does not.
+// - Anything those rules cannot say (every second week, the fifth Monday, a
 //   changed single occurrence, extra days) is refused with the reason.
 // - A time with a zone is converted to the machine's local time (through the
 //   system's zone of that name when it knows one; a zone the file defines

@@ -2,8 +2,13 @@
 
 #include "core/rules/AlarmRule.h"
 #include "core/rules/DateKind.h"
+#include "core/rules/HolidayCalendar.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/MonthWeekdayRule.h"
+#include "core/rules/SolarTerms.h"
 #include "core/rules/TextRules.h"
+
+#include <QSet>
 
 namespace {
 
@@ -54,6 +59,62 @@ QDate nextYearDay(QDate from, int month, int day)
             return QDate(year, month, day);
     }
     return {};
+}
+
+// The days a solar term begins in the years first .. last. Years outside the
+// term table give none, and the user is told once.
+QList<QDate> termDaysIn(int term, int first, int last)
+{
+    QList<QDate> days;
+    for (int year = first; year <= last; ++year) {
+        if (const std::optional<QDate> day = SolarTerms::dayOf(year, term))
+            days.append(*day);
+        else
+            (void)0; // TEMP-B1 SolarTerms::tellOutsideTable(QDate(year, 12, 31));
+    }
+    return days;
+}
+
+// The first day on or after `from` an Nth-weekday or month-end rule falls on
+// (a yearly one within a year).
+QDate firstDayOf(const MonthWeekday::Rule &rule, QDate from)
+{
+    const QList<QDate> days = MonthWeekday::daysIn(rule, from, from.addYears(1));
+    return days.isEmpty() ? QDate() : days.first();
+}
+
+// A working-day rule from `from` on: Monday to Friday (the last of them in
+// each month) as its RRULE, starting on the first of those days that is a
+// working day. Through the last year whose arrangement is known, the days off
+// that rule gives are skipped (EXDATEs) and the make-up days it does not give
+// added (RDATEs); after it, the rule alone, as the program falls back to
+// Monday to Friday. False when no day is found.
+bool planWorkingDays(const MonthWeekday::Rule &rule, QDate from, CalendarPlan &plan)
+{
+    const HolidayCalendar &holidays = HolidayCalendar::current();
+    QDate last = from.addDays(62); // holds the first working day of either rule
+    for (const YearArrangement &year : holidays.years())
+        last = std::max(last, QDate(year.year, 12, 31));
+    const QList<QDate> ruleDays = MonthWeekday::daysIn(rule, from, last);
+    const QList<QDate> workingDays =
+        MonthWeekday::daysIn(rule, from, last, [&holidays](QDate day) { return holidays.isWorkingDay(day); });
+    const QSet<QDate> isRuleDay(ruleDays.cbegin(), ruleDays.cend());
+    const QSet<QDate> isWorkingDay(workingDays.cbegin(), workingDays.cend());
+    for (const QDate &day : ruleDays) {
+        if (!plan.first.isValid()) {
+            if (isWorkingDay.contains(day))
+                plan.first = day;
+        } else if (!isWorkingDay.contains(day)) {
+            plan.skippedDays.append(day);
+        }
+    }
+    for (const QDate &day : workingDays) {
+        if (!isRuleDay.contains(day))
+            plan.days.append(day);
+    }
+    plan.repeat = CalendarRepeat::WorkingDays;
+    plan.rrule = MonthWeekday::rruleOf(rule);
+    return plan.first.isValid() && !plan.rrule.isEmpty();
 }
 
 } // namespace
@@ -113,15 +174,35 @@ std::optional<CalendarPlan> calendarPlanOf(const ScheduleRecord &record, std::op
         if (plan.days.isEmpty())
             return std::nullopt;
         plan.first = plan.days.takeFirst();
-        plan.lunarRule = record.dateSpec;
+        plan.keptRule = record.dateSpec;
         break;
     }
-    case DateKind::SolarTerm:
+    case DateKind::SolarTerm: {
+        if (rule.solarTerm < 0)
+            return std::nullopt;
+        plan.repeat = CalendarRepeat::TermDays;
+        plan.days = termDaysIn(rule.solarTerm, from.year(), from.year() + kLunarYears - 1);
+        if (plan.days.isEmpty())
+            return std::nullopt;
+        plan.first = plan.days.takeFirst();
+        plan.keptRule = record.dateSpec;
+        break;
+    }
     case DateKind::MonthWeekday:
     case DateKind::YearWeekday:
     case DateKind::MonthEnd:
+        plan.repeat = CalendarRepeat::WeekdayRule;
+        plan.rrule = MonthWeekday::rruleOf(rule.monthWeekday);
+        if (plan.rrule.isEmpty())
+            return std::nullopt;
+        plan.first = firstDayOf(rule.monthWeekday, from);
+        break;
     case DateKind::WorkingDay:
     case DateKind::LastWorkingDay:
+        if (!planWorkingDays(rule.monthWeekday, from, plan))
+            return std::nullopt;
+        plan.keptRule = record.dateSpec;
+        break;
     case DateKind::None:
         return std::nullopt;
     }
@@ -146,6 +227,9 @@ std::optional<CalendarPlan> calendarPlanOf(const ScheduleRecord &record, std::op
         break;
     case CalendarRepeat::Once:
     case CalendarRepeat::LunarDays: // real calendars: the early day may lie in the month or year before
+    case CalendarRepeat::TermDays:
+    case CalendarRepeat::WeekdayRule:
+    case CalendarRepeat::WorkingDays:
         plan.earlyDays = k;
         break;
     }
@@ -166,8 +250,37 @@ QString dateSpecOf(const CalendarPlan &plan)
         return dateSpecOf(DateKind::FixedDate, twoDigits(plan.month) + u'-' + twoDigits(plan.day));
     case CalendarRepeat::Once:
         return dateSpecOf(DateKind::SingleDay, plan.first.toString(QStringLiteral("yyyy-MM-dd")));
+    case CalendarRepeat::WeekdayRule: {
+        const std::optional<MonthWeekday::RRuleParts> parts = MonthWeekday::rrulePartsOf(plan.rrule);
+        const std::optional<MonthWeekday::Rule> rule = parts ? MonthWeekday::ruleOf(*parts) : std::nullopt;
+        return rule ? MonthWeekday::textOf(*rule) : QString();
+    }
     case CalendarRepeat::LunarDays:
-        return plan.lunarRule;
+    case CalendarRepeat::TermDays:
+    case CalendarRepeat::WorkingDays:
+        return plan.keptRule;
     }
     return {};
+}
+
+bool isKeptInProperty(DateKind kind)
+{
+    switch (kind) {
+    case DateKind::Lunar:
+    case DateKind::SolarTerm:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
+        return true;
+    case DateKind::None:
+    case DateKind::FixedDate:
+    case DateKind::EveryDay:
+    case DateKind::Weekly:
+    case DateKind::Monthly:
+    case DateKind::SingleDay:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+        return false;
+    }
+    return false;
 }

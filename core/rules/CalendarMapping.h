@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/datafile/ScheduleRecord.h"
+#include "core/rules/DateKind.h"
 
 #include <QDate>
 #include <QList>
@@ -9,15 +10,19 @@
 
 // A stored item as a calendar event, described without the calendar library:
 // calendar/ writes the plan as an iCalendar event (a repetition rule, RDATEs
-// or one day, and the program's X- property for a lunar item) and reads such
-// an event back through the date rule texts of DateKind.h. Each kind's
-// mapping lives in calendarPlanOf.
+// and EXDATEs, or one day, and the program's X- property where the rule alone
+// cannot carry the item) and reads such an event back through the date rule
+// texts of DateKind.h. Each kind's mapping lives in calendarPlanOf.
 
-// How an event repeats: a repetition rule's frequency, one day, or a list of days.
-enum class CalendarRepeat { Daily, Weekly, Monthly, Yearly, Once, LunarDays };
+// How an event repeats: a repetition rule's frequency, one day, a list of days
+// (lunar days, solar terms), an Nth-weekday or month-end rule (its RRULE
+// text), or the working days (Monday to Friday, less the days off, plus the
+// make-up days).
+enum class CalendarRepeat { Daily, Weekly, Monthly, Yearly, Once, LunarDays, TermDays, WeekdayRule, WorkingDays };
 
-// A lunar item's days are listed for this many years from the export's year:
-// calendar programs and servers do not take a Chinese-calendar RRULE.
+// A lunar item's or a solar term's days are listed for this many years from
+// the export's year: calendar programs and servers take neither a
+// Chinese-calendar RRULE nor the Sun's longitude.
 inline constexpr int kLunarYears = 30;
 
 // One record as an event: how it repeats, its first day and its alarms.
@@ -30,8 +35,14 @@ struct CalendarPlan {
     int minuteOfDay = -1; // -1: the time names no minute, the event lasts the day
     bool alarms = false;  // the reminder setting is one of the four
     int earlyDays = 0;    // an alarm this many days before the start; 0 for none
-    QList<QDate> days;    // LunarDays: every day after the first, in order
-    QString lunarRule;    // LunarDays: the item's date rule, kept for a later import
+    // LunarDays, TermDays: every day after the first, in order; WorkingDays:
+    // the make-up days the rule does not give (RDATEs), in order.
+    QList<QDate> days;
+    QList<QDate> skippedDays; // WorkingDays: the days off the rule gives (EXDATEs), in order
+    QString rrule;            // WeekdayRule, WorkingDays: the RRULE value (MonthWeekday::rruleOf)
+    // LunarDays, TermDays, WorkingDays: the item's date rule, kept in the
+    // program's X- property for a later import (see isKeptInProperty).
+    QString keptRule;
 };
 
 // The event of a record, or nothing when its date rule names no day of any
@@ -40,5 +51,12 @@ std::optional<CalendarPlan> calendarPlanOf(const ScheduleRecord &record, std::op
 
 // The reverse, for an import: the stored date rule of an event that repeats
 // as the plan says (its repeat and the parts that repeat uses: weekday; day;
-// month and day; first for Once; lunarRule for LunarDays, "农历" + month and day).
+// month and day; first for Once; rrule for WeekdayRule, read as
+// MonthWeekday::ruleOf reads it, empty when it is none of those rules;
+// keptRule for the kinds that keep it).
 QString dateSpecOf(const CalendarPlan &plan);
+
+// Whether the export keeps a kind's date rule in its X- property: the rule
+// its days are written with (a list, or Monday to Friday with exceptions)
+// does not say which rule it was.
+bool isKeptInProperty(DateKind kind);

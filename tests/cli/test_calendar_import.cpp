@@ -6,6 +6,7 @@
 #include "calendar/CalendarExport.h"
 #include "calendar/CalendarImport.h"
 #include "core/datafile/Gbk.h"
+#include "core/rules/EntryValidation.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,9 +86,19 @@ void TestCalendarImport::eventBecomesRecords_data()
                                   << ""
                                   << "01日 至 30日";
     QTest::newRow("monthly last day") << ev << sum + "DTSTART:20260131T180000\nRRULE:FREQ=MONTHLY;BYMONTHDAY=-1"
-                                      << refused << QStringList{} << ""
-                                      << ""
-                                      << "倒数";
+                                      << exact << QStringList{"每月最后一天"} << "18:00" << onDay << none;
+    QTest::newRow("monthly last day by set position")
+        << ev << sum + "DTSTART:20260131T180000\nRRULE:FREQ=MONTHLY;BYMONTHDAY=28,29,30,31;BYSETPOS=-1" << exact
+        << QStringList{"每月最后一天"} << "18:00" << onDay << none;
+    QTest::newRow("monthly second last day")
+        << ev << sum + "DTSTART:20260130T180000\nRRULE:FREQ=MONTHLY;BYMONTHDAY=-2" << refused << QStringList{} << ""
+        << ""
+        << "倒数";
+    QTest::newRow("month end moved by the zone")
+        << ev << sum + "DTSTART;TZID=America/New_York:20260131T200000\nRRULE:FREQ=MONTHLY;BYMONTHDAY=-1" << refused
+        << QStringList{} << ""
+        << ""
+        << "每月最后一天";
     QTest::newRow("yearly") << ev << sum + "DTSTART:20260501T100000\nRRULE:FREQ=YEARLY" << exact << QStringList{"05-01"}
                             << "10:00" << onDay << none;
     QTest::newRow("yearly 29 February") << ev
@@ -116,10 +127,57 @@ void TestCalendarImport::eventBecomesRecords_data()
                                        << QStringList{} << ""
                                        << ""
                                        << "每隔 2";
-    QTest::newRow("last friday") << ev << sum + "DTSTART:20260327T080000\nRRULE:FREQ=MONTHLY;BYDAY=-1FR" << refused
-                                 << QStringList{} << ""
-                                 << ""
-                                 << "第几个星期几";
+    QTest::newRow("last friday") << ev << sum + "DTSTART:20260327T080000\nRRULE:FREQ=MONTHLY;BYDAY=-1FR" << exact
+                                 << QStringList{"每月最后一个星期五"} << "08:00" << onDay << none;
+    QTest::newRow("second monday by set position")
+        << ev << sum + "DTSTART:20260309T080000\nRRULE:FREQ=MONTHLY;BYDAY=MO;BYSETPOS=2" << exact
+        << QStringList{"每月第2个星期一"} << "08:00" << onDay << none;
+    QTest::newRow("mother's day") << ev << sum + "DTSTART;VALUE=DATE:20260510\nRRULE:FREQ=YEARLY;BYMONTH=5;BYDAY=2SU"
+                                  << changed << QStringList{"每年5月第2个星期日"} << "09:00" << onDay << "全天";
+    QTest::newRow("thanksgiving until") << ev
+                                        << sum + "DTSTART:20261126T120000\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=-1TH;"
+                                                 "UNTIL=20301231T000000Z"
+                                        << changed << QStringList{"每年11月最后一个星期四"} << "12:00" << onDay
+                                        << "重复到 2030-12-31 为止";
+    QTest::newRow("second last friday") << ev << sum + "DTSTART:20260320T080000\nRRULE:FREQ=MONTHLY;BYDAY=-2FR"
+                                        << refused << QStringList{} << ""
+                                        << ""
+                                        << "第几个星期几";
+    QTest::newRow("fifth monday") << ev << sum + "DTSTART:20260330T080000\nRRULE:FREQ=MONTHLY;BYDAY=5MO" << refused
+                                  << QStringList{} << ""
+                                  << ""
+                                  << "第几个星期几";
+    QTest::newRow("last friday every second month")
+        << ev << sum + "DTSTART:20260327T080000\nRRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=-1FR" << refused << QStringList{}
+        << ""
+        << ""
+        << "每隔 2";
+    QTest::newRow("monday to friday stays weekly")
+        << ev << sum + "DTSTART:20260105T080000\nRRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR" << split
+        << QStringList{"每周1", "每周2", "每周3", "每周4", "每周5"} << "08:00" << onDay << "拆成 5 条";
+    QTest::newRow("own working-day property")
+        << ev
+        << sum + "DTSTART:20260105T080000\nRRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\nEXDATE:20260216T080000\n"
+                 "RDATE:20260214T080000\nX-TAVREL-RULE:工作日"
+        << exact << QStringList{"工作日"} << "08:00" << onDay << none;
+    QTest::newRow("own last working day property")
+        << ev
+        << sum + "DTSTART:20260130T080000\nRRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1\n"
+                 "X-TAVREL-RULE:每月最后一个工作日"
+        << exact << QStringList{"每月最后一个工作日"} << "08:00" << onDay << none;
+    QTest::newRow("own solar term property")
+        << ev << sum + "DTSTART:20260405T080000\nRDATE:20270405T080000\nX-TAVREL-RULE:节气清明" << exact
+        << QStringList{"节气清明"} << "08:00" << onDay << none;
+    QTest::newRow("solar term property of no term")
+        << ev << sum + "DTSTART:20260405T080000\nRDATE:20270405T080000\nX-TAVREL-RULE:节气清明节" << refused
+        << QStringList{} << ""
+        << ""
+        << "日期规则“节气清明节”不对：" + EntryMessages::badSolarTerm;
+    QTest::newRow("rule property of no rule")
+        << ev << sum + "DTSTART:20260105T080000\nRRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\nX-TAVREL-RULE:休息日"
+        << refused << QStringList{} << ""
+        << ""
+        << "日期规则“休息日”不对：";
     QTest::newRow("hourly") << ev << sum + "DTSTART:20260327T080000\nRRULE:FREQ=HOURLY" << refused << QStringList{}
                             << ""
                             << ""
