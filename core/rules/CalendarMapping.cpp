@@ -8,6 +8,7 @@
 #include "core/rules/SolarTerms.h"
 #include "core/rules/TextRules.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -75,46 +76,74 @@ QList<QDate> termDaysIn(int term, int first, int last)
     return days;
 }
 
-// The first day on or after `from` an Nth-weekday or month-end rule falls on
-// (a yearly one within a year).
-QDate firstDayOf(const MonthWeekday::Rule &rule, QDate from)
-{
-    const QList<QDate> days = MonthWeekday::daysIn(rule, from, from.addYears(1));
-    return days.isEmpty() ? QDate() : days.first();
-}
+// The days an Nth-weekday, month-end or working-day rule's event is written
+// with, from the export's day on.
+struct RuleDays {
+    QDate first;              // its first day (for a working-day rule: one both rules give)
+    QList<QDate> skippedDays; // working days: the days off Monday to Friday gives
+    QList<QDate> addedDays;   // working days: the make-up days it does not give
+};
 
-// A working-day rule from `from` on: Monday to Friday (the last of them in
-// each month) as its RRULE, starting on the first of those days that is a
-// working day. Through the last year whose arrangement is known, the days off
-// that rule gives are skipped (EXDATEs) and the make-up days it does not give
-// added (RDATEs); after it, the rule alone, as the program falls back to
-// Monday to Friday. False when no day is found.
-bool planWorkingDays(const MonthWeekday::Rule &rule, QDate from, CalendarPlan &plan)
+// A rule's days from `from`: its first within a year, and for the working-day
+// rules, through the last year whose arrangement is known, the days off the
+// Monday-to-Friday rule gives and the make-up days it does not; after that
+// year the rule alone, as the program falls back to Monday to Friday.
+RuleDays ruleDaysFrom(const MonthWeekday::Rule &rule, QDate from, const HolidayCalendar &holidays)
 {
-    const HolidayCalendar &holidays = HolidayCalendar::current();
-    QDate last = from.addDays(62); // holds the first working day of either rule
-    for (const YearArrangement &year : holidays.years())
-        last = std::max(last, QDate(year.year, 12, 31));
+    RuleDays result;
+    const bool working = rule.kind == MonthWeekday::Kind::WorkingDay || rule.kind == MonthWeekday::Kind::LastWorkingDay;
+    QDate last = from.addYears(1);
+    if (working) {
+        for (const YearArrangement &year : holidays.years())
+            last = std::max(last, QDate(year.year, 12, 31));
+    }
     const QList<QDate> ruleDays = MonthWeekday::daysIn(rule, from, last);
+    if (!working) {
+        if (!ruleDays.isEmpty())
+            result.first = ruleDays.first();
+        return result;
+    }
     const QList<QDate> workingDays =
         MonthWeekday::daysIn(rule, from, last, [&holidays](QDate day) { return holidays.isWorkingDay(day); });
     const QSet<QDate> isRuleDay(ruleDays.cbegin(), ruleDays.cend());
     const QSet<QDate> isWorkingDay(workingDays.cbegin(), workingDays.cend());
+    // The start is a day the RRULE gives: calendars leave a start off its rule undefined.
     for (const QDate &day : ruleDays) {
-        if (!plan.first.isValid()) {
+        if (!result.first.isValid()) {
             if (isWorkingDay.contains(day))
-                plan.first = day;
+                result.first = day;
         } else if (!isWorkingDay.contains(day)) {
-            plan.skippedDays.append(day);
+            result.skippedDays.append(day);
         }
     }
     for (const QDate &day : workingDays) {
         if (!isRuleDay.contains(day))
-            plan.days.append(day);
+            result.addedDays.append(day);
     }
-    plan.repeat = CalendarRepeat::WorkingDays;
-    plan.rrule = MonthWeekday::rruleOf(rule);
-    return plan.first.isValid() && !plan.rrule.isEmpty();
+    return result;
+}
+
+// The same, worked out once per rule for an export's day and holiday table: a
+// data file holds thousands of items of a few rules.
+const RuleDays &ruleDaysOf(const MonthWeekday::Rule &rule, QDate from)
+{
+    // A holiday table replaced stays alive (HolidayCalendar::setCurrent), so its address names it.
+    thread_local struct {
+        QDate from;
+        const HolidayCalendar *holidays = nullptr;
+        QHash<int, RuleDays> days;
+    } memo;
+    const HolidayCalendar &holidays = HolidayCalendar::current();
+    if (memo.from != from || memo.holidays != &holidays) {
+        memo.from = from;
+        memo.holidays = &holidays;
+        memo.days.clear();
+    }
+    const int key = ((int(rule.kind) * 8 + rule.ordinal + 1) * 8 + rule.weekday) * 13 + rule.month;
+    auto it = memo.days.find(key);
+    if (it == memo.days.end())
+        it = memo.days.insert(key, ruleDaysFrom(rule, from, holidays));
+    return *it;
 }
 
 } // namespace
@@ -191,18 +220,24 @@ std::optional<CalendarPlan> calendarPlanOf(const ScheduleRecord &record, std::op
     case DateKind::MonthWeekday:
     case DateKind::YearWeekday:
     case DateKind::MonthEnd:
-        plan.repeat = CalendarRepeat::WeekdayRule;
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay: {
         plan.rrule = MonthWeekday::rruleOf(rule.monthWeekday);
         if (plan.rrule.isEmpty())
             return std::nullopt;
-        plan.first = firstDayOf(rule.monthWeekday, from);
+        const RuleDays &days = ruleDaysOf(rule.monthWeekday, from);
+        plan.first = days.first;
+        if (rule.kind == DateKind::WorkingDay || rule.kind == DateKind::LastWorkingDay) {
+            // Monday to Friday with exceptions does not say which rule it was.
+            plan.repeat = CalendarRepeat::WorkingDays;
+            plan.skippedDays = days.skippedDays;
+            plan.days = days.addedDays;
+            plan.keptRule = record.dateSpec;
+        } else {
+            plan.repeat = CalendarRepeat::WeekdayRule;
+        }
         break;
-    case DateKind::WorkingDay:
-    case DateKind::LastWorkingDay:
-        if (!planWorkingDays(rule.monthWeekday, from, plan))
-            return std::nullopt;
-        plan.keptRule = record.dateSpec;
-        break;
+    }
     case DateKind::None:
         return std::nullopt;
     }
