@@ -71,7 +71,7 @@ QList<QDate> termDaysIn(int term, int first, int last)
         if (const std::optional<QDate> day = SolarTerms::dayOf(year, term))
             days.append(*day);
         else
-            (void)0; // TEMP-B1 SolarTerms::tellOutsideTable(QDate(year, 12, 31));
+            SolarTerms::tellOutsideTable(QDate(year, 12, 31));
     }
     return days;
 }
