@@ -122,11 +122,11 @@ void beginAndEnd(icalcomponent *component, QByteArray &begin, QByteArray &end)
 
 // Writes events as the library writes a VEVENT with its properties in this
 // order: UID, DTSTAMP, DTSTART, RRULE, EXDATEs, RDATEs, the kept date rule,
-// SUMMARY, then the VALARMs (ACTION,
-// TRIGGER, DESCRIPTION). Every text comes from the library; texts that repeat
-// from event to event (the stamp, a start, a rule, the alarms) are made once
-// and kept, as thousands of items share a few hundred of them, so the one
-// text the library writes for every event is its summary.
+// SUMMARY, then the VALARMs (ACTION, TRIGGER, DESCRIPTION). Every text comes
+// from the library; texts that repeat from event to event (the stamp, a
+// start, a rule, the alarms) are made once and kept, as thousands of items
+// share a few hundred of them, so the one text the library writes for every
+// event is its summary.
 class EventWriter {
 public:
     explicit EventWriter(const QDateTime &stamp)
