@@ -136,7 +136,7 @@ int countOf(icalcomponent *event, icalproperty_kind kind)
 
 } // namespace
 
-QString whenWords(icalcomponent *event, icalproperty *start, const QString &lunar)
+QString whenWords(icalcomponent *event, icalproperty *start, const QString &ownRule)
 {
     if (!start)
         return QStringLiteral("没有日期");
@@ -145,8 +145,8 @@ QString whenWords(icalcomponent *event, icalproperty *start, const QString &luna
     QStringList words;
     icalproperty *ruleProperty = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
     QString rule;
-    if (!lunar.isEmpty())
-        rule = lunar;
+    if (!ownRule.isEmpty())
+        rule = ownRule;
     else if (ruleProperty)
         rule = ruleWords(icalproperty_get_rrule(ruleProperty), time);
     words << (rule.isEmpty() ? dateWords(time.year, time.month, time.day) : rule);
@@ -160,7 +160,7 @@ QString whenWords(icalcomponent *event, icalproperty *start, const QString &luna
         words << clock;
     }
     QString text = words.join(u' ');
-    if (ruleProperty && lunar.isEmpty()) {
+    if (ruleProperty && ownRule.isEmpty()) {
         const icalrecurrencetype parsed = icalproperty_get_rrule(ruleProperty);
         if (!icaltime_is_null_time(parsed.until))
             text +=
@@ -170,7 +170,7 @@ QString whenWords(icalcomponent *event, icalproperty *start, const QString &luna
         if (rule.isEmpty() || countOf(event, ICAL_RRULE_PROPERTY) > 1)
             text += QStringLiteral("，重复规则见文件原文");
     }
-    if (lunar.isEmpty()) {
+    if (ownRule.isEmpty()) {
         if (const int extra = countOf(event, ICAL_RDATE_PROPERTY))
             text += QStringLiteral("，另加 %1 个日子").arg(extra);
         if (const int skipped = countOf(event, ICAL_EXDATE_PROPERTY))

@@ -8,6 +8,7 @@
 // "农历八月十五". An event of whole days has no time. The file's own text of
 // the same stays beside it (a tooltip, the note).
 //
-// `start` is the DTSTART (a to-do's DUE) property, `lunar` the program's own
-// lunar rule when the event carries one.
-QString whenWords(icalcomponent *event, icalproperty *start, const QString &lunar);
+// `start` is the DTSTART (a to-do's DUE) property, `ownRule` the date rule
+// the program's own export kept in the event (X-TAVREL-LUNAR, X-TAVREL-RULE)
+// when it carries one: its RRULE, RDATEs and EXDATEs only write that rule out.
+QString whenWords(icalcomponent *event, icalproperty *start, const QString &ownRule);

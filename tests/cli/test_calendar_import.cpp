@@ -408,6 +408,18 @@ void TestCalendarImport::whenInWords_data()
     QTest::newRow("own lunar property") << "DTSTART:20260216T200000\nX-TAVREL-LUNAR:农历腊月三十"
                                         << "农历腊月三十 20:00"
                                         << "X-TAVREL-LUNAR:农历腊月三十";
+    // The days the export writes out for a working-day rule are not told as extra or left-out days;
+    // the kept rule comes before the many RDATEs of a solar term.
+    QTest::newRow("own working-day property")
+        << "DTSTART:20260105T080000\nRRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\nEXDATE:20260216T080000\n"
+           "RDATE:20260214T080000\nX-TAVREL-RULE:工作日"
+        << "工作日 08:00"
+        << "X-TAVREL-RULE:工作日";
+    QTest::newRow("own solar term property")
+        << "DTSTART:20260405T080000\nRDATE:20270405T080000\nRDATE:20280404T080000\nRDATE:20290405T080000\n"
+           "RDATE:20300405T080000\nX-TAVREL-RULE:节气清明"
+        << "节气清明 08:00"
+        << "X-TAVREL-RULE:节气清明";
     QTest::newRow("daily") << "DTSTART:20260101T070000\nRRULE:FREQ=DAILY"
                            << "每天 07:00"
                            << "FREQ=DAILY";
