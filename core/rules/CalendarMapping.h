@@ -56,6 +56,17 @@ std::optional<CalendarPlan> calendarPlanOf(const ScheduleRecord &record, std::op
 // keptRule for the kinds that keep it).
 QString dateSpecOf(const CalendarPlan &plan);
 
+// The alarms the export gives an item: one at the start when the setting is one
+// of the four, and one `earlyDays` before it where the program reminds early
+// (0 for none). The import compares an event's alarms with them, to know that
+// no other program has changed them since.
+struct CalendarAlarms {
+    bool atStart = false;
+    int earlyDays = 0;
+    friend bool operator==(const CalendarAlarms &, const CalendarAlarms &) = default;
+};
+CalendarAlarms calendarAlarmsOf(QStringView dateSpec, QStringView reminderSetting);
+
 // Whether the export keeps a kind's date rule in its X- property: the rule
 // its days are written with (a list, or Monday to Friday with exceptions)
 // does not say which rule it was.
