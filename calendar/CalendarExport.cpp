@@ -171,6 +171,7 @@ public:
         writeStart(plan, out);
         switch (plan.repeat) {
         case CalendarRepeat::Once:
+            writeKeptRuleIfAny(plan, out);
             break;
         case CalendarRepeat::LunarDays:
         case CalendarRepeat::TermDays:
@@ -189,6 +190,7 @@ public:
         case CalendarRepeat::Yearly:
         case CalendarRepeat::WeekdayRule:
             out += ruleLine(plan);
+            writeKeptRuleIfAny(plan, out);
             break;
         }
         if (!isSaidByStart(plan, record.time))
@@ -296,6 +298,13 @@ private:
         if (it == m_settings.end())
             it = m_settings.insert(setting, ownPropertyText(kSettingProperty, setting));
         return *it;
+    }
+
+    // An odd stored text the rule names otherwise ("每周01"), for the import to say so.
+    static void writeKeptRuleIfAny(const CalendarPlan &plan, QByteArray &out)
+    {
+        if (!plan.keptRule.isEmpty())
+            writeKeptRule(plan, out);
     }
 
     const QByteArray &ruleLine(const CalendarPlan &plan)

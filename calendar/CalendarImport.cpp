@@ -541,13 +541,19 @@ QString ownPropertyOf(icalcomponent *event, const char *name)
 // store it: empty when the text is of a kind kept elsewhere (the event is
 // then read by its own repetition), `refusal` set when the entry check
 // refuses it.
-QString keptRuleSpec(const QString &kept, const Mapping &mapping, QString &refusal)
+QString keptRuleSpec(const QString &kept, Mapping &mapping, QString &refusal)
 {
     // Checked as the kind it starts like, so a wrong term gets the term's message.
     const DateKind kind = dateKindOf(kept);
     const QString caption = captionOf(kind);
     const QString typed = isCaptionStored(kind) && kept.startsWith(caption) ? kept.mid(caption.size()) : kept;
     const EntryCheck check = checkEntry({kind, typed, mapping.time, mapping.summary, ReminderSettings::onTheDay});
+    if (check.problem && kind != DateKind::None && !isKeptInProperty(kind)) {
+        // An odd stored text of a kind the event's own rule says ("每周01"):
+        // the rule's text, as the entry form would have it, with the reason.
+        mapping.changes << QStringLiteral("日期规则“%1”不对（%2），按事件的重复规则导入").arg(kept, *check.problem);
+        return {};
+    }
     if (check.problem) {
         refusal = QStringLiteral("日期规则“%1”不对：%2").arg(kept, *check.problem);
         return {};

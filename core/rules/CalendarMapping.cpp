@@ -170,6 +170,33 @@ int earlyAlarmDays(const CalendarPlan &plan, int leadDays)
     return 0;
 }
 
+// Whether the event's own rule names the date rule as it is stored. The
+// usual kinds are told by their characters: an export takes thousands.
+bool isCanonical(const CalendarPlan &plan, const QString &dateSpec)
+{
+    const auto digitsAt = [&dateSpec](qsizetype at, int value) {
+        return dateSpec[at] == QChar(u'0' + value / 10) && dateSpec[at + 1] == QChar(u'0' + value % 10);
+    };
+    switch (plan.repeat) {
+    case CalendarRepeat::Daily:
+        return dateSpec == u"每天";
+    case CalendarRepeat::Weekly:
+        return dateSpec.size() == 3 && dateSpec.startsWith(u"每周") && dateSpec[2] == QChar(u'0' + plan.weekday);
+    case CalendarRepeat::Monthly:
+        return dateSpec.size() == 5 && dateSpec.startsWith(u"每月") && digitsAt(2, plan.day) && dateSpec[4] == u'日';
+    case CalendarRepeat::Yearly:
+        return dateSpec.size() == 5 && digitsAt(0, plan.month) && dateSpec[2] == u'-' && digitsAt(3, plan.day);
+    case CalendarRepeat::Once: // only the one shape reads as a day
+    case CalendarRepeat::LunarDays:
+    case CalendarRepeat::TermDays:
+    case CalendarRepeat::WorkingDays: // kept whole already
+        return true;
+    case CalendarRepeat::WeekdayRule:
+        return dateSpec == dateSpecOf(plan);
+    }
+    return true;
+}
+
 } // namespace
 
 // The event of a record, or nothing when its date rule names no day of any year.
@@ -268,6 +295,9 @@ std::optional<CalendarPlan> calendarPlanOf(const ScheduleRecord &record, std::op
     if (!plan.first.isValid())
         return std::nullopt;
 
+    // A text the event's own rule names otherwise ("每周01" is 每周1) is kept too.
+    if (plan.keptRule.isEmpty() && !isCanonical(plan, record.dateSpec))
+        plan.keptRule = record.dateSpec;
     plan.minuteOfDay = alarmKeyOf(record.dateSpec, record.time).minuteOfDay;
     plan.alarms = leadDays.has_value();
     plan.earlyDays = earlyAlarmDays(plan, leadDays.value_or(0));

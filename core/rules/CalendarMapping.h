@@ -41,7 +41,8 @@ struct CalendarPlan {
     QList<QDate> skippedDays; // WorkingDays: the days off the rule gives (EXDATEs), in order
     QString rrule;            // WeekdayRule, WorkingDays: the RRULE value (MonthWeekday::rruleOf)
     // LunarDays, TermDays, WorkingDays: the item's date rule, kept in the
-    // program's X- property for a later import (see isKeptInProperty).
+    // program's X- property for a later import (see isKeptInProperty); the
+    // other kinds: a stored text their rule names otherwise ("每周01").
     QString keptRule;
 };
 

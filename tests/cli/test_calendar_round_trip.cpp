@@ -22,6 +22,8 @@ class TestCalendarRoundTrip : public QObject {
 private slots:
     void comesBackWhole_data();
     void comesBackWhole();
+    void oddDateRulesAreRepairedWithTheReason_data();
+    void oddDateRulesAreRepairedWithTheReason();
     void propertiesAreInTheFile();
     void eventChangedElsewhere_data();
     void eventChangedElsewhere();
@@ -136,6 +138,35 @@ void TestCalendarRoundTrip::comesBackWhole()
     // Into a folder that holds it: nothing more.
     QCOMPARE(planCalendarImport(calendar.bytes, {record}, shanghai()).rows.first().outcome,
              ImportOutcome::AlreadyStored);
+}
+
+// A stored date rule the entry form would not write, of a kind the event's
+// own rule says, comes back as the rule's text with the reason, never
+// silently changed; one of no kind (or no day) is not exported at all.
+void TestCalendarRoundTrip::oddDateRulesAreRepairedWithTheReason_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("imported");
+    QTest::newRow("weekday of two digits") << "每周01"
+                                           << "每周1";
+    QTest::newRow("day of the month of one digit") << "每月1日"
+                                                   << "每月01日";
+    QTest::newRow("fixed date read by its last two characters") << "06-15x"
+                                                                << "06-05";
+}
+
+void TestCalendarRoundTrip::oddDateRulesAreRepairedWithTheReason()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, imported);
+    const ScheduleRecord record{stored, QStringLiteral("09:30"), QStringLiteral("看牙"), ReminderSettings::onTheDay};
+    const CalendarImport import = planCalendarImport(exported({record}).bytes, {}, shanghai());
+    QCOMPARE(import.rows.size(), 1);
+    const ImportRow &row = import.rows.first();
+    QCOMPARE(outcomeText(row.outcome), outcomeText(ImportOutcome::Changed));
+    QVERIFY2(row.note.contains(QStringLiteral("日期规则“%1”不对").arg(stored)), qPrintable(row.note));
+    QCOMPARE(row.records.size(), 1);
+    QCOMPARE(row.records.first().dateSpec, imported);
 }
 
 // Every event says its setting; a time only when it is no hh:mm.
