@@ -122,7 +122,8 @@ void beginAndEnd(icalcomponent *component, QByteArray &begin, QByteArray &end)
 
 // Writes events as the library writes a VEVENT with its properties in this
 // order: UID, DTSTAMP, DTSTART, RRULE, EXDATEs, RDATEs, the kept date rule,
-// SUMMARY, then the VALARMs (ACTION, TRIGGER, DESCRIPTION). Every text comes
+// the kept time (only where the start cannot say it), the kept setting, the
+// kept summary (only with blanks at an end), SUMMARY, then the VALARMs (ACTION, TRIGGER, DESCRIPTION). Every text comes
 // from the library; texts that repeat from event to event (the stamp, a
 // start, a rule, the alarms) are made once and kept, as thousands of items
 // share a few hundred of them, so the one text the library writes for every
@@ -155,7 +156,8 @@ public:
         m_uidAfter = uidLine.sliced(at + qsizetype(sizeof kUidPlaceholder) - 1);
     }
 
-    void write(const CalendarPlan &plan, const QByteArray &uid, const QByteArray &summary, QByteArray &out)
+    void write(const CalendarPlan &plan, const ScheduleRecord &record, const QByteArray &uid, const QByteArray &summary,
+               QByteArray &out)
     {
         out += m_eventBegin;
         if (uid.size() <= kUidPlainLength) {
@@ -169,6 +171,7 @@ public:
         writeStart(plan, out);
         switch (plan.repeat) {
         case CalendarRepeat::Once:
+            writeKeptRuleIfAny(plan, out);
             break;
         case CalendarRepeat::LunarDays:
         case CalendarRepeat::TermDays:
@@ -187,8 +190,14 @@ public:
         case CalendarRepeat::Yearly:
         case CalendarRepeat::WeekdayRule:
             out += ruleLine(plan);
+            writeKeptRuleIfAny(plan, out);
             break;
         }
+        if (!isSaidByStart(plan, record.time))
+            out += ownPropertyText(kTimeProperty, record.time);
+        out += settingLine(record.reminderSetting);
+        if (hasBlankEnds(record.summary))
+            out += ownPropertyText(kSummaryProperty, record.summary);
         out += propertyText(icalproperty_new_summary(summary.constData()));
         if (plan.alarms) {
             out += m_alarms[0];
@@ -255,6 +264,49 @@ private:
         out += propertyText(rule);
     }
 
+    // Whether the start says the time text as it is stored: "hh:mm" of the start's minute.
+    static bool isSaidByStart(const CalendarPlan &plan, const QString &time)
+    {
+        if (plan.minuteOfDay < 0 || time.size() != 5 || time[2] != u':')
+            return false;
+        const int hour = plan.minuteOfDay / 60;
+        const int minute = plan.minuteOfDay % 60;
+        return time[0] == QChar(u'0' + hour / 10) && time[1] == QChar(u'0' + hour % 10) &&
+               time[3] == QChar(u'0' + minute / 10) && time[4] == QChar(u'0' + minute % 10);
+    }
+
+    // A text with something in it and a blank at either end.
+    static bool hasBlankEnds(const QString &text)
+    {
+        return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace()) && !text.trimmed().isEmpty();
+    }
+
+    // One of the program's own properties holding a stored text as it is; see
+    // kSettingProperty for the quotation marks.
+    static QByteArray ownPropertyText(const char *name, const QString &text)
+    {
+        const bool quoted = text.isEmpty() || text.front().isSpace() || text.back().isSpace();
+        icalproperty *property = icalproperty_new_x((quoted ? u'"' + text + u'"' : text).toUtf8().constData());
+        icalproperty_set_x_name(property, name);
+        return propertyText(property);
+    }
+
+    // The setting's line, kept per setting: a file holds a handful of them.
+    const QByteArray &settingLine(const QString &setting)
+    {
+        auto it = m_settings.find(setting);
+        if (it == m_settings.end())
+            it = m_settings.insert(setting, ownPropertyText(kSettingProperty, setting));
+        return *it;
+    }
+
+    // An odd stored text the rule names otherwise ("每周01"), for the import to say so.
+    static void writeKeptRuleIfAny(const CalendarPlan &plan, QByteArray &out)
+    {
+        if (!plan.keptRule.isEmpty())
+            writeKeptRule(plan, out);
+    }
+
     const QByteArray &ruleLine(const CalendarPlan &plan)
     {
         if (!plan.rrule.isEmpty()) {
@@ -276,6 +328,7 @@ private:
     QHash<qint64, QByteArray> m_starts;
     QHash<int, QByteArray> m_rules;
     QHash<QString, QByteArray> m_textRules; // by RRULE value
+    QHash<QString, QByteArray> m_settings;  // X-TAVREL-SETTING lines by setting
 };
 
 // Text appended to out in UTF-8, without a string of its own on the way.
@@ -405,7 +458,7 @@ CalendarFile calendarOf(const QList<ScheduleRecord> &records, QDate from, const 
             continue;
         }
         uidInto(uid, digest, sameBefore);
-        writer.write(*plan, uid, summary, result.bytes);
+        writer.write(*plan, record, uid, summary, result.bytes);
         ++result.counts.exported;
     }
     result.bytes.append(tail);

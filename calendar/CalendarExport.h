@@ -48,6 +48,10 @@
 //   them. The date rule is kept in X-TAVREL-RULE.
 // - Lunar items, single days and all of these get their early alarms across
 //   month and year ends, as the program reminds them.
+// - What the event cannot say is kept in the program's own properties, so the
+//   import gives back the same four texts: the setting always (an early day
+//   without its alarm, a custom mark), the time where it is no "hh:mm", the
+//   summary where it has blanks at an end.
 
 // The property that keeps a lunar item's date rule ("农历八月十五"), as older
 // copies read it.
@@ -55,6 +59,18 @@ inline constexpr char kLunarRuleProperty[] = "X-TAVREL-LUNAR";
 // The property that keeps the date rule of the other kinds an RRULE cannot
 // name ("节气清明", "工作日", "每月最后一个工作日").
 inline constexpr char kRuleProperty[] = "X-TAVREL-RULE";
+// The reminder setting as stored, on every event: the alarms cannot say an
+// early day the program never rings, nor a mark of the user's own.
+inline constexpr char kSettingProperty[] = "X-TAVREL-SETTING";
+// The time as stored, where it is no "hh:mm" the start can say ("9:05", a
+// text that names no minute and gives a whole-day event).
+inline constexpr char kTimeProperty[] = "X-TAVREL-TIME";
+// The summary as stored, where it begins or ends with a blank (a reader of
+// the file trims the event's summary).
+inline constexpr char kSummaryProperty[] = "X-TAVREL-SUMMARY";
+// An empty text, or one that begins or ends with a blank, is written between
+// quotation marks ("", " 暂停 "): a reader takes no empty value and trims the
+// blanks, and a stored text never holds a quotation mark.
 
 struct CalendarCounts {
     int exported = 0;    // events written

@@ -4,6 +4,7 @@
 #include "calendar/CalendarLines.h"
 #include "calendar/WhenWords.h"
 #include "calendar/ZoneDefinition.h"
+#include "core/rules/AlarmRule.h"
 #include "core/rules/CalendarMapping.h"
 #include "core/rules/LunarCalendar.h"
 
@@ -144,6 +145,11 @@ std::optional<QDateTime> instantOf(icalproperty *property, icaltimetype start, I
     return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(start, start.zone)), QTimeZone::utc());
 }
 
+QString allDayChange(const QString &time)
+{
+    return QStringLiteral("全天的事件定在 %1 提示").arg(time);
+}
+
 LocalStart localStartOf(icalproperty *property, icaltimetype start, ImportContext &context, Mapping &mapping)
 {
     LocalStart local;
@@ -158,7 +164,7 @@ LocalStart localStartOf(icalproperty *property, icaltimetype start, ImportContex
     if (start.is_date) {
         local.date = fileDate;
         local.time = context.options.allDayTime.toString(QStringLiteral("HH:mm"));
-        mapping.changes << QStringLiteral("全天的事件定在 %1 提示").arg(local.time);
+        mapping.changes << allDayChange(local.time);
         return local;
     }
     // The entry form takes 00:00 to 23:59 only.
@@ -350,9 +356,12 @@ QString ruleSpecs(const icalrecurrencetype &rule, const LocalStart &local, Mappi
     }
 }
 
-// The reminder setting from the event's alarms.
-void settingFromAlarms(icalcomponent *event, Mapping &mapping)
+// The reminder setting from the event's alarms; what they are, for a
+// comparison with those the export gives (nothing when some are of another kind).
+std::optional<CalendarAlarms> settingFromAlarms(icalcomponent *event, Mapping &mapping)
 {
+    bool atStart = false;
+    int alarmCount = 0;
     static const QString early[] = {ReminderSettings::oneDayEarly, ReminderSettings::twoDaysEarly,
                                     ReminderSettings::threeDaysEarly};
     int earlyDays = 0;
@@ -373,9 +382,12 @@ void settingFromAlarms(icalcomponent *event, Mapping &mapping)
         if (fromEnd) {
             others << QStringLiteral("结束时的提醒");
         } else if (seconds == 0) {
+            atStart = true;
+            ++alarmCount;
             continue;
         } else if (seconds < 0 && seconds % 86400 == 0 && seconds >= -3 * 86400) {
             earlyDays = std::max(earlyDays, -seconds / 86400);
+            ++alarmCount;
             continue;
         } else if (seconds < 0) {
             others << QStringLiteral("提前 %1的提醒").arg(spanWords(seconds));
@@ -389,6 +401,70 @@ void settingFromAlarms(icalcomponent *event, Mapping &mapping)
         mapping.changes << QStringLiteral("%1改为%2")
                                .arg(others.join(u'、'),
                                     earlyDays > 0 ? QStringLiteral("提早提示") : QStringLiteral("当天提醒"));
+    // Two alarms a day apart, say, are no pair the export writes.
+    if (!others.isEmpty() || alarmCount != int(atStart) + int(earlyDays > 0))
+        return std::nullopt;
+    return CalendarAlarms{atStart, earlyDays};
+}
+
+// The stored text one of the program's own properties keeps (X-TAVREL-TIME,
+// X-TAVREL-SETTING, X-TAVREL-SUMMARY): the value, out of the quotation marks
+// the export puts around an empty text or one with blanks at its ends;
+// nothing when the event has no such property.
+std::optional<QString> ownTextOf(icalcomponent *event, const char *name)
+{
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        if (qstricmp(icalproperty_get_x_name(p), name) != 0)
+            continue;
+        const QString value = fromLibrary(icalproperty_get_x(p));
+        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+            return value.sliced(1, value.size() - 2);
+        return value;
+    }
+    return std::nullopt;
+}
+
+// The time, the setting and the summary the export kept for what the event
+// cannot say (X-TAVREL-TIME, X-TAVREL-SETTING, X-TAVREL-SUMMARY), taken while
+// the event still says what the export wrote for them: a start another
+// program moved, alarms it changed or a summary it rewrote are read as
+// without the property, and the note says the property was passed over.
+void keptTexts(icalcomponent *event, icaltimetype start, const std::optional<CalendarAlarms> &alarms,
+               const QString &summary, Mapping &mapping)
+{
+    if (mapping.dateSpecs.size() != 1)
+        return;
+    if (const std::optional<QString> kept = ownTextOf(event, kSummaryProperty)) {
+        // Only blanks at the ends: an empty summary is still written as "（无标题）".
+        if (!kept->trimmed().isEmpty() && kept->trimmed() == summary.trimmed())
+            mapping.summary = *kept;
+        else
+            mapping.changes
+                << QStringLiteral("%1“%2”与事件的标题不符，按标题导入").arg(QLatin1String(kSummaryProperty), *kept);
+    }
+    const QString &dateSpec = mapping.dateSpecs.first();
+    if (const std::optional<QString> time = ownTextOf(event, kTimeProperty)) {
+        const int minute = alarmKeyOf(dateSpec, *time).minuteOfDay;
+        const bool said =
+            minute < 0 ? bool(start.is_date) : !start.is_date && mapping.time == clockText(minute / 60, minute % 60);
+        if (said) {
+            if (start.is_date)
+                mapping.changes.removeOne(allDayChange(mapping.time));
+            mapping.time = *time;
+        } else {
+            mapping.changes << QStringLiteral("%1“%2”与事件的开始时间不符，按开始时间导入")
+                                   .arg(QLatin1String(kTimeProperty), *time);
+        }
+    }
+    if (const std::optional<QString> setting = ownTextOf(event, kSettingProperty)) {
+        if (alarms && *alarms == calendarAlarmsOf(dateSpec, *setting)) {
+            mapping.setting = *setting;
+        } else {
+            mapping.changes << QStringLiteral("%1“%2”与事件的提醒不符，按提醒导入为“%3”")
+                                   .arg(QLatin1String(kSettingProperty), *setting, mapping.setting);
+        }
+    }
 }
 
 // The summary as the data file can hold it.
@@ -465,13 +541,19 @@ QString ownPropertyOf(icalcomponent *event, const char *name)
 // store it: empty when the text is of a kind kept elsewhere (the event is
 // then read by its own repetition), `refusal` set when the entry check
 // refuses it.
-QString keptRuleSpec(const QString &kept, const Mapping &mapping, QString &refusal)
+QString keptRuleSpec(const QString &kept, Mapping &mapping, QString &refusal)
 {
     // Checked as the kind it starts like, so a wrong term gets the term's message.
     const DateKind kind = dateKindOf(kept);
     const QString caption = captionOf(kind);
     const QString typed = isCaptionStored(kind) && kept.startsWith(caption) ? kept.mid(caption.size()) : kept;
     const EntryCheck check = checkEntry({kind, typed, mapping.time, mapping.summary, ReminderSettings::onTheDay});
+    if (check.problem && kind != DateKind::None && !isKeptInProperty(kind)) {
+        // An odd stored text of a kind the event's own rule says ("每周01"):
+        // the rule's text, as the entry form would have it, with the reason.
+        mapping.changes << QStringLiteral("日期规则“%1”不对（%2），按事件的重复规则导入").arg(kept, *check.problem);
+        return {};
+    }
     if (check.problem) {
         refusal = QStringLiteral("日期规则“%1”不对：%2").arg(kept, *check.problem);
         return {};
@@ -634,7 +716,8 @@ void mapEvent(icalcomponent *event, ImportContext &context, ImportRow &row)
         if (const int days = daysCovered(event, start); days > 1)
             mapping.changes << QStringLiteral("持续 %1 天，只在第一天提示").arg(days);
     }
-    settingFromAlarms(event, mapping);
+    const std::optional<CalendarAlarms> alarms = settingFromAlarms(event, mapping);
+    keptTexts(event, start, alarms, summary, mapping);
 
     for (const QString &dateRule : std::as_const(mapping.dateSpecs))
         row.mapped << ScheduleRecord{dateRule, mapping.time, mapping.summary, mapping.setting};

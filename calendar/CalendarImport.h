@@ -44,6 +44,10 @@
 //   a stray END or inside a nested calendar.
 // - Alarms one, two or three whole days before give 提早一天/两天/三天; at the
 //   start or none: 指定那天; any other offset: 指定那天, as a stated change.
+// - The program's own X-TAVREL-SETTING, X-TAVREL-TIME and X-TAVREL-SUMMARY
+//   give the stored texts back while the alarms, the start and the summary
+//   are still those the export wrote for them; otherwise they are passed
+//   over, as a stated change. Their texts pass the same storable check.
 // - The summary is made storable (no quotation marks, line breaks or
 //   characters outside GBK), as a stated change; an empty one is "（无标题）".
 

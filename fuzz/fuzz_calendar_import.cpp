@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A file that is no calendar gives a reason and no rows.
     if (!import.problem.isEmpty() && !import.rows.isEmpty())
         std::abort();
+    // The program's own export keeps a stored time that is no "hh:mm" in its property.
+    const bool keepsTimes = bytes.toUpper().contains("X-TAVREL-TIME");
     for (const ImportRow &row : import.rows) {
         // Every row has its one outcome: records to add exactly when it can be
         // imported, and a reason when it cannot.
@@ -28,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         // What is added is what the entry form could store, at a time a day has.
         for (const ScheduleRecord &record : row.records) {
-            if (storableRecordProblem(record) || !QTime::fromString(record.time, QStringLiteral("HH:mm")).isValid())
+            if (storableRecordProblem(record))
+                std::abort();
+            if (!keepsTimes && !QTime::fromString(record.time, QStringLiteral("HH:mm")).isValid())
                 std::abort();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/rules/AlarmRule.h"
 #include "core/rules/DateKind.h"
+#include "core/rules/DueRule.h"
 #include "core/rules/HolidayCalendar.h"
 #include "core/rules/LunarCalendar.h"
 #include "core/rules/MonthWeekdayRule.h"
@@ -146,6 +147,56 @@ const RuleDays &ruleDaysOf(const MonthWeekday::Rule &rule, QDate from)
     return *it;
 }
 
+// How many days before the start the early alarm of `leadDays` rings: only
+// where the program reminds early (see calendar/CalendarExport.h); 0 for none.
+int earlyAlarmDays(const CalendarPlan &plan, int leadDays)
+{
+    switch (plan.repeat) {
+    case CalendarRepeat::Daily: // every day is a day of its own: an early alarm would ring with the day's own
+        return 0;
+    case CalendarRepeat::Weekly:
+        return plan.weekday - leadDays >= 1 ? leadDays : 0;
+    case CalendarRepeat::Monthly:
+        return plan.day - leadDays >= 1 ? leadDays : 0;
+    case CalendarRepeat::Yearly:
+        return plan.month == 2 && plan.day == 29 ? 0 : leadDays;
+    case CalendarRepeat::Once:
+    case CalendarRepeat::LunarDays: // real calendars: the early day may lie in the month or year before
+    case CalendarRepeat::TermDays:
+    case CalendarRepeat::WeekdayRule:
+    case CalendarRepeat::WorkingDays:
+        return leadDays;
+    }
+    return 0;
+}
+
+// Whether the event's own rule names the date rule as it is stored. The
+// usual kinds are told by their characters: an export takes thousands.
+bool isCanonical(const CalendarPlan &plan, const QString &dateSpec)
+{
+    const auto digitsAt = [&dateSpec](qsizetype at, int value) {
+        return dateSpec[at] == QChar(u'0' + value / 10) && dateSpec[at + 1] == QChar(u'0' + value % 10);
+    };
+    switch (plan.repeat) {
+    case CalendarRepeat::Daily:
+        return dateSpec == u"每天";
+    case CalendarRepeat::Weekly:
+        return dateSpec.size() == 3 && dateSpec.startsWith(u"每周") && dateSpec[2] == QChar(u'0' + plan.weekday);
+    case CalendarRepeat::Monthly:
+        return dateSpec.size() == 5 && dateSpec.startsWith(u"每月") && digitsAt(2, plan.day) && dateSpec[4] == u'日';
+    case CalendarRepeat::Yearly:
+        return dateSpec.size() == 5 && digitsAt(0, plan.month) && dateSpec[2] == u'-' && digitsAt(3, plan.day);
+    case CalendarRepeat::Once: // only the one shape reads as a day
+    case CalendarRepeat::LunarDays:
+    case CalendarRepeat::TermDays:
+    case CalendarRepeat::WorkingDays: // kept whole already
+        return true;
+    case CalendarRepeat::WeekdayRule:
+        return dateSpec == dateSpecOf(plan);
+    }
+    return true;
+}
+
 } // namespace
 
 // The event of a record, or nothing when its date rule names no day of any year.
@@ -244,31 +295,58 @@ std::optional<CalendarPlan> calendarPlanOf(const ScheduleRecord &record, std::op
     if (!plan.first.isValid())
         return std::nullopt;
 
+    // A text the event's own rule names otherwise ("每周01" is 每周1) is kept too.
+    if (plan.keptRule.isEmpty() && !isCanonical(plan, record.dateSpec))
+        plan.keptRule = record.dateSpec;
     plan.minuteOfDay = alarmKeyOf(record.dateSpec, record.time).minuteOfDay;
     plan.alarms = leadDays.has_value();
-    const int k = leadDays.value_or(0);
-    // The early alarm only where the program reminds early (see calendar/CalendarExport.h).
-    switch (plan.repeat) {
-    case CalendarRepeat::Daily: // every day is a day of its own: an early alarm would ring with the day's own
+    plan.earlyDays = earlyAlarmDays(plan, leadDays.value_or(0));
+    return plan;
+}
+
+CalendarAlarms calendarAlarmsOf(QStringView dateSpec, QStringView reminderSetting)
+{
+    CalendarAlarms alarms;
+    const std::optional<int> leadDays = leadDaysOf(reminderSetting);
+    alarms.atStart = leadDays.has_value();
+    if (!leadDays)
+        return alarms;
+    // The parts of the plan the early alarm depends on; the days themselves are not needed.
+    CalendarPlan plan;
+    const DateRule rule = dateRuleOf(dateSpec);
+    switch (rule.kind) {
+    case DateKind::EveryDay:
+        plan.repeat = CalendarRepeat::Daily;
         break;
-    case CalendarRepeat::Weekly:
-        plan.earlyDays = plan.weekday - k >= 1 ? k : 0;
+    case DateKind::Weekly:
+        plan.repeat = CalendarRepeat::Weekly;
+        plan.weekday = wholeIn(rule.weekday, 1, 7).value_or(0);
         break;
-    case CalendarRepeat::Monthly:
-        plan.earlyDays = plan.day - k >= 1 ? k : 0;
+    case DateKind::Monthly:
+        plan.repeat = CalendarRepeat::Monthly;
+        plan.day = wholeIn(rule.day, 1, 31).value_or(0);
         break;
-    case CalendarRepeat::Yearly:
-        plan.earlyDays = plan.month == 2 && plan.day == 29 ? 0 : k;
+    case DateKind::FixedDate:
+        if (const auto date = calendarDateOf(dateSpec, 2000)) {
+            plan.repeat = CalendarRepeat::Yearly;
+            plan.month = date->month();
+            plan.day = date->day();
+        }
         break;
-    case CalendarRepeat::Once:
-    case CalendarRepeat::LunarDays: // real calendars: the early day may lie in the month or year before
-    case CalendarRepeat::TermDays:
-    case CalendarRepeat::WeekdayRule:
-    case CalendarRepeat::WorkingDays:
-        plan.earlyDays = k;
+    case DateKind::None:
+    case DateKind::Lunar:
+    case DateKind::SingleDay:
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
+        plan.repeat = CalendarRepeat::Once; // early alarms across month and year ends
         break;
     }
-    return plan;
+    alarms.earlyDays = earlyAlarmDays(plan, *leadDays);
+    return alarms;
 }
 
 QString dateSpecOf(const CalendarPlan &plan)

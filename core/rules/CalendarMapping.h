@@ -41,7 +41,8 @@ struct CalendarPlan {
     QList<QDate> skippedDays; // WorkingDays: the days off the rule gives (EXDATEs), in order
     QString rrule;            // WeekdayRule, WorkingDays: the RRULE value (MonthWeekday::rruleOf)
     // LunarDays, TermDays, WorkingDays: the item's date rule, kept in the
-    // program's X- property for a later import (see isKeptInProperty).
+    // program's X- property for a later import (see isKeptInProperty); the
+    // other kinds: a stored text their rule names otherwise ("每周01").
     QString keptRule;
 };
 
@@ -55,6 +56,17 @@ std::optional<CalendarPlan> calendarPlanOf(const ScheduleRecord &record, std::op
 // MonthWeekday::ruleOf reads it, empty when it is none of those rules;
 // keptRule for the kinds that keep it).
 QString dateSpecOf(const CalendarPlan &plan);
+
+// The alarms the export gives an item: one at the start when the setting is one
+// of the four, and one `earlyDays` before it where the program reminds early
+// (0 for none). The import compares an event's alarms with them, to know that
+// no other program has changed them since.
+struct CalendarAlarms {
+    bool atStart = false;
+    int earlyDays = 0;
+    friend bool operator==(const CalendarAlarms &, const CalendarAlarms &) = default;
+};
+CalendarAlarms calendarAlarmsOf(QStringView dateSpec, QStringView reminderSetting);
 
 // Whether the export keeps a kind's date rule in its X- property: the rule
 // its days are written with (a list, or Monday to Friday with exceptions)
