@@ -2,6 +2,7 @@
 // picked into the today grid and "note.csv" written, with views attached.
 #include "RecordGenerator.h"
 #include "core/grid/RecordGrid.h"
+#include "core/rules/DueRule.h"
 #include "core/store/ScheduleStore.h"
 #include "core/store/TodayList.h"
 #include "ui/main/GridView.h"
@@ -13,11 +14,13 @@
 
 namespace {
 
-void runStartupLoad(benchmark::State &state, RecordMix mix)
+constexpr int kLoadYear = 2025;
+const QDate kLoadDay(kLoadYear, 5, 16);
+
+void runStartupLoad(benchmark::State &state, const QList<ScheduleRecord> &list)
 {
     QTemporaryDir folder;
-    const int count = static_cast<int>(state.range(0));
-    if (!writeScheduleFile(folder.path(), generateRecords(count, 20261212, mix))) {
+    if (!writeScheduleFile(folder.path(), list)) {
         state.SkipWithError("cannot write the data file");
         return;
     }
@@ -33,7 +36,7 @@ void runStartupLoad(benchmark::State &state, RecordMix mix)
 
     TodayLoadInput input;
     input.store = &store;
-    input.today = QDate(2025, 5, 16);
+    input.today = kLoadDay;
     input.locale = QLocale(QLocale::Chinese, QLocale::China);
     input.noteCsvPath = folder.filePath(kNoteFileName);
     for (auto _ : state) {
@@ -42,6 +45,30 @@ void runStartupLoad(benchmark::State &state, RecordMix mix)
     }
     state.counters["rows"] = records.rowCount() - 1;
     state.counters["due"] = today.rowCount() - 2;
+}
+
+void runStartupLoad(benchmark::State &state, RecordMix mix)
+{
+    runStartupLoad(state, generateRecords(static_cast<int>(state.range(0)), 20261212, mix));
+}
+
+// The same list with each date rule replaced by a fixed date that is due
+// exactly when the rule is (the day its early days lead to) or never in the
+// next days: the same due rows and the same texts to write, so what is left
+// between the two loads is the cost of the rules themselves.
+QList<ScheduleRecord> asFixedDates(QList<ScheduleRecord> records)
+{
+    int spread = 0;
+    for (ScheduleRecord &record : records) {
+        const std::optional<int> lead = leadDaysOf(record.reminderSetting);
+        QDate day;
+        if (lead && isDueToday(record, kLoadDay))
+            day = kLoadDay.addDays(*lead);
+        else
+            day = kLoadDay.addDays(10 + spread++ % 340); // never within the next three days
+        record.dateSpec = day.toString(QStringLiteral("MM-dd"));
+    }
+    return records;
 }
 
 void BM_StartupLoad(benchmark::State &state)
@@ -76,6 +103,14 @@ void BM_StartupLoadEveryKind(benchmark::State &state)
     runStartupLoad(state, RecordMix::EveryKind);
 }
 BENCHMARK(BM_StartupLoadEveryKind)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// The every-kind list as fixed dates with the same due rows: the rules' share.
+void BM_StartupLoadEveryKindAsFixed(benchmark::State &state)
+{
+    runStartupLoad(state,
+                   asFixedDates(generateRecords(static_cast<int>(state.range(0)), 20261212, RecordMix::EveryKind)));
+}
+BENCHMARK(BM_StartupLoadEveryKindAsFixed)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 // Scrolling the filled record grid a page at a time, each step painted into an image.
 void BM_GridScroll(benchmark::State &state)
