@@ -142,14 +142,15 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
     QStringList captions;
     for (QAction *a : control<QMenu>(w, "cj")->actions())
         captions << a->text();
-    QCOMPARE(captions, QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表",
-                                    "保存图表", "----------", "按先后排序", "过滤记录", "删除记录", "返回",
-                                    "修改Tavrel...", "导出日历(.ics)...", "导入日历(.ics)...", "添加传统节日..."}));
+    QCOMPARE(captions,
+             QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表", "保存图表",
+                          "----------", "按先后排序", "过滤记录", "删除记录", "返回", "修改Tavrel...",
+                          "导出日历(.ics)...", "导入日历(.ics)...", "添加传统节日...", "导入放假安排..."}));
     QStringList tray;
     for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();
     QCOMPARE(tray, QStringList({"[Tavrel]主窗口", "返回现状", "关于[Tavrel]", "退出运行", "", "添加提醒...",
-                                "导入日历(.ics)...", "添加传统节日..."}));
+                                "导入日历(.ics)...", "添加传统节日...", "导入放假安排..."}));
     f.program().store().query(QueryPeriod::All, QDate(2025, 5, 16), 2025);
     QVERIFY(control<QAction>(w, "标记")->isEnabled() && control<QAction>(w, "删除")->isEnabled() &&
             control<QMenu>(w, "更改")->menuAction()->isEnabled() && control<QAction>(w, "修改")->isEnabled());

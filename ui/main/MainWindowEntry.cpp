@@ -141,8 +141,8 @@ void MainWindow::connectEntryForm()
     // also puts the date box back in the picker's place.
     connect(m_ui->datePicker, &QDateEdit::dateChanged, this, &MainWindow::followPickedDate);
     // Both pickers drop down a calendar with the lunar days and the festivals.
-    LunarCalendarWidget::installOn(m_ui->datePicker);
-    LunarCalendarWidget::installOn(m_ui->referenceDate);
+    LunarCalendarWidget::installOn(m_ui->datePicker, m_services.clock);
+    LunarCalendarWidget::installOn(m_ui->referenceDate, m_services.clock);
     connect(m_ui->datePicker->calendarWidget(), &QCalendarWidget::clicked, this, &MainWindow::takePickedDate);
     connect(m_ui->datePicker->calendarWidget(), &QCalendarWidget::activated, this, &MainWindow::takePickedDate);
     connect(m_ui->saveButton, &QPushButton::clicked, this, &MainWindow::saveEntry);
