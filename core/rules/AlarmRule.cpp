@@ -76,6 +76,12 @@ void readAlarmDays(QStringView dateSpec, AlarmKey &key)
             key.serial = rule.lunarCode;
         }
         break;
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
     case DateKind::FixedDate:
     case DateKind::SingleDay:
     case DateKind::None:

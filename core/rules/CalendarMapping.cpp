@@ -116,6 +116,12 @@ std::optional<CalendarPlan> calendarPlanOf(const ScheduleRecord &record, std::op
         plan.lunarRule = record.dateSpec;
         break;
     }
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
     case DateKind::None:
         return std::nullopt;
     }

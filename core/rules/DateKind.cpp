@@ -2,6 +2,7 @@
 
 #include "core/datafile/SameText.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/SolarTermNames.h"
 #include "core/rules/TextRules.h"
 
 #include <QDate>
@@ -11,7 +12,10 @@ namespace {
 constexpr QStringView kEveryDay = u"每天";
 constexpr QStringView kEveryWeek = u"每周";
 constexpr QStringView kEveryMonth = u"每月";
+constexpr QStringView kEveryYear = u"每年";
 constexpr QStringView kLunar = u"农历";
+constexpr QStringView kSolarTerm = u"节气";
+constexpr QStringView kWorkingDay = u"工作日";
 constexpr QStringView kDateCaption = u"日期";
 
 // The caption in front of the date box, and whether it is stored in front of
@@ -37,6 +41,19 @@ KindTexts kindTexts(DateKind kind)
         return {kLunar, true};
     case DateKind::SingleDay:
         return {u"年月日", false};
+    case DateKind::SolarTerm:
+        return {kSolarTerm, true};
+    case DateKind::MonthWeekday:
+        // "每月" + "第2个星期一"
+        return {kEveryMonth, true};
+    case DateKind::YearWeekday:
+        // "每年" + "5月第2个星期日"
+        return {kEveryYear, true};
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
+        // One text each, typed whole as 每天 is.
+        return {kDateCaption, false};
     }
     return {kDateCaption, false};
 }
@@ -86,6 +103,29 @@ qint64 julianDayOf(int year, int month, int day)
     return qint64(era) * 146097 + dayOfEra + 1721120;
 }
 
+// A text led by "每月": a day of the month ("每月05日") unless "第" or "最后"
+// follows, which name a weekday of the month, its last day or last working day.
+DateKind monthRuleKindOf(QStringView dateSpec)
+{
+    const QStringView rest = dateSpec.sliced(kEveryMonth.size());
+    if (!rest.startsWith(u'第') && !rest.startsWith(u"最后"))
+        return DateKind::Monthly;
+    if (const std::optional<MonthWeekday::Rule> rule = MonthWeekday::ruleOf(dateSpec)) {
+        switch (rule->kind) {
+        case MonthWeekday::Kind::LastDayOfMonth:
+            return DateKind::MonthEnd;
+        case MonthWeekday::Kind::LastWorkingDay:
+            return DateKind::LastWorkingDay;
+        case MonthWeekday::Kind::WeekdayOfMonth:
+        case MonthWeekday::Kind::WeekdayOfYear:
+        case MonthWeekday::Kind::WorkingDay:
+        case MonthWeekday::Kind::None:
+            break;
+        }
+    }
+    return DateKind::MonthWeekday;
+}
+
 } // namespace
 
 QString captionOf(DateKind kind)
@@ -117,8 +157,20 @@ EnteredDate enteredDateOf(QStringView dateSpec)
     case DateKind::Weekly:
     case DateKind::Monthly:
         return {kind, dateSpec.sliced(kindTexts(kind).caption.size()).toString()};
+    case DateKind::SolarTerm:
+        if (dateRuleOf(dateSpec).solarTerm < 0)
+            break;
+        return {kind, dateSpec.sliced(kindTexts(kind).caption.size()).toString()};
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+        if (dateRuleOf(dateSpec).monthWeekday.kind == MonthWeekday::Kind::None)
+            break;
+        return {kind, dateSpec.sliced(kindTexts(kind).caption.size()).toString()};
     case DateKind::EveryDay:
     case DateKind::SingleDay:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
         return {kind, dateSpec.toString()};
     case DateKind::FixedDate:
     case DateKind::None:
@@ -135,6 +187,23 @@ EnteredDate writtenDateOf(QStringView date)
     const DateKind kind = dateKindOf(date);
     if (kindTexts(kind).captionStored)
         return {kind, date.sliced(kindTexts(kind).caption.size()).toString()};
+    switch (kind) {
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
+        return {kind, date.toString()};
+    case DateKind::None:
+    case DateKind::FixedDate:
+    case DateKind::EveryDay:
+    case DateKind::Weekly:
+    case DateKind::Monthly:
+    case DateKind::Lunar:
+    case DateKind::SingleDay:
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+        break;
+    }
     return {DateKind::FixedDate, date.toString()};
 }
 
@@ -168,11 +237,17 @@ DateKind dateKindOf(QStringView dateSpec)
         if (startsWithText(dateSpec, kEveryWeek))
             return DateKind::Weekly;
         if (startsWithText(dateSpec, kEveryMonth))
-            return DateKind::Monthly;
+            return monthRuleKindOf(dateSpec);
+        if (startsWithText(dateSpec, kEveryYear))
+            return DateKind::YearWeekday;
         return DateKind::None;
     }
     if (first == u'农')
         return startsWithText(dateSpec, kLunar) ? DateKind::Lunar : DateKind::None;
+    if (first == u'节')
+        return startsWithText(dateSpec, kSolarTerm) ? DateKind::SolarTerm : DateKind::None;
+    if (first == u'工')
+        return sameText(dateSpec, kWorkingDay) ? DateKind::WorkingDay : DateKind::None;
     if (hasSingleDayShape(dateSpec))
         return DateKind::SingleDay;
     if (startsWithAscii(dateSpec) && dateSpec.size() >= 5)
@@ -203,6 +278,16 @@ DateRule dateRuleOf(QStringView dateSpec)
     case DateKind::SingleDay:
         rule.julianDay = julianDayOf(digitsValue(dateSpec.first(4)), digitsValue(dateSpec.sliced(5, 2)),
                                      digitsValue(dateSpec.sliced(8, 2)));
+        break;
+    case DateKind::SolarTerm:
+        rule.solarTerm = SolarTerms::termNamed(dateSpec.sliced(kSolarTerm.size())).value_or(-1);
+        break;
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
+        rule.monthWeekday = MonthWeekday::ruleOf(dateSpec).value_or(MonthWeekday::Rule{});
         break;
     case DateKind::EveryDay:
     case DateKind::None:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rules/MonthWeekdayRule.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -24,16 +26,37 @@
 // The surfaces only map their own controls or words to a DateKind: the entry
 // form's tabs (kTabKinds), 修改Tavrel...'s choice (in kDateKinds' order), the
 // terminal's words (writtenDateOf needs nothing new for a stored caption).
-enum class DateKind { None, FixedDate, EveryDay, Weekly, Monthly, Lunar, SingleDay };
+enum class DateKind {
+    None,
+    FixedDate,
+    EveryDay,
+    Weekly,
+    Monthly,
+    Lunar,
+    SingleDay,
+    SolarTerm,      // 节气清明
+    MonthWeekday,   // 每月第2个星期一, 每月最后一个星期五
+    YearWeekday,    // 每年5月第2个星期日, 每年11月最后一个星期四
+    MonthEnd,       // 每月最后一天
+    WorkingDay,     // 工作日
+    LastWorkingDay, // 每月最后一个工作日
+};
 
 // Every kind a user can enter, in the order the entry form offers them.
-inline constexpr DateKind kDateKinds[] = {DateKind::FixedDate, DateKind::EveryDay, DateKind::Weekly,
-                                          DateKind::Monthly,   DateKind::Lunar,    DateKind::SingleDay};
+inline constexpr DateKind kDateKinds[] = {DateKind::FixedDate, DateKind::EveryDay,     DateKind::Weekly,
+                                          DateKind::Monthly,   DateKind::Lunar,        DateKind::SingleDay,
+                                          DateKind::SolarTerm, DateKind::MonthWeekday, DateKind::YearWeekday,
+                                          DateKind::MonthEnd,  DateKind::WorkingDay,   DateKind::LastWorkingDay};
 
 // A dateSpec taken apart once, by the classification tests in their order:
-// "每天"; "每周" + weekday digit; "每月" + two digits + "日"; "农历" + a lunar month
-// and day; ten ASCII characters "YYYY-MM-DD", one day with its year; an
-// ASCII-led text of at least 5 characters "MM-DD"; anything else matches no date rule.
+// "每天"; "每周" + weekday digit; "每月第…" and "每月最后…" (a weekday of the
+// month, its last day or last working day, as MonthWeekday::ruleOf reads
+// them); "每月" + two digits + "日"; "每年" + a month's weekday; "工作日";
+// "农历" + a lunar month and day; "节气" + a term's name; ten ASCII characters
+// "YYYY-MM-DD", one day with its year; an ASCII-led text of at least 5
+// characters "MM-DD"; anything else matches no date rule. A text led by "每年",
+// "节气", or "每月第" / "每月最后" that names no day is of its kind and falls on
+// no day, as a lunar text of no lunar day.
 struct DateRule {
     DateKind kind = DateKind::None;
     double weekday = 0; // Weekly: leadingValue of the last character (1 = Monday)
@@ -46,6 +69,12 @@ struct DateRule {
     int lunarCode = 0;
     // SingleDay: the Julian day of the date; 0 when the text names no date.
     qint64 julianDay = 0;
+    // SolarTerm: the term's index in SolarTerms::kNames (0 小寒 ... 23 冬至); -1
+    // when the text names no term.
+    int solarTerm = -1;
+    // MonthWeekday, YearWeekday, MonthEnd, WorkingDay, LastWorkingDay: the rule
+    // the text names; Kind::None when it names none.
+    MonthWeekday::Rule monthWeekday;
 };
 
 DateKind dateKindOf(QStringView dateSpec);
@@ -65,7 +94,10 @@ bool isInSingleDayYears(qint64 julianDay);
 // How a date of a kind is entered: the caption shown in front of the date box,
 // and whether that caption is stored in front of the typed text ("每周" + "3"
 // is stored as "每周3"; "年月日" + "2026-01-09" as "2026-01-09"). None has the
-// fixed date's caption: a text of no kind is shown and checked as one.
+// fixed date's caption: a text of no kind is shown and checked as one. The new
+// kinds: "节气" + "清明"; "每月" + "第2个星期一"; "每年" + "5月第2个星期日";
+// the three of one text each ("每月最后一天", "工作日", "每月最后一个工作日")
+// are typed whole under the caption 日期, as 每天 is.
 QString captionOf(DateKind kind);
 bool isCaptionStored(DateKind kind);
 
@@ -86,6 +118,7 @@ EnteredDate enteredDateOf(QStringView dateSpec);
 
 // A whole date written in one line (the terminal's "--add"), the check it
 // gets: a text led by a four-digit year and a dash is a single day; a kind
-// whose caption is stored ("每周", "每月", "农历") is recognised as dateKindOf
-// does; anything else is checked as a fixed date (MM-DD or 每天).
+// whose caption is stored ("每周", "每月", "农历", "节气", "每年") or that is one
+// text ("工作日") is recognised as dateKindOf does; anything else is checked as
+// a fixed date (MM-DD or 每天).
 EnteredDate writtenDateOf(QStringView date);

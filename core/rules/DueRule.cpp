@@ -38,6 +38,12 @@ bool isOnTheDay(const DateRule &rule, QStringView dateSpec, const DueDay &today)
         return rule.julianDay != 0 && rule.julianDay == today.julianDay;
     case DateKind::Lunar:
         return fallsOn(rule, today, 0);
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
     case DateKind::None:
         break;
     }
@@ -74,6 +80,12 @@ bool isEarlyBy(const DateRule &rule, const DueDay &today, int k)
         return rule.julianDay != 0 && rule.julianDay == today.julianDay + k;
     case DateKind::Lunar:
         return fallsOn(rule, today, k);
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
     case DateKind::EveryDay:
     case DateKind::None:
         break;
@@ -226,6 +238,12 @@ bool isWhollyPast(QStringView dateSpec, QDate today)
     case DateKind::Weekly:
     case DateKind::Monthly:
     case DateKind::Lunar:
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
         break;
     }
     return false;

@@ -4,6 +4,8 @@
 #include "core/datafile/ScheduleFile.h"
 #include "core/rules/DateKind.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/MonthWeekdayRule.h"
+#include "core/rules/SolarTermNames.h"
 #include "core/rules/TextRules.h"
 
 #include <algorithm>
@@ -63,6 +65,20 @@ bool isGoodSingleDay(QStringView text)
     return hasSingleDayShape(text) && isInSingleDayYears(dateRuleOf(text).julianDay);
 }
 
+// "节气": one of the 24 names, exactly.
+bool isGoodSolarTerm(QStringView text)
+{
+    return SolarTerms::termNamed(text).has_value();
+}
+
+// The weekday and month-end kinds: the stored text is one MonthWeekday reads,
+// as a rule of that kind.
+bool isMonthWeekdayRule(DateKind kind, QStringView text, MonthWeekday::Kind ruleKind)
+{
+    const std::optional<MonthWeekday::Rule> rule = MonthWeekday::ruleOf(dateSpecOf(kind, text));
+    return rule && rule->kind == ruleKind;
+}
+
 // The date check of a kind. A text of no kind is checked as a fixed date: it
 // is refused unless it is one, so nothing odd is stored.
 std::optional<QString> dateProblem(DateKind kind, QStringView dateText)
@@ -82,6 +98,23 @@ std::optional<QString> dateProblem(DateKind kind, QStringView dateText)
     case DateKind::FixedDate:
     case DateKind::EveryDay: // the 每天 tab's box holds "每天" under the caption 日期
         return refusedWith(isGoodFixedDate(dateText), EntryMessages::badFixedDate);
+    case DateKind::SolarTerm:
+        return refusedWith(isGoodSolarTerm(dateText), EntryMessages::badSolarTerm);
+    case DateKind::MonthWeekday:
+        return refusedWith(isMonthWeekdayRule(kind, dateText, MonthWeekday::Kind::WeekdayOfMonth),
+                           EntryMessages::badMonthWeekday);
+    case DateKind::YearWeekday:
+        return refusedWith(isMonthWeekdayRule(kind, dateText, MonthWeekday::Kind::WeekdayOfYear),
+                           EntryMessages::badYearWeekday);
+    case DateKind::MonthEnd:
+        return refusedWith(isMonthWeekdayRule(kind, dateText, MonthWeekday::Kind::LastDayOfMonth),
+                           EntryMessages::badMonthEnd);
+    case DateKind::WorkingDay:
+        return refusedWith(isMonthWeekdayRule(kind, dateText, MonthWeekday::Kind::WorkingDay),
+                           EntryMessages::badWorkingDay);
+    case DateKind::LastWorkingDay:
+        return refusedWith(isMonthWeekdayRule(kind, dateText, MonthWeekday::Kind::LastWorkingDay),
+                           EntryMessages::badLastWorkingDay);
     case DateKind::None:
         break;
     }

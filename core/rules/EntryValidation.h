@@ -20,6 +20,16 @@ inline const QString missingSummary = QStringLiteral("工作提要未填写");
 inline const QString badLunarDate = QStringLiteral("农历日期选择错误；如此选择 正月 至 腊月、初一 至 三十 才正确");
 inline const QString badSingleDay = QStringLiteral(
     "日期填写错误；如此写 2026-01-09 才正确（请用半角数字，并且是日历上有的一天，年份在 1 至 3000 之间）");
+inline const QString badSolarTerm =
+    QStringLiteral("节气选择错误；如此选择 小寒 至 冬至 二十四节气之一（如 清明、冬至）才正确");
+inline const QString badMonthWeekday = QStringLiteral("每月第几个星期填写错误；如此写 第2个星期一 或 最后一个星期五 "
+                                                      "才正确（第1个 至 第4个或最后一个，星期一 至 星期日）");
+inline const QString badYearWeekday =
+    QStringLiteral("每年第几个星期填写错误；如此写 5月第2个星期日 或 11月最后一个星期四 "
+                   "才正确（1月 至 12月，第1个 至 第4个或最后一个，星期一 至 星期日）");
+inline const QString badMonthEnd = QStringLiteral("日期填写错误；如此写 每月最后一天 才正确");
+inline const QString badWorkingDay = QStringLiteral("日期填写错误；如此写 工作日 才正确");
+inline const QString badLastWorkingDay = QStringLiteral("日期填写错误；如此写 每月最后一个工作日 才正确");
 inline const QString singleDayOutOfYears = QStringLiteral("日期的年份超出 1 至 3000 年，无法保存");
 } // namespace EntryMessages
 

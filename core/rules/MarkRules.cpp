@@ -59,6 +59,12 @@ bool markDateReached(QStringView dateSpec, QDate today)
     case DateKind::Weekly:
     case DateKind::Monthly:
     case DateKind::Lunar:
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
         break;
     }
     const double month = leadingValue(dateSpec.left(2));

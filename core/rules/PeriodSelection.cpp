@@ -164,6 +164,12 @@ bool PeriodSelector::selects(QStringView dateSpec) const
         if (m_outsideTables.isValid())
             Lunar::tellOutsideTables(m_outsideTables);
         return m_lunarCodes.test(size_t(rule.lunarCode));
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
     case DateKind::None:
         break;
     }

@@ -47,6 +47,12 @@ OrderingKey orderingKeyOf(QStringView dateSpec, int year)
         return {true, Lunar::dayIn(Lunar::monthDayOfCode(rule.lunarCode), year)};
     case DateKind::SingleDay:
         return {true, rule.julianDay != 0 ? std::optional(QDate::fromJulianDay(rule.julianDay)) : std::nullopt};
+    case DateKind::SolarTerm:
+    case DateKind::MonthWeekday:
+    case DateKind::YearWeekday:
+    case DateKind::MonthEnd:
+    case DateKind::WorkingDay:
+    case DateKind::LastWorkingDay:
     case DateKind::None:
     case DateKind::FixedDate:
     case DateKind::EveryDay:

@@ -16,6 +16,8 @@ private slots:
     void everyListedKindHasACase();
     void roundTrip_data();
     void roundTrip();
+    void calendarRoundTrip_data();
+    void calendarRoundTrip();
 };
 
 namespace {
@@ -24,6 +26,7 @@ struct KindCase {
     DateKind kind;
     const char *typed;    // the date box's text, after the caption
     const char *dateSpec; // the stored text
+    bool exported = true; // a calendar event carries it (the newest kinds not yet)
 };
 
 const KindCase kCases[] = {
@@ -33,6 +36,15 @@ const KindCase kCases[] = {
     {DateKind::Monthly, "05日", "每月05日"},
     {DateKind::Lunar, "闰六月初一", "农历闰六月初一"},
     {DateKind::SingleDay, "2026-01-09", "2026-01-09"},
+    {DateKind::SolarTerm, "清明", "节气清明", false},
+    {DateKind::SolarTerm, "冬至", "节气冬至", false},
+    {DateKind::MonthWeekday, "第2个星期一", "每月第2个星期一", false},
+    {DateKind::MonthWeekday, "最后一个星期五", "每月最后一个星期五", false},
+    {DateKind::YearWeekday, "5月第2个星期日", "每年5月第2个星期日", false},
+    {DateKind::YearWeekday, "11月最后一个星期四", "每年11月最后一个星期四", false},
+    {DateKind::MonthEnd, "每月最后一天", "每月最后一天", false},
+    {DateKind::WorkingDay, "工作日", "工作日", false},
+    {DateKind::LastWorkingDay, "每月最后一个工作日", "每月最后一个工作日", false},
 };
 
 const QString kTime = QStringLiteral("08:30");
@@ -79,8 +91,23 @@ void TestDateKinds::roundTrip()
         checkEntry({written.kind, written.typed, kTime, kSummary, ReminderSettings::onTheDay});
     QCOMPARE(writtenCheck.problem.value_or(QString()), QString());
     QCOMPARE(writtenCheck.record.dateSpec, dateSpec);
+}
 
-    const std::optional<CalendarPlan> plan = calendarPlanOf(check.record, 0, QDate(2025, 1, 1));
+void TestDateKinds::calendarRoundTrip_data()
+{
+    QTest::addColumn<QString>("dateSpec");
+    for (const KindCase &c : kCases) {
+        if (c.exported)
+            QTest::newRow(c.dateSpec) << QString::fromUtf8(c.dateSpec);
+    }
+}
+
+// Exported to a calendar and imported back as the same text.
+void TestDateKinds::calendarRoundTrip()
+{
+    QFETCH(QString, dateSpec);
+    const ScheduleRecord record{dateSpec, kTime, kSummary, ReminderSettings::onTheDay};
+    const std::optional<CalendarPlan> plan = calendarPlanOf(record, 0, QDate(2025, 1, 1));
     QVERIFY(plan);
     QCOMPARE(dateSpecOf(*plan), dateSpec);
 }

@@ -97,8 +97,8 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// The choice lists the date kinds in their order.
-static_assert(std::size(kDateKinds) == EditDialog::SingleDay + 1 &&
+// The choice lists the date kinds in their order (the first six so far).
+static_assert(std::size(kDateKinds) >= EditDialog::SingleDay + 1 &&
               kDateKinds[EditDialog::FixedDate] == DateKind::FixedDate &&
               kDateKinds[EditDialog::EveryDay] == DateKind::EveryDay &&
               kDateKinds[EditDialog::Weekly] == DateKind::Weekly &&
@@ -158,9 +158,14 @@ void EditDialog::setKind(Kind kind)
 
 void EditDialog::fillFrom(const GridModel::Texts &row)
 {
-    const EnteredDate entered = enteredDateOf(row[0]);
+    EnteredDate entered = enteredDateOf(row[0]);
     const auto listed = std::find(std::begin(kDateKinds), std::end(kDateKinds), entered.kind);
-    const Kind kind = listed == std::end(kDateKinds) ? FixedDate : Kind(listed - std::begin(kDateKinds));
+    const auto index = listed - std::begin(kDateKinds);
+    // A kind the choice does not offer yet is shown whole, as a text of no kind.
+    const bool offered = index <= SingleDay;
+    const Kind kind = offered ? Kind(index) : FixedDate;
+    if (!offered)
+        entered = {DateKind::FixedDate, row[0]};
     offerDates(kind);
     if (kind == Lunar) {
         if (const auto md = ::Lunar::monthDayOf(dateSpecOf(entered.kind, entered.typed)))
