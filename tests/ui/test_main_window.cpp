@@ -340,8 +340,8 @@ void MainWindowTest::loadSetsCaptionAndEntryBoxes()
     QCOMPARE(control<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("全部"));
     QCOMPARE(QString::number(f.program().openingDelay().ticks), QStringLiteral("0"));
     QCOMPARE(f.program().alarmClock().lastAlarmMinute(), QStringLiteral("0"));
-    // The four specified date kinds, then 农历 and 一次性.
-    QCOMPARE(control<QTabWidget>(w, "TabStrip1")->count(), 6);
+    // The four specified date kinds, then 农历, 一次性 and 重复.
+    QCOMPARE(control<QTabWidget>(w, "TabStrip1")->count(), 7);
     QCOMPARE(control<QTabWidget>(w, "TabStrip1")->tabText(3), QStringLiteral("每月"));
     QCOMPARE(control<QTabWidget>(w, "TabStrip1")->currentIndex(), 0);
 }

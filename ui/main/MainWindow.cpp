@@ -131,9 +131,11 @@ QPushButton *MainWindow::button(QWidget *parent, const char *name, const QString
 void MainWindow::createEntryForm()
 {
     m_ui->dateKindTabs = place(new QTabWidget(m_ui->surface), "TabStrip1", 120, 120, 11775, 1695);
-    // The specified kinds, then a lunar month and day and a single day with its year.
-    for (const QString &caption : {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"),
-                                   QStringLiteral("每月"), QStringLiteral("农历"), QStringLiteral("一次性")})
+    // The specified kinds, then a lunar month and day, a single day with its
+    // year, and the repeating kinds chosen from one list.
+    for (const QString &caption :
+         {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("每月"),
+          QStringLiteral("农历"), QStringLiteral("一次性"), QStringLiteral("重复")})
         m_ui->dateKindTabs->addTab(new QWidget, caption);
 
     m_ui->entryFrame = place(new QGroupBox(m_ui->surface), "Frame1", 240, 600, 11535, 1095);
