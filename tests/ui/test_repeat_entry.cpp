@@ -14,6 +14,7 @@ private slots:
     void workingDaysOfAnUnknownYearSaySo();
     void editDialogRoundTrip_data();
     void editDialogRoundTrip();
+    void gridTooltipSaysTheFallback();
 };
 
 namespace {
@@ -186,6 +187,26 @@ void RepeatEntryTest::editDialogRoundTrip()
     again.save();
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(stored(f), (QList<ScheduleRecord>{{changed, "10:00", "例行", "提早一天"}}));
+}
+
+// The grid's date cell of a working-day item tells the fallback while this
+// year's holidays are not known.
+void RepeatEntryTest::gridTooltipSaysTheFallback()
+{
+    RecordCommandsFixture f;
+    f.clock.set(QDate(2027, 3, 1), QTime(9, 0));
+    MainWindow &w = f.openWith(RecordCommandsFixture::bytesOf(
+        {{"工作日", "09:00", "打卡", "指定那天"}, {"每月最后一天", "17:00", "月结", "指定那天"}}));
+    w.resize(1000, 667);
+    w.show();
+    auto *grid = control<GridView>(w, "MSFlexGrid1");
+    const auto tipAt = [grid](int row) {
+        return grid->toolTipAt(grid->visualRect(grid->model()->index(row, 0)).center());
+    };
+    QCOMPARE(tipAt(1), QStringLiteral("工作日\n2027年的放假安排还未收录，按周一至周五计算"));
+    QCOMPARE(tipAt(2), QString());
+    f.clock.set(QDate(2026, 3, 1), QTime(9, 0));
+    QCOMPARE(tipAt(1), QString());
 }
 
 QTEST_MAIN(RepeatEntryTest)

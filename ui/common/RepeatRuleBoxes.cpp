@@ -130,10 +130,7 @@ QString RepeatRuleBoxes::typed() const
 
 QString RepeatRuleBoxes::note() const
 {
-    if (kind() != DateKind::WorkingDay && kind() != DateKind::LastWorkingDay)
-        return {};
-    const QString unknown = unknownHolidayYearNote(m_today.year(), HolidayCalendar::current());
-    return unknown.isEmpty() ? QString() : unknown + QStringLiteral("，按周一至周五计算");
+    return workingDayFallbackNote(kind(), m_today.year(), HolidayCalendar::current());
 }
 
 void RepeatRuleBoxes::startAt(DateKind kind)
