@@ -103,7 +103,7 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// The choice lists the date kinds in their order (the first six so far).
+// The choice lists the first six date kinds in their order; 重复 stands for the rest.
 static_assert(std::size(kDateKinds) >= EditDialog::SingleDay + 1 &&
               kDateKinds[EditDialog::FixedDate] == DateKind::FixedDate &&
               kDateKinds[EditDialog::EveryDay] == DateKind::EveryDay &&
