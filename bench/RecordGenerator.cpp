@@ -2,6 +2,8 @@
 
 #include "core/datafile/ScheduleFile.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/MonthWeekdayRule.h"
+#include "core/rules/SolarTermNames.h"
 
 #include <QDate>
 #include <QHash>
@@ -55,10 +57,48 @@ QString summaryOf(Sequence &seq)
     return text;
 }
 
+// One of the kinds that follow real calendars besides the lunar one.
+QString newerKindOf(Sequence &seq, int kind)
+{
+    using MonthWeekday::Kind;
+    const int ordinal = seq.below(5) == 4 ? MonthWeekday::kLast : 1 + seq.below(4);
+    switch (kind) {
+    case 0:
+        return QStringLiteral("节气") + SolarTerms::kNames[size_t(seq.below(SolarTerms::kCount))].toString();
+    case 1:
+        return MonthWeekday::textOf({Kind::WeekdayOfMonth, ordinal, 1 + seq.below(7)});
+    case 2:
+        return MonthWeekday::textOf({Kind::WeekdayOfYear, ordinal, 1 + seq.below(7), 1 + seq.below(12)});
+    case 3:
+        return MonthWeekday::textOf({Kind::LastDayOfMonth});
+    case 4:
+        return MonthWeekday::textOf({Kind::WorkingDay});
+    default:
+        return MonthWeekday::textOf({Kind::LastWorkingDay});
+    }
+}
+
 QString dateSpecOf(Sequence &seq, RecordMix mix)
 {
     // Fixed dates, every day, weekly, monthly: 8:2:5:5 in twenty, or one kind in four.
     constexpr std::array<int, 4> kFirstOfKind{0, 8, 10, 15};
+    if (mix == RecordMix::EveryKind) {
+        // Twelve kinds: 0..3 the first four, 4 lunar, 5 a single day, 6..11 the newer ones.
+        const int kind = seq.below(12);
+        if (kind >= 6)
+            return newerKindOf(seq, kind - 6);
+        if (kind == 4)
+            return Lunar::textOf({1 + seq.below(12), seq.below(20) == 0, 1 + seq.below(30)});
+        if (kind == 5)
+            return QDate(2025, 1, 1).addDays(seq.below(3 * 365)).toString(QStringLiteral("yyyy-MM-dd"));
+        if (kind == 1)
+            return QStringLiteral("每天");
+        if (kind == 2)
+            return QStringLiteral("每周%1").arg(1 + seq.below(7));
+        if (kind == 3)
+            return QStringLiteral("每月%1日").arg(1 + seq.below(30), 2, 10, QLatin1Char('0'));
+        return dateSpecOf(seq, RecordMix::MonthDays);
+    }
     if (mix == RecordMix::LunarAndSingleDays) {
         const int third = seq.below(3);
         if (third == 1) {
@@ -114,7 +154,8 @@ QList<ScheduleRecord> generateRecords(int count, unsigned seed, RecordMix mix)
     // The two mixes compared with each other share one string per date text,
     // as a read of the data file does, so neither is timed on where the heap
     // happened to put each record's own copy.
-    const bool shareDates = mix == RecordMix::MonthDays || mix == RecordMix::LunarAndSingleDays;
+    const bool shareDates =
+        mix == RecordMix::MonthDays || mix == RecordMix::LunarAndSingleDays || mix == RecordMix::EveryKind;
     QHash<QString, QString> dates;
     for (int i = 0; i < count; ++i) {
         ScheduleRecord record;

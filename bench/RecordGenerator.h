@@ -19,6 +19,11 @@ enum class RecordMix {
     // A third fixed dates, a third lunar items ("农历八月十五") and a third single
     // days ("2026-12-20", within three years), with the everyday settings.
     LunarAndSingleDays,
+    // Every date kind equally often: the four of the first list, lunar items,
+    // single days, solar terms ("节气清明"), weekdays of the month and of a
+    // month of the year ("每月第2个星期一", "每年5月最后一个星期日"), month ends,
+    // working days and last working days, with the everyday settings.
+    EveryKind,
 };
 
 // A list of items for the benchmarks: all four date kinds, all four reminder

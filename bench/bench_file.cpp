@@ -90,6 +90,13 @@ void BM_DueTodayLunarAndSingle(benchmark::State &state)
     runDueToday(state, RecordMix::LunarAndSingleDays);
 }
 
+// Every date kind equally often: the terms, weekdays and working days of the
+// day tested and the three after it are worked out once, not per record.
+void BM_DueTodayEveryKind(benchmark::State &state)
+{
+    runDueToday(state, RecordMix::EveryKind);
+}
+
 void BM_RewriteAll(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -169,5 +176,6 @@ BENCHMARK(BM_ReadAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillis
 BENCHMARK(BM_DueToday)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DueTodayMonthDays)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueTodayLunarAndSingle)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueTodayEveryKind)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RewriteAll)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_EditRecord)->Arg(1024)->Arg(8192)->Arg(32767)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -70,6 +70,13 @@ void BM_StartupLoadLunarAndSingle(benchmark::State &state)
 }
 BENCHMARK(BM_StartupLoadLunarAndSingle)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+// Every date kind equally often, against the fixed dates alone.
+void BM_StartupLoadEveryKind(benchmark::State &state)
+{
+    runStartupLoad(state, RecordMix::EveryKind);
+}
+BENCHMARK(BM_StartupLoadEveryKind)->Arg(32767)->Unit(benchmark::kMillisecond);
+
 // Scrolling the filled record grid a page at a time, each step painted into an image.
 void BM_GridScroll(benchmark::State &state)
 {

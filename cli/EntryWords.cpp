@@ -1,6 +1,26 @@
 #include "cli/EntryWords.h"
 
+#include "core/rules/SolarTermNames.h"
 #include "core/rules/WeekdayNames.h"
+
+namespace {
+
+// A weekday rule as one may write it ("每月第二个周一", "每年5月最后一个星期天")
+// in its stored words: digits for 第一个 ... 第四个, 星期 for 周, 星期日 for 星期天.
+QString storedWeekdayRuleText(const QString &date)
+{
+    QString text = date;
+    const QString numerals = QStringLiteral("一二三四");
+    for (int i = 0; i < numerals.size(); ++i)
+        text.replace(QStringLiteral("第%1个").arg(numerals[i]), QStringLiteral("第%1个").arg(i + 1));
+    if (text.size() >= 2 && text[text.size() - 2] == u'周' && !text.endsWith(QStringLiteral("星期") + text.back()))
+        text.replace(text.size() - 2, 1, QStringLiteral("星期"));
+    if (text.endsWith(QStringLiteral("星期天")))
+        text.replace(text.size() - 1, 1, QStringLiteral("日"));
+    return text;
+}
+
+} // namespace
 
 QString storedDateText(const QString &date)
 {
@@ -21,6 +41,13 @@ QString storedDateText(const QString &date)
             text.replace(month, 3, QStringLiteral("腊月"));
         return text;
     }
+    // A term by its name alone ("冬至") is the term's item.
+    if (SolarTerms::termNamed(date))
+        return captionOf(DateKind::SolarTerm) + date;
+    const QString everyMonth = captionOf(DateKind::MonthWeekday);
+    const QString everyYear = captionOf(DateKind::YearWeekday);
+    if ((date.startsWith(everyMonth) || date.startsWith(everyYear)) && date.contains(u'个'))
+        return storedWeekdayRuleText(date);
     return date;
 }
 
@@ -42,7 +69,8 @@ QString terminalMessage(const QString &problem)
     // A date of no kind is checked as MM-DD: every form is named.
     if (problem == EntryMessages::badFixedDate) {
         return QStringLiteral("日期写错了；写作 MM-DD（如 01-09）、每天、每周1 至 每周7、每月01日 至 每月30日、"
-                              "农历八月十五 或 年-月-日（如 2026-12-20），数字用半角");
+                              "农历八月十五、年-月-日（如 2026-12-20）、节气清明、每月第2个星期一、"
+                              "每年5月第2个星期日、每月最后一天、工作日 或 每月最后一个工作日，数字用半角");
     }
     if (problem == EntryMessages::badWeekday)
         return QStringLiteral("星期写错了；写作 每周1 至 每周7（周一为 1），或 每周一 至 每周日");
@@ -55,6 +83,16 @@ QString terminalMessage(const QString &problem)
     if (problem == EntryMessages::badLunarDate) {
         return QStringLiteral("农历日期写错了；写作 农历 加月和日，月为 正月 至 腊月（十一月、十二月 也可），"
                               "闰月前加 闰，日为 初一 至 三十（如 农历八月十五）");
+    }
+    if (problem == EntryMessages::badSolarTerm)
+        return QStringLiteral("节气写错了；写作 节气 加二十四节气之一（小寒 至 冬至，如 节气清明），或只写节气名");
+    if (problem == EntryMessages::badMonthWeekday) {
+        return QStringLiteral("每月第几个星期写错了；写作 每月第N个星期X（N 为 1 至 4）或 每月最后一个星期X，"
+                              "X 为 一 至 日（如 每月第2个星期一）；或 每月最后一天、每月最后一个工作日");
+    }
+    if (problem == EntryMessages::badYearWeekday) {
+        return QStringLiteral("每年第几个星期写错了；写作 每年M月第N个星期X 或 每年M月最后一个星期X，"
+                              "M 为 1 至 12（不补 0），N 为 1 至 4，X 为 一 至 日（如 每年5月第2个星期日）");
     }
     return problem;
 }

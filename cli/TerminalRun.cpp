@@ -4,7 +4,7 @@
 #include "calendar/CalendarImport.h"
 #include "calendar/HolidayCalendarFile.h"
 #include "cli/EntryWords.h"
-#include "cli/LunarDays.h"
+#include "cli/ListedDays.h"
 #include "core/rules/DueRule.h"
 #include "core/rules/EntryValidation.h"
 #include "core/rules/PeriodSelection.h"
@@ -66,13 +66,15 @@ void appendField(QByteArray &out, const QString &text)
     out.append(bytes);
 }
 
-// A lunar item's solar day in the days listed, as "YYYY-MM-DD"; empty for any other.
-QString solarDayText(const LunarDays &days, const ScheduleRecord &record)
+// The first day in the days listed that an item of a real calendar falls on
+// (lunar, solar term, weekday, month-end, working day), as "YYYY-MM-DD"; empty
+// for any other.
+QString solarDayText(const ListedDays &days, const ScheduleRecord &record)
 {
     return days.dayOf(record.dateSpec).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QByteArray recordText(const QList<ScheduleRecord> &records, bool json, const LunarDays &days)
+QByteArray recordText(const QList<ScheduleRecord> &records, bool json, const ListedDays &days)
 {
     if (json) {
         QJsonArray array;
@@ -83,6 +85,8 @@ QByteArray recordText(const QList<ScheduleRecord> &records, bool json, const Lun
                                {QStringLiteral("setting"), r.reminderSetting}};
             if (const QString day = solarDayText(days, r); !day.isEmpty())
                 object.insert(QStringLiteral("day"), day);
+            if (const QString note = days.noteOf(r.dateSpec); !note.isEmpty())
+                object.insert(QStringLiteral("note"), note);
             array.append(object);
         }
         return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
@@ -133,14 +137,27 @@ void tellIfIncomplete(TerminalResult &result, const ScheduleFile &file, const Re
                      .arg(nativePath(file.dataPath())));
 }
 
+// A working-day rule listed over a year whose holiday arrangement is unknown
+// is counted Monday to Friday: said once, for the first such item.
+void tellWorkingDayFallback(TerminalResult &result, const QList<ScheduleRecord> &records, const ListedDays &days)
+{
+    for (const ScheduleRecord &r : records) {
+        if (const QString note = days.noteOf(r.dateSpec); !note.isEmpty()) {
+            tell(result, QStringLiteral("%1（工作日、每月最后一个工作日的记录）").arg(note));
+            return;
+        }
+    }
+}
+
 // The records as listed, or why the file could not be read.
 TerminalResult listed(const TerminalCommand &command, const ScheduleFile &file, const ReadResult &read,
-                      const LunarDays &days)
+                      const ListedDays &days)
 {
     if (auto problem = unreadable(file, read))
         return *problem;
     TerminalResult result;
     result.out = recordText(read.records, command.json, days);
+    tellWorkingDayFallback(result, read.records, days);
     tellIfIncomplete(result, file, read);
     return result;
 }
@@ -172,7 +189,7 @@ TerminalResult listPeriod(const TerminalCommand &command, const ScheduleFile &fi
         break;
     }
     // The day taken as today is in the current year.
-    return listed(command, file, file.readAll(periodFilter(*period, today, today.year())), LunarDays(first, last));
+    return listed(command, file, file.readAll(periodFilter(*period, today, today.year())), ListedDays(first, last));
 }
 
 // Today's list holds the items due today and those reminded of up to three days early.
@@ -180,7 +197,7 @@ constexpr int kMostDaysEarly = 3;
 
 TerminalResult listDue(const TerminalCommand &command, const ScheduleFile &file, QDate today)
 {
-    return listed(command, file, readDueRecords(file, today), LunarDays(today, today.addDays(kMostDaysEarly)));
+    return listed(command, file, readDueRecords(file, today), ListedDays(today, today.addDays(kMostDaysEarly)));
 }
 
 TerminalResult addRecord(const TerminalCommand &command, const QString &dataFolder, QDate today)

@@ -1,6 +1,8 @@
 #include "core/rules/AlarmRule.h"
 
+#include "core/rules/HolidayCalendar.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/SolarTerms.h"
 #include "core/rules/TextRules.h"
 
 namespace {
@@ -77,11 +79,21 @@ void readAlarmDays(QStringView dateSpec, AlarmKey &key)
         }
         break;
     case DateKind::SolarTerm:
+        if (rule.solarTerm >= 0) {
+            key.days = AlarmDays::SolarTerm;
+            key.serial = rule.solarTerm;
+        }
+        break;
     case DateKind::MonthWeekday:
     case DateKind::YearWeekday:
     case DateKind::MonthEnd:
     case DateKind::WorkingDay:
     case DateKind::LastWorkingDay:
+        if (rule.monthWeekday.kind != MonthWeekday::Kind::None) {
+            key.days = AlarmDays::MonthRule;
+            key.match = MonthWeekday::matchOf(rule.monthWeekday);
+        }
+        break;
     case DateKind::FixedDate:
     case DateKind::SingleDay:
     case DateKind::None:
@@ -115,6 +127,12 @@ bool alarmDayMatches(const AlarmKey &key, QDate today)
     case AlarmDays::Lunar:
         // Only rows at the minute come here; the day's month-days are kept per day.
         return Lunar::codesOn(today).holds(key.serial);
+    case AlarmDays::SolarTerm:
+        return SolarTerms::termOn(today) == key.serial;
+    case AlarmDays::MonthRule:
+        return MonthWeekday::falls(key.match, MonthWeekday::factsOf(today, [](QDate day) {
+                                       return HolidayCalendar::current().isWorkingDay(day);
+                                   }));
     case AlarmDays::Never:
         break;
     }

@@ -104,26 +104,57 @@ qint64 julianDayOf(int year, int month, int day)
 }
 
 // A text led by "每月": a day of the month ("每月05日") unless "第" or "最后"
-// follows, which name a weekday of the month, its last day or last working day.
-DateKind monthRuleKindOf(QStringView dateSpec)
+// follows, which name a weekday of the month, its last day or last working
+// day; the rule read is kept in `rule` so a caller reads the text once.
+DateKind monthRuleKindOf(QStringView dateSpec, MonthWeekday::Rule &rule)
 {
     const QStringView rest = dateSpec.sliced(kEveryMonth.size());
     if (!rest.startsWith(u'第') && !rest.startsWith(u"最后"))
         return DateKind::Monthly;
-    if (const std::optional<MonthWeekday::Rule> rule = MonthWeekday::ruleOf(dateSpec)) {
-        switch (rule->kind) {
-        case MonthWeekday::Kind::LastDayOfMonth:
-            return DateKind::MonthEnd;
-        case MonthWeekday::Kind::LastWorkingDay:
-            return DateKind::LastWorkingDay;
-        case MonthWeekday::Kind::WeekdayOfMonth:
-        case MonthWeekday::Kind::WeekdayOfYear:
-        case MonthWeekday::Kind::WorkingDay:
-        case MonthWeekday::Kind::None:
-            break;
-        }
+    rule = MonthWeekday::ruleOf(dateSpec).value_or(MonthWeekday::Rule{});
+    switch (rule.kind) {
+    case MonthWeekday::Kind::LastDayOfMonth:
+        return DateKind::MonthEnd;
+    case MonthWeekday::Kind::LastWorkingDay:
+        return DateKind::LastWorkingDay;
+    case MonthWeekday::Kind::WeekdayOfMonth:
+    case MonthWeekday::Kind::WeekdayOfYear:
+    case MonthWeekday::Kind::WorkingDay:
+    case MonthWeekday::Kind::None:
+        break;
     }
     return DateKind::MonthWeekday;
+}
+
+// dateKindOf, with the MonthWeekday rule of a 每月 text read on the way.
+DateKind kindOf(QStringView dateSpec, MonthWeekday::Rule &monthRule)
+{
+    // The tests in their order; the first character tells which can hold.
+    if (dateSpec.isEmpty())
+        return DateKind::None;
+    const QChar first = dateSpec.front();
+    if (first == u'每') {
+        if (sameText(dateSpec, kEveryDay))
+            return DateKind::EveryDay;
+        if (startsWithText(dateSpec, kEveryWeek))
+            return DateKind::Weekly;
+        if (startsWithText(dateSpec, kEveryMonth))
+            return monthRuleKindOf(dateSpec, monthRule);
+        if (startsWithText(dateSpec, kEveryYear))
+            return DateKind::YearWeekday;
+        return DateKind::None;
+    }
+    if (first == u'农')
+        return startsWithText(dateSpec, kLunar) ? DateKind::Lunar : DateKind::None;
+    if (first == u'节')
+        return startsWithText(dateSpec, kSolarTerm) ? DateKind::SolarTerm : DateKind::None;
+    if (first == u'工')
+        return sameText(dateSpec, kWorkingDay) ? DateKind::WorkingDay : DateKind::None;
+    if (hasSingleDayShape(dateSpec))
+        return DateKind::SingleDay;
+    if (startsWithAscii(dateSpec) && dateSpec.size() >= 5)
+        return DateKind::FixedDate;
+    return DateKind::None;
 }
 
 } // namespace
@@ -227,38 +258,14 @@ bool hasSingleDayShape(QStringView dateSpec)
 
 DateKind dateKindOf(QStringView dateSpec)
 {
-    // The tests in their order; the first character tells which can hold.
-    if (dateSpec.isEmpty())
-        return DateKind::None;
-    const QChar first = dateSpec.front();
-    if (first == u'每') {
-        if (sameText(dateSpec, kEveryDay))
-            return DateKind::EveryDay;
-        if (startsWithText(dateSpec, kEveryWeek))
-            return DateKind::Weekly;
-        if (startsWithText(dateSpec, kEveryMonth))
-            return monthRuleKindOf(dateSpec);
-        if (startsWithText(dateSpec, kEveryYear))
-            return DateKind::YearWeekday;
-        return DateKind::None;
-    }
-    if (first == u'农')
-        return startsWithText(dateSpec, kLunar) ? DateKind::Lunar : DateKind::None;
-    if (first == u'节')
-        return startsWithText(dateSpec, kSolarTerm) ? DateKind::SolarTerm : DateKind::None;
-    if (first == u'工')
-        return sameText(dateSpec, kWorkingDay) ? DateKind::WorkingDay : DateKind::None;
-    if (hasSingleDayShape(dateSpec))
-        return DateKind::SingleDay;
-    if (startsWithAscii(dateSpec) && dateSpec.size() >= 5)
-        return DateKind::FixedDate;
-    return DateKind::None;
+    MonthWeekday::Rule monthRule;
+    return kindOf(dateSpec, monthRule);
 }
 
 DateRule dateRuleOf(QStringView dateSpec)
 {
     DateRule rule;
-    rule.kind = dateKindOf(dateSpec);
+    rule.kind = kindOf(dateSpec, rule.monthWeekday);
     rule.asciiLed = startsWithAscii(dateSpec);
     switch (rule.kind) {
     case DateKind::Weekly:
@@ -283,11 +290,14 @@ DateRule dateRuleOf(QStringView dateSpec)
         rule.solarTerm = SolarTerms::termNamed(dateSpec.sliced(kSolarTerm.size())).value_or(-1);
         break;
     case DateKind::MonthWeekday:
-    case DateKind::YearWeekday:
     case DateKind::MonthEnd:
-    case DateKind::WorkingDay:
     case DateKind::LastWorkingDay:
+        break; // read with the kind
+    case DateKind::YearWeekday:
         rule.monthWeekday = MonthWeekday::ruleOf(dateSpec).value_or(MonthWeekday::Rule{});
+        break;
+    case DateKind::WorkingDay:
+        rule.monthWeekday = MonthWeekday::Rule{MonthWeekday::Kind::WorkingDay};
         break;
     case DateKind::EveryDay:
     case DateKind::None:

@@ -1,6 +1,8 @@
 #include "core/rules/DueRule.h"
 
 #include "core/rules/DateKind.h"
+#include "core/rules/HolidayCalendar.h"
+#include "core/rules/SolarTerms.h"
 #include "core/rules/TextRules.h"
 
 #include <algorithm>
@@ -21,6 +23,26 @@ bool fallsOn(const DateRule &rule, const DueDay &today, int ahead)
     return rule.lunarCode != 0 && codes.holds(rule.lunarCode);
 }
 
+// A solar-term item on the day `ahead` days after today. A day outside the
+// term table has no term: nothing falls on it, and the user is told once.
+bool termFallsOn(const DateRule &rule, const DueDay &today, int ahead)
+{
+    if (rule.solarTerm < 0)
+        return false;
+    const int term = today.solarTerms[size_t(ahead)];
+    if (term == DueDay::kOutsideTermTable) {
+        SolarTerms::tellOutsideTable(today.date.addDays(ahead));
+        return false;
+    }
+    return term == rule.solarTerm;
+}
+
+// A weekday, month-end or working-day item on the day `ahead` days after today.
+bool monthRuleFallsOn(const DateRule &rule, const DueDay &today, int ahead)
+{
+    return MonthWeekday::falls(MonthWeekday::matchOf(rule.monthWeekday), today.monthFacts.days[size_t(ahead)]);
+}
+
 bool isOnTheDay(const DateRule &rule, QStringView dateSpec, const DueDay &today)
 {
     switch (rule.kind) {
@@ -39,11 +61,13 @@ bool isOnTheDay(const DateRule &rule, QStringView dateSpec, const DueDay &today)
     case DateKind::Lunar:
         return fallsOn(rule, today, 0);
     case DateKind::SolarTerm:
+        return termFallsOn(rule, today, 0);
     case DateKind::MonthWeekday:
     case DateKind::YearWeekday:
     case DateKind::MonthEnd:
     case DateKind::WorkingDay:
     case DateKind::LastWorkingDay:
+        return monthRuleFallsOn(rule, today, 0);
     case DateKind::None:
         break;
     }
@@ -80,12 +104,15 @@ bool isEarlyBy(const DateRule &rule, const DueDay &today, int k)
         return rule.julianDay != 0 && rule.julianDay == today.julianDay + k;
     case DateKind::Lunar:
         return fallsOn(rule, today, k);
+    // Real calendars too: the early day may lie in the month or the year before.
     case DateKind::SolarTerm:
+        return termFallsOn(rule, today, k);
     case DateKind::MonthWeekday:
     case DateKind::YearWeekday:
     case DateKind::MonthEnd:
     case DateKind::WorkingDay:
     case DateKind::LastWorkingDay:
+        return monthRuleFallsOn(rule, today, k);
     case DateKind::EveryDay:
     case DateKind::None:
         break;
@@ -158,9 +185,15 @@ DueDay::DayText dayTextOf(QDate day)
     return {load64(text.data()), load64(text.data() + 4), std::uint32_t(text[8]) | std::uint32_t(text[9]) << 16};
 }
 
+// The calendar is looked up once; the test is used only while the facts are worked out.
+MonthWeekday::WorkingDayTest workingDaysOf(const HolidayCalendar &calendar)
+{
+    return [&calendar](QDate day) { return calendar.isWorkingDay(day); };
+}
+
 } // namespace
 
-DueDay::DueDay(QDate today) : date(today)
+DueDay::DueDay(QDate today) : date(today), monthFacts(today, workingDaysOf(HolidayCalendar::current()))
 {
     int year = 0;
     today.getDate(&year, &month, &day);
@@ -173,6 +206,8 @@ DueDay::DueDay(QDate today) : date(today)
         lunar[ahead] = Lunar::codesOn(day);
         dayTexts[ahead] = dayTextOf(day);
         lunarTextsKnown = lunarTextsKnown && lunar[ahead].known;
+        solarTerms[ahead] =
+            SolarTerms::isInTable(day.year()) ? SolarTerms::termOn(day).value_or(kNoTerm) : kOutsideTermTable;
         for (int i = 0; i < lunar[ahead].count; ++i) {
             const Lunar::MonthDay monthDay = Lunar::monthDayOfCode(lunar[ahead].codes[size_t(i)]);
             const QString text = Lunar::textOf(monthDay);

@@ -2,6 +2,7 @@
 
 #include "core/datafile/ScheduleRecord.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/MonthWeekdayRule.h"
 
 #include <QDate>
 #include <QStringView>
@@ -31,8 +32,9 @@ bool isDueToday(QStringView dateSpec, QStringView reminderSetting, QDate today);
 bool isWhollyPast(QStringView dateSpec, QDate today);
 
 // The parts of a day the rule looks at, worked out once for a scan over many
-// records: the lunar month-days of the day and of the three days after it are
-// converted here, never once per record.
+// records: the lunar month-days, the solar terms and the weekday and
+// working-day facts of the day and of the three days after it are worked out
+// here, never once per record.
 struct DueDay {
     int month = 0;
     int day = 0;
@@ -58,6 +60,14 @@ struct DueDay {
     };
     std::vector<LunarText> lunarTexts;
     bool lunarTextsKnown = false; // all four days lie within the lunar tables
+    // The solar term that begins on each of the four days (SolarTerms::kNames'
+    // index), kNoTerm, or kOutsideTermTable for a day the table does not reach.
+    static constexpr int kNoTerm = -1;
+    static constexpr int kOutsideTermTable = -2;
+    std::array<int, 4> solarTerms{};
+    // What the weekday, month-end and working-day rules look at on the four
+    // days; the working days are those of HolidayCalendar::current().
+    MonthWeekday::DueFacts monthFacts;
     explicit DueDay(QDate date);
 };
 bool isDueToday(QStringView dateSpec, QStringView reminderSetting, const DueDay &today);

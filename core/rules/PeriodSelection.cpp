@@ -1,6 +1,8 @@
 #include "core/rules/PeriodSelection.h"
 
 #include "core/rules/DateKind.h"
+#include "core/rules/HolidayCalendar.h"
+#include "core/rules/SolarTerms.h"
 #include "core/rules/TextRules.h"
 
 #include <algorithm>
@@ -48,13 +50,21 @@ PeriodSelector::PeriodSelector(QueryPeriod period, QDate reference, int currentY
     }
 }
 
-// The days of the period as Julian days, and the lunar month-days falling on
-// them: at most 31 conversions per query, none per record.
+// The days of the period as Julian days, and the lunar month-days, solar
+// terms and weekday facts falling on them: at most 31 conversions per query,
+// none per record.
 void PeriodSelector::prepareDays(QDate first, QDate last)
 {
     m_firstDay = first.toJulianDay();
     m_lastDay = last.toJulianDay();
+    const HolidayCalendar &holidays = HolidayCalendar::current();
+    const MonthWeekday::WorkingDayTest isWorkingDay = [&holidays](QDate day) { return holidays.isWorkingDay(day); };
     for (QDate day = first; day <= last; day = day.addDays(1)) {
+        m_monthFacts.push_back(MonthWeekday::factsOf(day, isWorkingDay));
+        if (!SolarTerms::isInTable(day.year()) && !m_outsideTermTable.isValid())
+            m_outsideTermTable = day;
+        if (const std::optional<int> term = SolarTerms::termOn(day))
+            m_solarTerms.set(size_t(*term));
         const Lunar::DayCodes codes = Lunar::codesOn(day);
         if (!codes.known && !m_outsideTables.isValid())
             m_outsideTables = day;
@@ -165,11 +175,20 @@ bool PeriodSelector::selects(QStringView dateSpec) const
             Lunar::tellOutsideTables(m_outsideTables);
         return m_lunarCodes.test(size_t(rule.lunarCode));
     case DateKind::SolarTerm:
+        if (rule.solarTerm < 0)
+            return false;
+        if (m_outsideTermTable.isValid())
+            SolarTerms::tellOutsideTable(m_outsideTermTable);
+        return m_solarTerms.test(size_t(rule.solarTerm));
     case DateKind::MonthWeekday:
     case DateKind::YearWeekday:
     case DateKind::MonthEnd:
     case DateKind::WorkingDay:
-    case DateKind::LastWorkingDay:
+    case DateKind::LastWorkingDay: {
+        const MonthWeekday::Match match = MonthWeekday::matchOf(rule.monthWeekday);
+        return std::any_of(m_monthFacts.begin(), m_monthFacts.end(),
+                           [match](const MonthWeekday::DayFacts &day) { return MonthWeekday::falls(match, day); });
+    }
     case DateKind::None:
         break;
     }

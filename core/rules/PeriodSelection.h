@@ -2,6 +2,8 @@
 
 #include "core/datafile/ScheduleRecord.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/MonthWeekdayRule.h"
+#include "core/rules/SolarTermNames.h"
 
 #include <QDate>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The periods of the query box and which stored items each one lists.
 
@@ -23,8 +26,9 @@ std::optional<QueryPeriod> queryPeriodOf(QStringView text);
 // are listed. Everything that depends only on (period, R, Y) is worked out once
 // in the constructor (which monthly days, fixed dates and lunar month-days fall
 // in the period), so the test per record is a classification and a bit test.
-// Lunar items and single days are listed by their real days: 当天 on R, 本周 in
-// the Monday-to-Sunday week that holds R, 本月 in R's month of R's year.
+// Lunar items, single days, solar terms and the weekday, month-end and
+// working-day rules are listed by their real days: 当天 on R, 本周 in the
+// Monday-to-Sunday week that holds R, 本月 in R's month of R's year.
 class PeriodSelector {
 public:
     PeriodSelector(QueryPeriod period, QDate reference, int currentYear);
@@ -47,6 +51,9 @@ private:
     std::array<DayMask, 13> m_fixedDays{}; // Today, ThisWeek: listed days of each month 1..12
     qint64 m_firstDay = 0;                 // the period's days as Julian days, for single days
     qint64 m_lastDay = -1;
-    std::bitset<Lunar::kCodeCount> m_lunarCodes; // the lunar month-days that fall in the period
-    QDate m_outsideTables;                       // a day of the period without a lunar date, if any
+    std::bitset<Lunar::kCodeCount> m_lunarCodes;      // the lunar month-days that fall in the period
+    QDate m_outsideTables;                            // a day of the period without a lunar date, if any
+    std::bitset<SolarTerms::kCount> m_solarTerms;     // the terms that begin in the period
+    QDate m_outsideTermTable;                         // a day of the period the term table does not reach, if any
+    std::vector<MonthWeekday::DayFacts> m_monthFacts; // each day of the period, for the weekday rules
 };

@@ -2,6 +2,7 @@
 
 #include "core/rules/DateKind.h"
 #include "core/rules/LunarCalendar.h"
+#include "core/rules/SolarTerms.h"
 #include "core/rules/TextRules.h"
 
 #include <algorithm>
@@ -29,9 +30,10 @@ bool keyLess(const KeyedRow &a, const KeyedRow &b)
 }
 
 // A row's place in the date order: kept where it stands (a rule that names no
-// day of the year: 每天, 每周, 每月, a lunar text of no lunar day), or ordered
-// by the day it names in `year`; an ordered row without a day that year goes
-// after the dated rows. ASCII-led texts of no kind are read as MM-DD.
+// day of the year: 每天, 每周, 每月 and the other monthly rules, 工作日, a lunar
+// or term text of no day), or ordered by the day it names in `year` (a term's
+// day, "每年5月第2个星期日" that year); an ordered row without a day that year
+// goes after the dated rows. ASCII-led texts of no kind are read as MM-DD.
 struct OrderingKey {
     bool ordered = false;
     std::optional<QDate> date;
@@ -48,8 +50,14 @@ OrderingKey orderingKeyOf(QStringView dateSpec, int year)
     case DateKind::SingleDay:
         return {true, rule.julianDay != 0 ? std::optional(QDate::fromJulianDay(rule.julianDay)) : std::nullopt};
     case DateKind::SolarTerm:
-    case DateKind::MonthWeekday:
+        if (rule.solarTerm < 0)
+            return {};
+        return {true, SolarTerms::dayOf(year, rule.solarTerm)};
     case DateKind::YearWeekday:
+        if (rule.monthWeekday.kind == MonthWeekday::Kind::None)
+            return {};
+        return {true, MonthWeekday::orderingDay(rule.monthWeekday, year, rule.monthWeekday.month)};
+    case DateKind::MonthWeekday:
     case DateKind::MonthEnd:
     case DateKind::WorkingDay:
     case DateKind::LastWorkingDay:

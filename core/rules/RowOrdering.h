@@ -26,7 +26,10 @@
 // A single day's key has its own date; a lunar row's has the day it falls on
 // in the lunar year that begins in `year` (so 腊月 rows come after December's),
 // and none when that year is outside the lunar tables. A text that starts with
-// "农历" but names no lunar month and day stays with the texts of step 2.
+// "农历" but names no lunar month and day stays with the texts of step 2. A
+// solar term ("节气清明") and a weekday of a month of the year ("每年5月第2个
+// 星期日") are ordered like them by their day in `year` (a term none outside
+// its table); the monthly rules, 工作日 and such texts naming no day stay in step 2.
 //
 // This is the order of repeatedly taking, from the bottom of the remaining
 // rows up, the first row with a strictly smaller key than the candidate's.

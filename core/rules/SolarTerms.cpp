@@ -2,8 +2,13 @@
 
 #include "core/rules/SolarTermNames.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 namespace SolarTerms {
 
@@ -96,6 +101,19 @@ std::optional<int> termOn(QDate day)
             return term;
     }
     return std::nullopt;
+}
+
+void tellOutsideTable(QDate day)
+{
+    static std::atomic<bool> told{false};
+    if (told.exchange(true))
+        return;
+    const QByteArray text = QStringLiteral("Tavrel: %1 不在节气表的范围（%2 至 %3 年）内，节气的Tavrel这天不提示。\n")
+                                .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
+                                .arg(kFirstYear)
+                                .arg(kLastYear)
+                                .toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
 }
 
 } // namespace SolarTerms

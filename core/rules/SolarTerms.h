@@ -27,4 +27,8 @@ qint64 julianDayOf(int year, int term);
 // The term that begins on day, if any.
 std::optional<int> termOn(QDate day);
 
+// Says once per run, on standard error, that solar-term items are never due
+// on a day outside the table.
+void tellOutsideTable(QDate day);
+
 } // namespace SolarTerms

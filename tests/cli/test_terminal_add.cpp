@@ -86,7 +86,8 @@ void TestTerminalAdd::entryChecksRefuse_data()
     QTest::newRow("day 00") << QStringList{"05-00", "08:30", "x"} << EntryMessages::badFixedDate;
     QTest::newRow("full-width digit") << QStringList{"０５-12", "08:30", "x"} << EntryMessages::badFixedDate;
     QTest::newRow("no date") << QStringList{"", "08:30", "x"} << EntryMessages::badFixedDate;
-    QTest::newRow("every year") << QStringList{"每年", "08:30", "x"} << EntryMessages::badFixedDate;
+    // 每年 leads a weekday of a month of the year: told how that is written.
+    QTest::newRow("every year") << QStringList{"每年", "08:30", "x"} << EntryMessages::badYearWeekday;
     QTest::newRow("weekday 8") << QStringList{"每周8", "08:30", "x"} << EntryMessages::badWeekday;
     QTest::newRow("weekday 0") << QStringList{"每周0", "08:30", "x"} << EntryMessages::badWeekday;
     QTest::newRow("weekday 12") << QStringList{"每周12", "08:30", "x"} << EntryMessages::badWeekday;

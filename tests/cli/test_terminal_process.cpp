@@ -27,6 +27,7 @@ private slots:
     void calendarIsWrittenWhole();
     void calendarThatCannotBeWritten();
     void lunarDayOutsideTheTablesIsToldOnce();
+    void termDayOutsideTheTableIsToldOnce();
     void calendarImportedBack();
     void importAddsAllOrNothing();
     void importOfFilesThatAreNoCalendar();
@@ -276,6 +277,25 @@ void TestTerminalProcess::lunarDayOutsideTheTablesIsToldOnce()
     const Run inRange = tavrel({"--data-dir", folder.path(), "--due", "--date", "2026-09-25"});
     QCOMPARE(inRange.err, QByteArray());
     QVERIFY(QString::fromUtf8(inRange.out).contains(QStringLiteral("中秋\t提早三天\t2026-09-25\n")));
+}
+
+// The same for solar terms: a day the term table does not reach has no term.
+void TestTerminalProcess::termDayOutsideTheTableIsToldOnce()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeDataFile(folder.path(), {{"节气清明", "08:00", "扫墓", "提早三天"},
+                                          {"节气冬至", "08:00", "饺子", "指定那天"},
+                                          {"每天", "08:00", "每日站会", "指定那天"}}));
+    const Run due = tavrel({"--data-dir", folder.path(), "--due", "--date", "2101-04-03"});
+    QCOMPARE(due.exitCode, 0);
+    QCOMPARE(due.out, QStringLiteral("每天\t08:00\t每日站会\t指定那天\t\n").toUtf8());
+    const QString err = QString::fromUtf8(due.err);
+    QCOMPARE(err.count(QStringLiteral("不在节气表的范围")), 1);
+    QVERIFY(err.startsWith(QStringLiteral("Tavrel: ")));
+
+    const Run inRange = tavrel({"--data-dir", folder.path(), "--due", "--date", "2026-04-02"});
+    QCOMPARE(inRange.err, QByteArray());
+    QVERIFY(QString::fromUtf8(inRange.out).contains(QStringLiteral("扫墓\t提早三天\t2026-04-05\n")));
 }
 
 namespace {

@@ -18,6 +18,10 @@ private slots:
     void roundTrip();
     void calendarRoundTrip_data();
     void calendarRoundTrip();
+    void wrongTextRefused_data();
+    void wrongTextRefused();
+    void recognised_data();
+    void recognised();
 };
 
 namespace {
@@ -110,6 +114,79 @@ void TestDateKinds::calendarRoundTrip()
     const std::optional<CalendarPlan> plan = calendarPlanOf(record, 0, QDate(2025, 1, 1));
     QVERIFY(plan);
     QCOMPARE(dateSpecOf(*plan), dateSpec);
+}
+
+// What a user may type wrong for each kind, and the message that says how it is written.
+void TestDateKinds::wrongTextRefused_data()
+{
+    QTest::addColumn<DateKind>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const struct {
+        DateKind kind;
+        const char *typed;
+        const QString &message;
+    } cases[] = {
+        {DateKind::SolarTerm, "清明节", EntryMessages::badSolarTerm},
+        {DateKind::SolarTerm, "", EntryMessages::badSolarTerm},
+        {DateKind::SolarTerm, "节气清明", EntryMessages::badSolarTerm},
+        {DateKind::MonthWeekday, "第5个星期一", EntryMessages::badMonthWeekday},
+        {DateKind::MonthWeekday, "第２个星期一", EntryMessages::badMonthWeekday},
+        {DateKind::MonthWeekday, "第2个星期天", EntryMessages::badMonthWeekday},
+        {DateKind::MonthWeekday, "最后一天", EntryMessages::badMonthWeekday},
+        {DateKind::MonthWeekday, "倒数第1个星期一", EntryMessages::badMonthWeekday},
+        {DateKind::YearWeekday, "05月第2个星期日", EntryMessages::badYearWeekday},
+        {DateKind::YearWeekday, "13月第2个星期日", EntryMessages::badYearWeekday},
+        {DateKind::YearWeekday, "5月第2个星期日 ", EntryMessages::badYearWeekday},
+        {DateKind::YearWeekday, "第2个星期日", EntryMessages::badYearWeekday},
+        {DateKind::MonthEnd, "最后一天", EntryMessages::badMonthEnd},
+        {DateKind::MonthEnd, "每月第2个星期一", EntryMessages::badMonthEnd},
+        {DateKind::WorkingDay, "工作天", EntryMessages::badWorkingDay},
+        {DateKind::WorkingDay, "每月最后一个工作日", EntryMessages::badWorkingDay},
+        {DateKind::LastWorkingDay, "最后一个工作日", EntryMessages::badLastWorkingDay},
+        {DateKind::LastWorkingDay, "工作日", EntryMessages::badLastWorkingDay},
+    };
+    for (const auto &c : cases)
+        QTest::addRow("%d %s", int(c.kind), c.typed) << c.kind << QString::fromUtf8(c.typed) << c.message;
+}
+
+void TestDateKinds::wrongTextRefused()
+{
+    QFETCH(DateKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const EntryCheck check = checkEntry({kind, typed, kTime, kSummary, ReminderSettings::onTheDay});
+    QCOMPARE(check.problem.value_or(QString()), message);
+}
+
+// Texts near the new kinds' texts: which kind they are read as, and whether
+// they come back into the entry boxes as their kind or whole as a fixed date.
+void TestDateKinds::recognised_data()
+{
+    QTest::addColumn<QString>("dateSpec");
+    QTest::addColumn<DateKind>("kind");
+    QTest::addColumn<bool>("namesADay");
+    QTest::newRow("a day of the month") << "每月05日" << DateKind::Monthly << true;
+    QTest::newRow("no 5th weekday") << "每月第5个星期一" << DateKind::MonthWeekday << false;
+    QTest::newRow("last, of nothing") << "每月最后" << DateKind::MonthWeekday << false;
+    QTest::newRow("a year's weekday, no month") << "每年第2个星期日" << DateKind::YearWeekday << false;
+    QTest::newRow("term of no name") << "节气清明节" << DateKind::SolarTerm << false;
+    QTest::newRow("term alone") << "节气" << DateKind::SolarTerm << false;
+    QTest::newRow("working day and more") << "工作日 " << DateKind::None << false;
+    QTest::newRow("every year alone") << "每年" << DateKind::YearWeekday << false;
+    QTest::newRow("month end") << "每月最后一天" << DateKind::MonthEnd << true;
+}
+
+void TestDateKinds::recognised()
+{
+    QFETCH(QString, dateSpec);
+    QFETCH(DateKind, kind);
+    QFETCH(bool, namesADay);
+    QCOMPARE(dateKindOf(dateSpec), kind);
+    const EnteredDate entered = enteredDateOf(dateSpec);
+    QCOMPARE(entered.kind, namesADay ? kind : DateKind::FixedDate);
+    if (!namesADay)
+        QCOMPARE(entered.typed, dateSpec);
 }
 
 QTEST_GUILESS_MAIN(TestDateKinds)

@@ -1,5 +1,6 @@
 #include "core/rules/DueRule.h"
 #include "core/rules/MonthWeekdayRule.h"
+#include "core/rules/TextRules.h"
 
 #include <QSet>
 #include <QTest>
@@ -10,7 +11,6 @@ Q_DECLARE_METATYPE(MonthWeekday::Rule)
 
 namespace {
 
-const QStringList kLeadSettings{"指定那天", "提早一天", "提早两天", "提早三天"};
 const QDate kFirstDay(2024, 1, 1);
 const QDate kLastDay(2027, 12, 31);
 
@@ -315,20 +315,21 @@ void TestMonthWeekdayRule::orderingDay()
     QCOMPARE(MonthWeekday::orderingDay(*ruleOf(text), year, month), std::optional<QDate>(day));
 }
 
-// Today's reading of the texts (每月... is a monthly day of value 0, the rest
-// match no date rule) finds none of them due on any day with any lead.
+// A copy built before these rules reads a 每月 text as a day of the month,
+// the value of its third and fourth characters, and a text led by none of
+// 每天, 每周, 每月, 农历 or an ASCII character as no date rule. Every rule
+// text is one of the two and names day 0, which no day has: such a copy finds
+// none of them due on any day with any lead.
 void TestMonthWeekdayRule::olderProgramNeverDue()
 {
-    const QStringList texts = ruleTexts();
-    for (QDate day = kFirstDay; day <= kLastDay; day = day.addDays(1)) {
-        const DueDay dueDay(day);
-        for (const QString &text : texts) {
-            bool due = dueLeadsOf(text, dueDay) != 0;
-            for (const QString &setting : kLeadSettings)
-                due = due || isDueToday(text, setting, dueDay);
-            if (due)
-                QFAIL(qPrintable(text + u' ' + day.toString(Qt::ISODate)));
+    for (const QString &text : ruleTexts()) {
+        if (text.startsWith(u"每月")) {
+            QCOMPARE(leadingValue(QStringView(text).mid(2, 2)), 0.0);
+            continue;
         }
+        for (const QStringView prefix : {u"每天", u"每周", u"农历"})
+            QVERIFY2(!text.startsWith(prefix), qPrintable(text));
+        QVERIFY2(!startsWithAscii(text), qPrintable(text));
     }
 }
 
