@@ -18,11 +18,3 @@ QString comingHolidayYearNote(QDate today, const HolidayCalendar &calendar)
         return {};
     return unknownHolidayYearNote(today.year() + 1, calendar);
 }
-
-QString workingDayFallbackNote(DateKind kind, int year, const HolidayCalendar &calendar)
-{
-    if (kind != DateKind::WorkingDay && kind != DateKind::LastWorkingDay)
-        return {};
-    const QString unknown = unknownHolidayYearNote(year, calendar);
-    return unknown.isEmpty() ? QString() : unknown + QStringLiteral("，按周一至周五计算");
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/rules/DateKind.h"
-
 #include <QDate>
 #include <QString>
 
@@ -16,8 +14,3 @@ QString unknownHolidayYearNote(int year, const HolidayCalendar &calendar);
 // From 1 November the next year's notice is due: its note while the calendar
 // lacks that year, else empty.
 QString comingHolidayYearNote(QDate today, const HolidayCalendar &calendar);
-
-// A working-day kind (工作日, 每月最后一个工作日) in a year the calendar lacks
-// counts Monday to Friday: "2027年的放假安排还未收录，按周一至周五计算"; empty for
-// any other kind or a known year.
-QString workingDayFallbackNote(DateKind kind, int year, const HolidayCalendar &calendar);

@@ -1,10 +1,9 @@
 #include "ui/common/RepeatRuleBoxes.h"
 
-#include "core/rules/HolidayCalendar.h"
 #include "core/rules/MonthWeekdayRule.h"
 #include "core/rules/SolarTermNames.h"
 #include "core/rules/SolarTerms.h"
-#include "ui/common/HolidayYearNote.h"
+#include "core/rules/WorkingDayNote.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -130,7 +129,7 @@ QString RepeatRuleBoxes::typed() const
 
 QString RepeatRuleBoxes::note() const
 {
-    return workingDayFallbackNote(kind(), m_today.year(), HolidayCalendar::current());
+    return workingDayFallbackNote(dateSpecOf(kind(), typed()), m_today, m_today);
 }
 
 void RepeatRuleBoxes::startAt(DateKind kind)

@@ -1,13 +1,12 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/Version.h"
-#include "core/rules/HolidayCalendar.h"
+#include "core/rules/WorkingDayNote.h"
 #include "core/store/Clock.h"
 #include "core/store/ScheduleStore.h"
 #include "output/Twips.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
-#include "ui/common/HolidayYearNote.h"
 #include "ui/common/ProgramIcon.h"
 #include "ui/common/ProgramLook.h"
 #include "ui/common/TwipsGeometry.h"
@@ -200,8 +199,8 @@ void MainWindow::createRecordList()
     m_ui->recordView->setGridModel(&m_store.recordGrid());
     // A working-day item of a year whose holidays are not known says it counts Monday to Friday.
     m_ui->recordView->setDateNote([this](const QString &dateText) {
-        return workingDayFallbackNote(dateKindOf(dateText), m_services.clock->today().year(),
-                                      HolidayCalendar::current());
+        const QDate today = m_services.clock->today();
+        return workingDayFallbackNote(dateText, today, today);
     });
     // Under the grid, shown only while it lists fewer records than are stored.
     place(new NarrowedListNote(m_store, m_ui->recordFrame), "narrowedNote", 120, 5820, 9015, 255);
