@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "core/rules/HolidayCalendar.h"
 #include "core/rules/MarkRules.h"
 #include "core/store/AlarmClock.h"
 #include "core/store/AlarmOutlook.h"
@@ -21,9 +22,11 @@
 #include "ui/commands/ExportCommands.h"
 #include "ui/commands/FestivalCommands.h"
 #include "ui/commands/FilterCommands.h"
+#include "ui/commands/HolidayCommands.h"
 #include "ui/commands/ImportCommands.h"
 #include "ui/commands/MarkCommands.h"
 #include "ui/common/DocumentOpening.h"
+#include "ui/common/HolidayYearNote.h"
 #include "ui/common/MenuActions.h"
 #include "ui/common/ProgramIcon.h"
 #include "ui/common/ProgramLook.h"
@@ -40,6 +43,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <iterator>
@@ -149,6 +153,9 @@ Program::Program(Services services, QObject *parent)
     m_exportCommands = new ExportCommands(*m_context, this);
     m_importCommands = new ImportCommands(*m_context, this);
     m_festivalCommands = new FestivalCommands(*m_context, this);
+    m_holidayCommands = new HolidayCommands(*m_context, this);
+    // The tray's tip says whether next year's arrangement is there.
+    connect(m_holidayCommands, &HolidayCommands::holidaysChanged, this, [this] { m_trayTipStale = true; });
 
     connect(m_window.get(), &MainWindow::todayReminderRequested, this, &Program::remindToday);
     connect(m_window.get(), &MainWindow::helpRequested, this, &Program::openHelp);
@@ -287,6 +294,7 @@ void Program::createTrayMenu()
     };
     addRecordMenuItem("托盘导入日历", RecordMenu::Item::ImportCalendar);
     addRecordMenuItem("托盘传统节日", RecordMenu::Item::AddFestivals);
+    addRecordMenuItem("托盘导入放假安排", RecordMenu::Item::ImportHolidays);
     m_window->setTrayMenu(m_trayMenu);
 }
 
@@ -386,7 +394,14 @@ void Program::refreshTrayTip()
         return;
     m_trayTipStale = false;
     m_trayTipMinute = minute;
-    m_tray->setDetails(alarmOutlookText(alarmOutlook(m_store->storedRecords(), m_snoozes->snoozes(), now)));
+    QStringList details;
+    if (const QString alarms = alarmOutlookText(alarmOutlook(m_store->storedRecords(), m_snoozes->snoozes(), now));
+        !alarms.isEmpty())
+        details << alarms;
+    // From 1 November, until next year's arrangement is imported.
+    if (const QString note = comingHolidayYearNote(now.date(), HolidayCalendar::current()); !note.isEmpty())
+        details << note;
+    m_tray->setDetails(details.join(QLatin1Char('\n')));
 }
 
 void Program::openHelp()

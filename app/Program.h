@@ -21,6 +21,7 @@ class ImportCommands;
 class ExportCommands;
 class FestivalCommands;
 class FilterCommands;
+class HolidayCommands;
 class MainWindow;
 class MarkCommands;
 class QMenu;
@@ -57,6 +58,7 @@ public:
     FilterCommands &filterCommands() { return *m_filterCommands; }
     ExportCommands &exportCommands() { return *m_exportCommands; }
     FestivalCommands &festivalCommands() { return *m_festivalCommands; }
+    HolidayCommands &holidayCommands() { return *m_holidayCommands; }
     SnoozeList &snoozes()
     {
         loadSnoozesOnce();
@@ -130,6 +132,7 @@ private:
     FilterCommands *m_filterCommands;
     ExportCommands *m_exportCommands;
     FestivalCommands *m_festivalCommands;
+    HolidayCommands *m_holidayCommands;
     std::unique_ptr<SnoozeList> m_snoozes;
     // The records of the latest alarms, by serial, for their notifications' buttons.
     QMap<int, QList<ScheduleRecord>> m_alarmRecords;

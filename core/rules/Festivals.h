@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-// The traditional festivals of the lunar calendar that 添加传统节日 offers, in
-// the order of the year, and the items it adds for them.
+// The traditional festivals that 添加传统节日 offers, in the order of the year,
+// and the items it adds for them: lunar days, and two solar terms (清明, 冬至).
 struct Festival {
     QString name;     // "春节"
-    QString dateSpec; // "农历正月初一"
+    QString dateSpec; // "农历正月初一", "节气清明"
 };
 const QList<Festival> &traditionalFestivals();
 

@@ -97,7 +97,7 @@ void TestStoreLunarAndSingle::festivalsInOneAppend()
     // The grid takes the festivals after the file did, in the same order.
     QCOMPARE(store.recordGrid().records().last(3), toAdd);
     QVERIFY(festivalRecordsToAdd({"除夕", "春节", "中秋", "小年"}, stored()).isEmpty());
-    QCOMPARE(traditionalFestivals().size(), 9);
+    QCOMPARE(traditionalFestivals().size(), 11);
 }
 
 void TestStoreLunarAndSingle::listAppendRefusesWithoutWriting()

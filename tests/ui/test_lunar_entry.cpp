@@ -233,7 +233,9 @@ void LunarEntryTest::festivalsAreAddedOnce()
     Program &program = f.program();
     QAction *item = program.mainWindow().recordMenu().action(RecordMenu::Item::AddFestivals);
     QCOMPARE(item->text(), QStringLiteral("添加传统节日..."));
-    QCOMPARE(program.mainWindow().recordMenu().menu()->actions().last(), item);
+    const QList<QAction *> items = program.mainWindow().recordMenu().menu()->actions();
+    QCOMPARE(items.indexOf(item),
+             items.indexOf(program.mainWindow().recordMenu().action(RecordMenu::Item::ImportCalendar)) + 1);
 
     program.festivalCommands().chooseFestivals();
     FestivalsDialog *dialog = program.festivalCommands().dialog();

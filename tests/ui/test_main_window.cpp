@@ -142,14 +142,15 @@ void MainWindowTest::recordMenuStartsWithRecordItemsDisabled()
     QStringList captions;
     for (QAction *a : control<QMenu>(w, "cj")->actions())
         captions << a->text();
-    QCOMPARE(captions, QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表",
-                                    "保存图表", "----------", "按先后排序", "过滤记录", "删除记录", "返回",
-                                    "修改Tavrel...", "导出日历(.ics)...", "导入日历(.ics)...", "添加传统节日..."}));
+    QCOMPARE(captions,
+             QStringList({"标记工作完成", "更改标记", "----------", "复制Tavrel", "复制日期", "复制图表", "保存图表",
+                          "----------", "按先后排序", "过滤记录", "删除记录", "返回", "修改Tavrel...",
+                          "导出日历(.ics)...", "导入日历(.ics)...", "添加传统节日...", "导入放假安排..."}));
     QStringList tray;
     for (QAction *a : control<QMenu>(w, "tim")->actions())
         tray << a->text();
     QCOMPARE(tray, QStringList({"[Tavrel]主窗口", "返回现状", "关于[Tavrel]", "退出运行", "", "添加提醒...",
-                                "导入日历(.ics)...", "添加传统节日..."}));
+                                "导入日历(.ics)...", "添加传统节日...", "导入放假安排..."}));
     f.program().store().query(QueryPeriod::All, QDate(2025, 5, 16), 2025);
     QVERIFY(control<QAction>(w, "标记")->isEnabled() && control<QAction>(w, "删除")->isEnabled() &&
             control<QMenu>(w, "更改")->menuAction()->isEnabled() && control<QAction>(w, "修改")->isEnabled());
@@ -339,8 +340,8 @@ void MainWindowTest::loadSetsCaptionAndEntryBoxes()
     QCOMPARE(control<QComboBox>(w, "Combo1")->currentText(), QStringLiteral("全部"));
     QCOMPARE(QString::number(f.program().openingDelay().ticks), QStringLiteral("0"));
     QCOMPARE(f.program().alarmClock().lastAlarmMinute(), QStringLiteral("0"));
-    // The four specified date kinds, then 农历 and 一次性.
-    QCOMPARE(control<QTabWidget>(w, "TabStrip1")->count(), 6);
+    // The four specified date kinds, then 农历, 一次性 and 重复.
+    QCOMPARE(control<QTabWidget>(w, "TabStrip1")->count(), 7);
     QCOMPARE(control<QTabWidget>(w, "TabStrip1")->tabText(3), QStringLiteral("每月"));
     QCOMPARE(control<QTabWidget>(w, "TabStrip1")->currentIndex(), 0);
 }

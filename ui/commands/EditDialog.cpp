@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "ui/common/BoxWidth.h"
 #include "ui/common/LunarDateBoxes.h"
+#include "ui/common/RepeatRuleBoxes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,7 +46,8 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     m_kindBox = new QComboBox(this);
     m_kindBox->setObjectName(QStringLiteral("dateKind"));
     m_kindBox->addItems({QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"),
-                         QStringLiteral("每月"), QStringLiteral("农历"), QStringLiteral("一次性")});
+                         QStringLiteral("每月"), QStringLiteral("农历"), QStringLiteral("一次性"),
+                         QStringLiteral("重复")});
     m_dateCaption = new QLabel(captionOf(DateKind::FixedDate), this);
     m_dateCaption->setObjectName(QStringLiteral("dateCaption"));
     m_dateBox = editableBox(this, "dateBox");
@@ -53,6 +55,8 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     m_dateBox->setMinimumWidth(comboWidthFor(*m_dateBox, QStringLiteral("0000-00-00")));
     m_lunarDate = new LunarDateBoxes(this);
     m_lunarDate->hide();
+    m_repeatRule = new RepeatRuleBoxes(today, this);
+    m_repeatRule->hide();
     m_timeBox = editableBox(this, "timeBox");
     // The entry form's choices: every half hour from 08:00 to 18:30.
     for (int halfHour = 16; halfHour <= 37; ++halfHour)
@@ -78,6 +82,7 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     boxes->addWidget(m_kindBox, 1, 0);
     boxes->addWidget(m_dateBox, 1, 1);
     boxes->addWidget(m_lunarDate, 1, 1);
+    boxes->addWidget(m_repeatRule, 1, 1);
     boxes->addWidget(m_timeBox, 1, 2);
     boxes->addWidget(m_summaryBox, 1, 3);
     boxes->addWidget(m_settingBox, 1, 4);
@@ -92,12 +97,13 @@ EditDialog::EditDialog(QWidget *parent, Dialogs &dialogs, const GridModel::Texts
     fillFrom(row);
     // A kind chosen by the user offers that kind's dates; filling does not.
     connect(m_kindBox, &QComboBox::activated, this, [this](int index) { setKind(Kind(index)); });
+    connect(m_repeatRule, &RepeatRuleBoxes::changed, this, &EditDialog::showCaption);
     connect(m_timeBox->lineEdit(), &QLineEdit::editingFinished, this, &EditDialog::normaliseTimeBox);
     connect(m_saveButton, &QPushButton::clicked, this, &EditDialog::save);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// The choice lists the date kinds in their order (the first six so far).
+// The choice lists the first six date kinds in their order; 重复 stands for the rest.
 static_assert(std::size(kDateKinds) >= EditDialog::SingleDay + 1 &&
               kDateKinds[EditDialog::FixedDate] == DateKind::FixedDate &&
               kDateKinds[EditDialog::EveryDay] == DateKind::EveryDay &&
@@ -116,11 +122,10 @@ void EditDialog::offerDates(Kind kind)
     m_kindBox->setCurrentIndex(kind);
     m_dateBox->clear();
     m_dateBox->setEnabled(kind != EveryDay);
-    m_dateBox->setVisible(kind != Lunar);
+    m_dateBox->setVisible(kind != Lunar && kind != Repeat);
     m_lunarDate->setVisible(kind == Lunar);
-    const DateKind dateKind = kDateKinds[kind];
-    m_dateCaption->setText(captionOf(dateKind));
-    m_dateCaption->setEnabled(isCaptionStored(dateKind));
+    m_repeatRule->setVisible(kind == Repeat);
+    showCaption();
     if (kind == Weekly) {
         for (int d = 1; d <= 7; ++d)
             m_dateBox->addItem(WeekdayNames::nameOf(d));
@@ -128,6 +133,17 @@ void EditDialog::offerDates(Kind kind)
         for (int d = 1; d <= 30; ++d)
             m_dateBox->addItem(twoDigits(d) + QStringLiteral("日"));
     }
+}
+
+DateKind EditDialog::dateKind() const
+{
+    return kind() == Repeat ? m_repeatRule->kind() : kDateKinds[kind()];
+}
+
+void EditDialog::showCaption()
+{
+    m_dateCaption->setText(captionOf(dateKind()));
+    m_dateCaption->setEnabled(isCaptionStored(dateKind()));
 }
 
 void EditDialog::setKind(Kind kind)
@@ -153,6 +169,9 @@ void EditDialog::setKind(Kind kind)
     case SingleDay:
         m_dateBox->setEditText(m_today.toString(QStringLiteral("yyyy-MM-dd")));
         break;
+    case Repeat:
+        m_repeatRule->startAt(DateKind::MonthWeekday);
+        break;
     }
 }
 
@@ -161,16 +180,17 @@ void EditDialog::fillFrom(const GridModel::Texts &row)
     EnteredDate entered = enteredDateOf(row[0]);
     const auto listed = std::find(std::begin(kDateKinds), std::end(kDateKinds), entered.kind);
     const auto index = listed - std::begin(kDateKinds);
-    // A kind the choice does not offer yet is shown whole, as a text of no kind.
-    const bool offered = index <= SingleDay;
-    const Kind kind = offered ? Kind(index) : FixedDate;
+    // A repeating kind goes into the 重复 boxes; a text they cannot show, whole as a text of no kind.
+    const bool repeating = index > SingleDay && m_repeatRule->setEntered(entered);
+    const bool offered = index <= SingleDay || repeating;
+    const Kind kind = repeating ? Repeat : offered ? Kind(index) : FixedDate;
     if (!offered)
         entered = {DateKind::FixedDate, row[0]};
     offerDates(kind);
     if (kind == Lunar) {
         if (const auto md = ::Lunar::monthDayOf(dateSpecOf(entered.kind, entered.typed)))
             m_lunarDate->setMonthDay(*md);
-    } else {
+    } else if (kind != Repeat) {
         m_dateBox->setEditText(kind == Weekly ? WeekdayNames::nameOfDigit(entered.typed) : entered.typed);
     }
     m_timeBox->setEditText(row[1]);
@@ -189,10 +209,11 @@ void EditDialog::save()
 {
     // The weekday shown as 周三 is stored as its digit, 每周3.
     const QString dateText = kind() == Lunar    ? m_lunarDate->dateText()
+                             : kind() == Repeat ? m_repeatRule->typed()
                              : kind() == Weekly ? WeekdayNames::digitOf(m_dateBox->currentText())
                                                 : m_dateBox->currentText();
-    const EntryCheck check = checkEntry(
-        {kDateKinds[kind()], dateText, m_timeBox->currentText(), m_summaryBox->text(), m_settingBox->currentText()});
+    const EntryCheck check =
+        checkEntry({dateKind(), dateText, m_timeBox->currentText(), m_summaryBox->text(), m_settingBox->currentText()});
     if (check.problem) {
         m_dialogs.message(this, QStringLiteral("错误"), *check.problem, Dialogs::Icon::Critical);
         return;

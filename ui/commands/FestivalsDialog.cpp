@@ -13,7 +13,7 @@ FestivalsDialog::FestivalsDialog(QWidget *parent, const QStringList &stored) : Q
     setObjectName(QStringLiteral("FestivalsDialog"));
     setWindowTitle(QStringLiteral("添加传统节日"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("选择要添加的传统节日（按农历每年提示）："), this));
+    layout->addWidget(new QLabel(QStringLiteral("选择要添加的传统节日（按农历或节气每年提示）："), this));
     for (const Festival &festival : traditionalFestivals()) {
         const bool known = stored.contains(festival.name);
         auto *box =

@@ -291,15 +291,25 @@ bool GridView::viewportEvent(QEvent *event)
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
     const auto *help = static_cast<const QHelpEvent *>(event);
-    const QModelIndex index = indexAt(help->pos());
-    const QRect cell = visualRect(index);
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const bool cutShort =
-        index.isValid() && itemDelegateForIndex(index)->sizeHint(option, index).width() > cell.width();
-    if (cutShort)
-        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), cell);
+    const QString tip = toolTipAt(help->pos());
+    if (!tip.isEmpty())
+        QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(indexAt(help->pos())));
     else
         QToolTip::hideText();
     return true;
+}
+
+QString GridView::toolTipAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    const QString text = index.data().toString();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const bool cutShort = itemDelegateForIndex(index)->sizeHint(option, index).width() > visualRect(index).width();
+    const QString note = index.column() == 0 && index.row() > 0 && m_dateNote ? m_dateNote(text) : QString();
+    if (note.isEmpty())
+        return cutShort ? text : QString();
+    return text + QLatin1Char('\n') + note;
 }

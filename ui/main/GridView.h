@@ -39,6 +39,13 @@ public:
     // Selects rows first..last of every column, first as the anchor and last as the current row.
     void selectRows(int first, int last);
 
+    // A note a date cell's tooltip adds for its text (the working days of a
+    // year whose holidays are not known); none by default.
+    void setDateNote(std::function<QString(const QString &dateText)> note) { m_dateNote = std::move(note); }
+    // The tooltip at a point of the viewport: a text cut short in its cell,
+    // whole, and a date cell's note; empty for none.
+    QString toolTipAt(const QPoint &pos) const;
+
 signals:
     // A right-button press; the selection is left as it was.
     void rightButtonPressed(const QPoint &globalPos);
@@ -56,7 +63,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    // A text cut short in its cell ("农历冬月廿…") is shown whole in a tooltip.
+    // A text cut short in its cell ("农历冬月廿…") is shown whole in a tooltip, a date cell's note too.
     bool viewportEvent(QEvent *event) override;
 
 private:
@@ -87,4 +94,5 @@ private:
     int m_anchorRow = 0;
     HeldSelection m_held;
     bool m_dragging = false; // the left button is held on the grid
+    std::function<QString(const QString &)> m_dateNote;
 };

@@ -1,6 +1,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/Version.h"
+#include "core/rules/WorkingDayNote.h"
 #include "core/store/Clock.h"
 #include "core/store/ScheduleStore.h"
 #include "output/Twips.h"
@@ -131,9 +132,11 @@ QPushButton *MainWindow::button(QWidget *parent, const char *name, const QString
 void MainWindow::createEntryForm()
 {
     m_ui->dateKindTabs = place(new QTabWidget(m_ui->surface), "TabStrip1", 120, 120, 11775, 1695);
-    // The specified kinds, then a lunar month and day and a single day with its year.
-    for (const QString &caption : {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"),
-                                   QStringLiteral("每月"), QStringLiteral("农历"), QStringLiteral("一次性")})
+    // The specified kinds, then a lunar month and day, a single day with its
+    // year, and the repeating kinds chosen from one list.
+    for (const QString &caption :
+         {QStringLiteral("指定日期"), QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("每月"),
+          QStringLiteral("农历"), QStringLiteral("一次性"), QStringLiteral("重复")})
         m_ui->dateKindTabs->addTab(new QWidget, caption);
 
     m_ui->entryFrame = place(new QGroupBox(m_ui->surface), "Frame1", 240, 600, 11535, 1095);
@@ -194,6 +197,11 @@ void MainWindow::createRecordList()
     m_ui->recordView = place(new GridView(m_ui->recordFrame), "MSFlexGrid1", 120, 360, 9015, 5415);
     m_ui->recordView->setLook(programGridLook(palette()));
     m_ui->recordView->setGridModel(&m_store.recordGrid());
+    // A working-day item of a year whose holidays are not known says it counts Monday to Friday.
+    m_ui->recordView->setDateNote([this](const QString &dateText) {
+        const QDate today = m_services.clock->today();
+        return workingDayFallbackNote(dateText, today, today);
+    });
     // Under the grid, shown only while it lists fewer records than are stored.
     place(new NarrowedListNote(m_store, m_ui->recordFrame), "narrowedNote", 120, 5820, 9015, 255);
     m_ui->recordView->setAccessibleName(QStringLiteral("已存Tavrel记录"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rules/DateKind.h"
+
 #include "output/GridMeasures.h"
 #include "ui/common/QueryState.h"
 #include "ui/common/Services.h"
@@ -75,6 +77,12 @@ public slots:
     // The lunar tab's date box drops down the lunar month, 闰 and day; 确定 takes them.
     void showLunarChoice();
     void takeLunarChoice();
+    // The 重复 tab's date box drops down the 重复 list and its boxes; 确定 takes them.
+    void createRepeatChoice();
+    void showRepeatChoice();
+    void takeRepeatChoice();
+    // The kind the tab enters: its own, or on the 重复 tab the one chosen in the list.
+    DateKind enteredKind(int tab) const;
     void normaliseTimeBox();
 
 protected:

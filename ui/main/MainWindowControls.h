@@ -6,6 +6,7 @@
 
 class GridView;
 class LunarDateBoxes;
+class RepeatRuleBoxes;
 class DropDownBox;
 class QComboBox;
 class QDateEdit;
@@ -41,6 +42,10 @@ struct MainWindowControls {
     // box; made when first asked for.
     QFrame *lunarChoice = nullptr;
     LunarDateBoxes *lunarDate = nullptr;
+    // The 重复 tab's choice of a repeating kind and its boxes, dropped down
+    // under the date box; made when the tab is first shown.
+    QFrame *repeatChoice = nullptr;
+    RepeatRuleBoxes *repeatRule = nullptr;
 
     // Record list.
     QGroupBox *recordFrame = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/common/LunarCalendarWidget.h"
 #include "ui/common/LunarDateBoxes.h"
 #include "ui/common/NoticeBox.h"
+#include "ui/common/RepeatRuleBoxes.h"
 #include "ui/common/WriteReport.h"
 #include "ui/main/DropDownBox.h"
 #include "ui/main/GridView.h"
@@ -37,8 +38,10 @@ constexpr int kWeeklyTab = 2;
 // The tabs after the specified four.
 constexpr int kLunarTab = 4;
 constexpr int kSingleDayTab = 5;
+// Its kind is the one chosen in its 重复 list.
+constexpr int kRepeatTab = 6;
 
-// The date kind each tab enters, in the order of the tabs.
+// The date kind each tab enters, in the order of the tabs (the 重复 tab's is chosen).
 constexpr DateKind kTabKinds[] = {DateKind::FixedDate, DateKind::EveryDay, DateKind::Weekly,
                                   DateKind::Monthly,   DateKind::Lunar,    DateKind::SingleDay};
 
@@ -69,14 +72,18 @@ QString lunarTextOf(QDate date)
 
 // The entry frame's caption names the date format of the tab shown; the first
 // tab keeps the form's own caption.
-QString entryFrameTitle(int tab)
+// A note (the working days of a year whose holidays are not known) follows the format.
+QString entryFrameTitle(int tab, const QString &note = {})
 {
     static const QString formatOfTab[] = {
         QStringLiteral("日期格式：MM-DD"),          QStringLiteral("每天提示"),
         QStringLiteral("星期：周一至周日"),         QStringLiteral("日期格式：01日至30日"),
         QStringLiteral("农历日期：下拉选择月和日"), QStringLiteral("日期格式：YYYY-MM-DD"),
+        QStringLiteral("重复方式：下拉选择"),
     };
-    const QString format = formatOfTab[tab >= 0 && tab < int(std::size(formatOfTab)) ? tab : 0];
+    QString format = formatOfTab[tab >= 0 && tab < int(std::size(formatOfTab)) ? tab : 0];
+    if (!note.isEmpty())
+        format += QStringLiteral("，") + note;
     return QStringLiteral("添加Tavrel (%1 时间格式：hh:mm "
                           "可下拉相应窗口选择；提示设定如选择提早，则在提早那天和当天均给予提示）")
         .arg(format);
@@ -112,6 +119,9 @@ void MainWindow::fitDateBoxes(int tab)
     else if (tab == kSingleDayTab)
         needed =
             std::max(comboWidthFor(*m_ui->dateBox, QStringLiteral("0000-00-00")), m_ui->datePicker->sizeHint().width());
+    else if (tab == kRepeatTab)
+        needed = std::max(comboWidthFor(*m_ui->dateBox, QStringLiteral("每月最后一个工作日")),
+                          comboWidthFor(*m_ui->dateBox, QStringLiteral("12月最后一个星期日")));
     const int extra = std::max(0, fromPixels(needed) - kDateBoxWidth);
     if (extra == m_dateBoxExtra)
         return;
@@ -141,8 +151,8 @@ void MainWindow::connectEntryForm()
     // also puts the date box back in the picker's place.
     connect(m_ui->datePicker, &QDateEdit::dateChanged, this, &MainWindow::followPickedDate);
     // Both pickers drop down a calendar with the lunar days and the festivals.
-    LunarCalendarWidget::installOn(m_ui->datePicker);
-    LunarCalendarWidget::installOn(m_ui->referenceDate);
+    LunarCalendarWidget::installOn(m_ui->datePicker, m_services.clock);
+    LunarCalendarWidget::installOn(m_ui->referenceDate, m_services.clock);
     connect(m_ui->datePicker->calendarWidget(), &QCalendarWidget::clicked, this, &MainWindow::takePickedDate);
     connect(m_ui->datePicker->calendarWidget(), &QCalendarWidget::activated, this, &MainWindow::takePickedDate);
     connect(m_ui->saveButton, &QPushButton::clicked, this, &MainWindow::saveEntry);
@@ -192,7 +202,15 @@ void MainWindow::applyDateKind(int tab)
 {
     const QDate today = m_services.clock->today();
     m_ui->dateBox->clear();
-    if (const DateKind kind = kindOfTab(tab); kind != DateKind::None) {
+    // On the 重复 tab the date box says what the list and its boxes chose; it is not typed in.
+    if (QLineEdit *typed = m_ui->dateBox->lineEdit())
+        typed->setReadOnly(tab == kRepeatTab);
+    if (tab == kRepeatTab) {
+        if (!m_ui->repeatRule)
+            createRepeatChoice();
+        m_ui->repeatRule->startAt(DateKind::MonthWeekday);
+    }
+    if (const DateKind kind = enteredKind(tab); kind != DateKind::None) {
         m_ui->dateCaption->setText(captionOf(kind));
         m_ui->dateCaption->setEnabled(isCaptionStored(kind));
     }
@@ -242,11 +260,55 @@ void MainWindow::applyDateKind(int tab)
         m_ui->dateBox->hide();
         m_ui->datePicker->show();
         break;
+    case kRepeatTab: // 重复: the text of the kind chosen, after its caption
+        m_ui->dateBox->setEnabled(true);
+        m_ui->dateBox->setEditText(m_ui->repeatRule->typed());
+        m_ui->dateBox->show();
+        m_ui->datePicker->hide();
+        break;
     default:
         break;
     }
-    m_ui->entryFrame->setTitle(entryFrameTitle(tab));
+    m_ui->entryFrame->setTitle(entryFrameTitle(tab, tab == kRepeatTab ? m_ui->repeatRule->note() : QString()));
     fitDateBoxes(tab);
+}
+
+DateKind MainWindow::enteredKind(int tab) const
+{
+    if (tab == kRepeatTab)
+        return m_ui->repeatRule ? m_ui->repeatRule->kind() : DateKind::None;
+    return kindOfTab(tab);
+}
+
+void MainWindow::createRepeatChoice()
+{
+    m_ui->repeatChoice = new QFrame(this, Qt::Popup);
+    m_ui->repeatChoice->setObjectName(QStringLiteral("repeatChoice"));
+    m_ui->repeatChoice->setFrameShape(QFrame::StyledPanel);
+    m_ui->repeatRule = new RepeatRuleBoxes(m_services.clock->today(), m_ui->repeatChoice);
+    auto *ok = new QPushButton(QStringLiteral("确定"), m_ui->repeatChoice);
+    ok->setObjectName(QStringLiteral("repeatChoiceOk"));
+    auto *layout = new QHBoxLayout(m_ui->repeatChoice);
+    layout->addWidget(m_ui->repeatRule);
+    layout->addWidget(ok, 0, Qt::AlignTop);
+    connect(ok, &QPushButton::clicked, this, &MainWindow::takeRepeatChoice);
+}
+
+void MainWindow::showRepeatChoice()
+{
+    m_ui->repeatChoice->adjustSize();
+    m_ui->repeatChoice->move(m_ui->dateBox->mapToGlobal(QPoint(0, m_ui->dateBox->height())));
+    m_ui->repeatChoice->show();
+}
+
+void MainWindow::takeRepeatChoice()
+{
+    const DateKind kind = m_ui->repeatRule->kind();
+    m_ui->dateCaption->setText(captionOf(kind));
+    m_ui->dateCaption->setEnabled(isCaptionStored(kind));
+    m_ui->dateBox->setEditText(m_ui->repeatRule->typed());
+    m_ui->entryFrame->setTitle(entryFrameTitle(kRepeatTab, m_ui->repeatRule->note()));
+    m_ui->repeatChoice->hide();
 }
 
 void MainWindow::showDatePicker()
@@ -254,6 +316,10 @@ void MainWindow::showDatePicker()
     const int tab = m_ui->dateKindTabs->currentIndex();
     if (tab == kLunarTab) {
         showLunarChoice();
+        return;
+    }
+    if (tab == kRepeatTab) {
+        showRepeatChoice();
         return;
     }
     if (tab != 0 && tab != kSingleDayTab)
@@ -322,7 +388,7 @@ void MainWindow::saveEntry()
     // The weekday shown as 周三 is stored as its digit, 每周3.
     const QString dateText =
         tab == kWeeklyTab ? WeekdayNames::digitOf(m_ui->dateBox->currentText()) : m_ui->dateBox->currentText();
-    const EntryCheck check = checkEntry({kindOfTab(tab), dateText, m_ui->timeBox->currentText(),
+    const EntryCheck check = checkEntry({enteredKind(tab), dateText, m_ui->timeBox->currentText(),
                                          m_ui->summaryBox->text(), m_ui->settingBox->currentText()});
     if (check.problem) {
         m_services.dialogs->message(this, QStringLiteral("错误"), *check.problem, Dialogs::Icon::Critical);

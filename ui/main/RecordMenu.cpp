@@ -41,6 +41,8 @@ RecordMenu::RecordMenu(ScheduleStore &store, GridView &grid, QWidget *parent) : 
     m_actions[std::size_t(Item::ImportCalendar)] =
         addNamedAction(m_menu, "导入日历", QStringLiteral("导入日历(.ics)..."));
     m_actions[std::size_t(Item::AddFestivals)] = addNamedAction(m_menu, "传统节日", QStringLiteral("添加传统节日..."));
+    m_actions[std::size_t(Item::ImportHolidays)] =
+        addNamedAction(m_menu, "导入放假安排", QStringLiteral("导入放假安排..."));
 
     setRecordItemsEnabled(store.listsEveryRecord());
     connect(&store, &ScheduleStore::listsEveryRecordChanged, this, &RecordMenu::setRecordItemsEnabled);

@@ -40,6 +40,7 @@ public:
         ExportCalendar,
         ImportCalendar,
         AddFestivals,
+        ImportHolidays,
     };
     QAction *action(Item item) const;
 
@@ -50,5 +51,5 @@ private:
     QMenu *m_menu = nullptr; // objectName "cj"
     QMenu *m_changeMarkMenu = nullptr;
     QMenu *m_filterMenu = nullptr;
-    std::array<QAction *, 16> m_actions{};
+    std::array<QAction *, 17> m_actions{};
 };
