@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/LunarDays.h"
+#include "core/rules/LunarDays.h"
 #include "core/rules/MonthWeekdayRule.h"
 #include "core/rules/SolarTermNames.h"
 

@@ -1,4 +1,4 @@
-#include "cli/LunarDays.h"
+#include "core/rules/LunarDays.h"
 
 LunarDays::LunarDays(QDate first, QDate last)
 {

@@ -1,4 +1,4 @@
-#include "cli/ListedDays.h"
+#include "core/rules/ListedDays.h"
 
 #include "core/rules/DateKind.h"
 #include "core/rules/HolidayCalendar.h"
