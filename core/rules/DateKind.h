@@ -22,9 +22,12 @@
 //   9. CalendarMapping.cpp: its calendar event, and the reverse for an import
 //      (a repetition the plan cannot say yet also needs its libical form in
 //      calendar/CalendarExport.cpp's ruleOf and its reading in CalendarImport.cpp);
-//  10. tests/core/test_date_kinds.cpp: its case, which the test requires.
+//  10. ListedDays.cpp: the first day it falls on in a listed span (--list,
+//      --due), and WorkingDayNote.cpp when it counts working days;
+//  11. tests/core/test_date_kinds.cpp: its case, which the test requires.
 // The surfaces only map their own controls or words to a DateKind: the entry
-// form's tabs (kTabKinds), 修改Tavrel...'s choice (in kDateKinds' order), the
+// form's tabs (kTabKinds) and its 重复 boxes (ui/common/RepeatRuleBoxes, for a
+// repeating kind), 修改Tavrel...'s choice (in kDateKinds' order), the
 // terminal's words (writtenDateOf needs nothing new for a stored caption).
 enum class DateKind {
     None,
